@@ -1,0 +1,17 @@
+// Cubic spline through a table of points, and its evaluation.
+#ifndef PARABEFF_PATTERN_SPLINE_H_
+#define PARABEFF_PATTERN_SPLINE_H_
+
+/// Fills y2[0..n] with the second derivatives of the cubic spline through
+/// (x[i], y[i]), i = 0..n, whose end slopes are those of the end intervals.
+/// n is the last index: 1 <= n <= 180, x strictly increasing. No checks.
+void spline(const double x[], const double y[], int n, double y2[]);
+
+/// Sets `result` to the spline's value at `v`, from the tables `spline` was
+/// given and the y2 it produced; beyond the table the end interval's cubic is
+/// carried on. A zero-width bracket writes "Bad xa input to routine splint"
+/// to standard error and gives y[lo], the value at the bracket's lower end.
+void splint(const double x[], const double y[], const double y2[], int n,
+            double v, double& result);
+
+#endif  // PARABEFF_PATTERN_SPLINE_H_

@@ -1,0 +1,40 @@
+// How numbers and points are written into an EPS file.
+#ifndef PARABEFF_PLOT_EPS_PRIMITIVES_H_
+#define PARABEFF_PLOT_EPS_PRIMITIVES_H_
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+/// A drawing position, millimetres of the current PostScript user space.
+struct plot_point {
+  double x;
+  double y;
+};
+
+/// A real number for an EPS file. Written in general notation (C's %g) with
+/// the stream's precision as its N significant digits; a stream opened anew
+/// has N = 6. A value that is not finite is written as 0, so the file never
+/// holds a non-number.
+struct eps_real {
+  double value;
+};
+std::ostream& operator<<(std::ostream& out, eps_real number);
+
+/// Sets N, the significant digits of the eps_real numbers that follow.
+void set_digits(std::ostream& out, int digits);
+
+/// Writes "x mm y mm moveto" (no line end) with the N in force.
+std::ostream& mm_moveto(std::ostream& out, plot_point point);
+/// Writes "x mm y mm lineto" (no line end) with the N in force.
+std::ostream& mm_lineto(std::ostream& out, plot_point point);
+
+/// Opens `file_name` for appending (creating it if missing), with N = 6.
+/// A file that does not open leaves the stream failed: writes are lost.
+std::ofstream open_for_append(const std::string& file_name);
+
+/// Rounds a value computed in double precision to single precision, once:
+/// the plot geometry is held in single precision.
+inline float single(double value) { return static_cast<float>(value); }
+
+#endif  // PARABEFF_PLOT_EPS_PRIMITIVES_H_

@@ -1,0 +1,184 @@
+// The one state object of a parabeff run.
+#ifndef PARABEFF_RUN_ANALYSIS_RECORD_H_
+#define PARABEFF_RUN_ANALYSIS_RECORD_H_
+
+#include <ostream>
+#include <string>
+
+/// Degrees per radian: every conversion between degrees and radians uses it.
+constexpr double DEG_PER_RAD = 57.29577951;
+/// The 8-digit pi of every conversion and path phase (not the full-precision pi).
+constexpr double PI_APPROX = 3.1415927;
+
+/// Entries of a table on the angle grid: index = whole degrees off the feed axis.
+constexpr int GRID_SIZE = 181;
+/// Entries of a table on the half-angle grid (filled for 20 to 90 degrees).
+constexpr int HALF_ANGLE_SIZE = 91;
+/// Entries of a table of the displacement sweep: one per step, 0 to 100.
+constexpr int SWEEP_SIZE = 101;
+
+/// Everything that one operation of a run leaves for a later one, for a single
+/// run. The driver constructs exactly one and hands it to every operation; no
+/// operation keeps state of its own between calls.
+///
+/// Each folder of the program implements its own member operations: src/run
+/// the dialogue, src/pattern the reading and resampling, src/analysis the
+/// phase centre and efficiencies, src/plot the EPS page. An operation that
+/// "ends the process" writes one message and calls std::exit(1).
+class analysis_record {
+ public:
+  analysis_record();
+  analysis_record(const analysis_record&) = delete;
+  analysis_record& operator=(const analysis_record&) = delete;
+
+  // --- Fields. "W:" names the writers, "R:" the readers. ---
+
+  /// Pattern files read so far: 0, 1 after the E-plane, 2 after the H-plane.
+  /// W: read_pattern_file (adds 1). R: resample_power, resample_phase (1 picks
+  /// the E-plane tables, any other value the H-plane tables).
+  int files_read;
+  /// Data points read from the latest pattern file, 0 to 181.
+  /// W: read_pattern_file. R: resample_power, resample_phase.
+  int point_count;
+  /// 1 when graphs are drawn in colour. W: begin_plot_file (N gives 0, Y or S
+  /// give 1, other answers keep it). R: the four graph operations.
+  int color_plot;
+  /// 1 when the colour answer was S (curves one point wider). W: begin_plot_file.
+  /// R: the four graph operations. 1 only while color_plot is 1.
+  int special_plot;
+  /// +1, or -1 for NEC2 phase data. W: ask_setup_questions. R: read_pattern_file.
+  float phase_sign;
+  /// Angle of raw point j, degrees, strictly increasing. W: read_pattern_file.
+  /// R: resample_power, resample_phase (spline abscissae).
+  double raw_angle[GRID_SIZE];
+  /// Relative power of raw point j, 10^(-dB/10). W: read_pattern_file.
+  /// R: resample_power.
+  double raw_power[GRID_SIZE];
+  /// Unwrapped phase of raw point j times phase_sign, radians.
+  /// W: read_pattern_file. R: resample_phase.
+  double raw_phase[GRID_SIZE];
+  /// Spline second derivatives of the raw table being resampled (scratch).
+  /// W: spline via resample_power/resample_phase. R: splint via the same.
+  double spline_y2[GRID_SIZE];
+  /// E-plane relative power at i degrees, never negative. W: resample_power
+  /// while files_read is 1. R: estimate_phase_center, combine_planes,
+  /// draw_pattern_plot.
+  double e_power[GRID_SIZE];
+  /// H-plane relative power at i degrees. W: resample_power while files_read
+  /// is not 1. R: as e_power.
+  double h_power[GRID_SIZE];
+  /// E-plane phase at i degrees, radians. W: resample_phase while files_read
+  /// is 1. R: estimate_phase_center, apply_phase_center_shift.
+  double e_phase[GRID_SIZE];
+  /// H-plane phase at i degrees, radians. W: resample_phase while files_read
+  /// is not 1. R: as e_phase.
+  double h_phase[GRID_SIZE];
+  /// E-plane phase less the path phase of the shift in force, relative to
+  /// e_phase[0]; entries 0..100 only, 101..180 stay 0.
+  /// W: apply_phase_center_shift. R: combine_planes, draw_phase_plot.
+  double e_phase_error[GRID_SIZE];
+  /// The same for the H-plane, also relative to e_phase[0]. W/R: as above.
+  double h_phase_error[GRID_SIZE];
+  /// sqrt of the mean of e_power and h_power. W: combine_planes.
+  /// R: compute_efficiency_table, compute_shift_efficiency.
+  double mean_amplitude[GRID_SIZE];
+  /// Signed sqrt of the mean in-phase (cosine-weighted) power of both planes.
+  /// W: combine_planes. R: compute_efficiency_table, compute_shift_efficiency.
+  double inphase_amplitude[GRID_SIZE];
+  /// Dish diameter, wavelengths, above 0. W: ask_setup_questions.
+  /// R: compute_efficiency_table, begin_plot_file.
+  double dish_diameter;
+  /// Feed (or feed support) diameter, wavelengths, 0 or more.
+  /// W: ask_setup_questions. R: compute_efficiency_table, begin_plot_file.
+  double feed_diameter;
+  /// f/D at half-angle k (20..90); entry 0 holds the f/D of the last sweep.
+  /// W: compute_efficiency_table (clears 0..90, fills 20..90),
+  /// compute_shift_efficiency (entry 0). R: draw_efficiency_graph,
+  /// draw_displacement_graph (entry 0).
+  double fd_ratio[HALF_ANGLE_SIZE];
+  /// Total efficiency without phase error (column TOTAL).
+  /// W: compute_efficiency_table. R: draw_efficiency_graph.
+  double eff_no_phase[HALF_ANGLE_SIZE];
+  /// Illumination efficiency. W/R: as eff_no_phase.
+  double eff_illum[HALF_ANGLE_SIZE];
+  /// Spillover efficiency. W/R: as eff_no_phase.
+  double eff_spill[HALF_ANGLE_SIZE];
+  /// Feed-blockage efficiency. W/R: as eff_no_phase.
+  double eff_block[HALF_ANGLE_SIZE];
+  /// After a table: efficiency with phase error at half-angle k (column Phase);
+  /// after a sweep: the efficiency of step s. W: compute_efficiency_table
+  /// (0..90), compute_shift_efficiency (entry s). R: draw_efficiency_graph,
+  /// draw_displacement_graph.
+  double eff_with_phase[SWEEP_SIZE];
+  /// Axial feed shift of sweep step s, wavelengths.
+  /// W: compute_shift_efficiency. R: draw_displacement_graph.
+  double sweep_shift[SWEEP_SIZE];
+  /// Estimated phase centre, wavelengths toward the dish (negative: inside the
+  /// feed). W: estimate_phase_center. R: the driver, for mode P.
+  double phase_center;
+
+  // --- Dialogue (src/run). ---
+
+  /// Writes the banner to `out`.
+  void print_banner(std::ostream& out);
+  /// Writes the introduction and asks the NEC2 question and the two diameters;
+  /// sets phase_sign, dish_diameter, feed_diameter. Re-asks a number that is
+  /// not a number or out of range; ends the process when input ends.
+  void ask_setup_questions();
+  /// Returns only if `file_name` opens for reading; otherwise writes
+  /// "Cannot open input file. " to standard output and ends the process.
+  void check_input_file(const std::string& file_name);
+
+  // --- Pattern input (src/pattern). ---
+
+  /// Reads a pattern file into raw_angle, raw_power, raw_phase and point_count,
+  /// listing every line on standard output, and adds 1 to files_read. Reads
+  /// phase_sign. Ends the process, with a message naming the file and line, on
+  /// a file it cannot use (see pattern_reader.cc).
+  void read_pattern_file(const std::string& file_name);
+  /// Resamples raw_power onto the 1-degree grid into e_power or h_power.
+  /// Ends the process when the power interpolates to -0.1 or below.
+  void resample_power();
+  /// Resamples raw_phase onto the 1-degree grid into e_phase or h_phase.
+  /// Ends the process when the phase interpolates to no finite value.
+  void resample_phase();
+
+  // --- Analysis (src/analysis). ---
+
+  /// Prints the edge tapers and phase-centre estimates; sets phase_center.
+  void estimate_phase_center();
+  /// Fills e_phase_error and h_phase_error (0..100) for an axial `shift`.
+  void apply_phase_center_shift(double shift);
+  /// Fills mean_amplitude and inphase_amplitude (0..180) from the powers and
+  /// the phase errors.
+  void combine_planes();
+  /// Fills the efficiency tables for half-angles 20..90 and prints them.
+  /// Ends the process on " illegal log()" or a result that is not finite.
+  void compute_efficiency_table();
+  /// Stores the efficiency at `half_angle` of sweep step `step` with its
+  /// `shift`, and the f/D in fd_ratio[0]. Ends the process like the table.
+  void compute_shift_efficiency(double half_angle, int step, double shift);
+
+  // --- EPS page (src/plot). ---
+
+  /// Creates (or empties) the EPS file, asks the title and colour questions,
+  /// sets color_plot and special_plot, writes the header. Ends the process
+  /// when the file cannot be created.
+  void begin_plot_file(const std::string& file_name);
+  /// Appends the trailer ("restore", "showpage", "%%EOF").
+  void end_plot_file(const std::string& file_name);
+  /// Appends the polar plot of e_power and h_power.
+  void draw_pattern_plot(const std::string& file_name);
+  /// Appends the phase-error graph of e_phase_error and h_phase_error.
+  void draw_phase_plot(const std::string& file_name);
+  /// Appends the "specified"/"estimated" word and the "Phase Center =" label.
+  void draw_phase_center_label(const std::string& file_name, double shift,
+                               char plot_mode);
+  /// Appends the efficiency-against-f/D graph (mode E).
+  void draw_efficiency_graph(const std::string& file_name);
+  /// Appends the efficiency-against-displacement graph (mode P), for the
+  /// largest shift `max_shift` (at least 1).
+  void draw_displacement_graph(const std::string& file_name, int max_shift);
+};
+
+#endif  // PARABEFF_RUN_ANALYSIS_RECORD_H_

@@ -1,0 +1,43 @@
+// How parabeff reads its answers from standard input.
+#ifndef PARABEFF_RUN_CONSOLE_INPUT_H_
+#define PARABEFF_RUN_CONSOLE_INPUT_H_
+
+#include <string>
+
+/// Longest file name taken, characters (a name buffer of 50 with terminator).
+constexpr int MAX_FILE_NAME = 49;
+/// Longest graph title taken, characters.
+constexpr int MAX_TITLE = 80;
+
+/// Takes the very next character of standard input (no skipping) in upper
+/// case; returns -1 at the end of input. The rest of the line stays.
+int read_char_answer();
+
+/// Drops characters up to and including the next line end, 81 at most.
+void discard_rest_of_line();
+
+/// Clears the error state, writes `prompt` and reads a double with formatted
+/// input until `accept` takes it. A failed read or a refused value discards
+/// the rest of its line, writes `expected` on a line of its own and asks
+/// again. Ends the process with a message on standard error when input ends.
+double ask_double(const char* prompt, bool (*accept)(double),
+                  const char* expected);
+
+/// The same for an int.
+int ask_int(const char* prompt, bool (*accept)(int), const char* expected);
+
+/// Clears the error state, writes `prompt` and reads one word: blanks and
+/// line ends skipped, at most MAX_FILE_NAME characters. Ends the process
+/// with a message on standard error when input ends.
+std::string ask_file_name(const char* prompt);
+
+/// Reads the rest of the current line, at most MAX_TITLE characters, leaving
+/// the line end in the input; a carriage return before the line end is
+/// dropped. Returns "" at the end of input.
+std::string read_line_answer();
+
+/// Writes that standard input ended while waiting for `what` and ends the
+/// process with exit status 1.
+[[noreturn]] void end_of_input(const char* what);
+
+#endif  // PARABEFF_RUN_CONSOLE_INPUT_H_
