@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "run/analysis_record.h"
+#include "test_support.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+class PatternReader : public ::testing::Test {
+ protected:
+  /// Reads `text` as a pattern file and returns the listing.
+  std::string read(const std::string& text) {
+    const std::string path = dir.write("e.txt", text);
+    console_capture console;
+    record.read_pattern_file(path);
+    return console.out();
+  }
+  /// Phases stored in degrees, back from radians.
+  std::vector<double> stored_degrees() const {
+    std::vector<double> degrees;
+    for (int i = 0; i < record.point_count; ++i) {
+      degrees.push_back(record.raw_phase[i] * DEG_PER_RAD);
+    }
+    return degrees;
+  }
+
+  temp_dir dir;
+  analysis_record record;
+};
+
+TEST_F(PatternReader, ListsRowsWithThePrecisionsThatCarryOver) {
+  const std::string listing = read("0 0 0\n10 10 0\n20 3.0103 -45.5\n");
+  EXPECT_EQ(listing,
+            "0: 0.000000\t0.00\t1.0000\t0.000\t0.0000\n"
+            "1: 10.0000\t10.00\t0.1000\t0.000\t0.0000\n"
+            "2: 20.0000\t3.01\t0.5000\t-45.500\t-0.7941\n");
+  EXPECT_EQ(record.point_count, 3);
+  EXPECT_EQ(record.files_read, 1);
+  EXPECT_DOUBLE_EQ(record.raw_power[1], 0.1);
+  EXPECT_DOUBLE_EQ(record.raw_power[0], 1.0);
+}
+
+TEST_F(PatternReader, SecondFileRowsStartWithFourDecimals) {
+  const std::string e = dir.write("e.txt", "0 0 0\n90 3 10\n");
+  const std::string h = dir.write("h.txt", "# H\n0 0 0\n90 3 10\n");
+  console_capture console;
+  record.read_pattern_file(e);
+  record.read_pattern_file(h);
+  EXPECT_EQ(split_lines(console.out())[3],
+            "0: 0.0000\t0.00\t1.0000\t0.000\t0.0000");
+  EXPECT_EQ(record.files_read, 2);
+}
+
+TEST_F(PatternReader, EchoesEveryKindOfCommentLine) {
+  const std::string long79(79, 'x');
+  const std::string long80 = "#" + std::string(79, 'y');
+  const std::string listing = read(
+      "# header\n"
+      "\n"
+      " 5 1 1\n"
+      "-5 1 1\n"
+      "+5 1 1\n"
+      ".5 1 1\n"
+      "\ttab\n"
+      "0 0 0\n"
+      "NEC output\n"
+      "90 3 10\n" +
+      long79 + "\n" + long80 + "\n");
+  EXPECT_EQ(listing,
+            "# header\n\n 5 1 1\n-5 1 1\n+5 1 1\n.5 1 1\n\ttab\n"
+            "0: 0.000000\t0.00\t1.0000\t0.000\t0.0000\n"
+            "NEC output\n"
+            "1: 90.0000\t3.00\t0.5012\t10.000\t0.1745\n" +
+            long79.substr(0, 78) + "\n" + long80.substr(0, 78) + "\n");
+  EXPECT_EQ(record.point_count, 2);
+}
+
+TEST_F(PatternReader, DropsCarriageReturnsBeforeLineEnds) {
+  const std::string line80 = "#" + std::string(79, 'z');
+  const std::string listing =
+      read("# made elsewhere\r\n0 0 0\r\n" + line80 + "\r\n90 3 10\r\n");
+  EXPECT_EQ(listing,
+            "# made elsewhere\n0: 0.000000\t0.00\t1.0000\t0.000\t0.0000\n" +
+                line80.substr(0, 78) + "\n" +
+                "1: 90.0000\t3.00\t0.5012\t10.000\t0.1745\n");
+}
+
+struct unwrap_case {
+  std::vector<double> phases;  // as read
+  std::vector<double> stored;  // after unwrapping, degrees
+};
+
+void PrintTo(const unwrap_case& c, std::ostream* os) {
+  for (double phase : c.phases) *os << phase << ' ';
+}
+
+class Unwrapping : public PatternReader,
+                   public ::testing::WithParamInterface<unwrap_case> {};
+
+TEST_P(Unwrapping, StoresThePhaseWithoutJumps) {
+  std::string text = "# comment lines between points take no part\n";
+  for (size_t i = 0; i < GetParam().phases.size(); ++i) {
+    text += std::to_string(10 * i) + " 0 " +
+            std::to_string(GetParam().phases[i]) + "\n# between\n";
+  }
+  read(text);
+  const std::vector<double> stored = stored_degrees();
+  ASSERT_EQ(stored.size(), GetParam().stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_NEAR(stored[i], GetParam().stored[i], 1e-9) << "point " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unwrapping,
+    ::testing::Values(unwrap_case{{170, -170}, {170, 190}},
+                      unwrap_case{{-170, 170}, {-170, -190}},
+                      unwrap_case{{0, 180}, {0, 180}},
+                      unwrap_case{{0, -180}, {0, -180}},
+                      unwrap_case{{10, -175, 170}, {10, 185, 170}},
+                      unwrap_case{{0, 90, 200, 300, 50},
+                                  {0, 90, 200, 300, 410}},
+                      unwrap_case{{350, -5, -10}, {350, 355, 350}}));
+
+TEST_F(PatternReader, NecSignReversesStoredButNotListedPhase) {
+  record.phase_sign = -1.0f;
+  const std::string listing = read("0 0 30\n90 6 -60\n");
+  EXPECT_NEAR(record.raw_phase[0], -30 / DEG_PER_RAD, 1e-15);
+  EXPECT_NEAR(record.raw_phase[1], 60 / DEG_PER_RAD, 1e-15);
+  EXPECT_EQ(listing,
+            "0: 0.000000\t0.00\t1.0000\t30.000\t-0.5236\n"
+            "1: 90.0000\t6.00\t0.2512\t-60.000\t1.0472\n");
+}
+
+TEST_F(PatternReader, TakesExactly181Points) {
+  std::string text;
+  for (int i = 0; i <= 180; ++i) text += std::to_string(i) + " 1 2 extra\n";
+  read(text);
+  EXPECT_EQ(record.point_count, 181);
+  EXPECT_EQ(record.raw_angle[180], 180);
+}
+
+struct refusal_case {
+  const char* name;
+  std::string text;
+  const char* message;  // regex on standard error
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFile : public PatternReader,
+                    public ::testing::WithParamInterface<refusal_case> {};
+
+std::string many_points(int count) {
+  std::string text = "# many\n";
+  for (int i = 0; i < count; ++i) {
+    text += std::to_string(i * 0.5) + " 1 0\n";
+  }
+  return text;
+}
+
+TEST_P(RefusedFile, EndsTheRunNamingFileAndLine) {
+  const std::string path = dir.write("e.txt", GetParam().text);
+  EXPECT_EXIT(
+      {
+        quiet_stdout();
+        record.read_pattern_file(path);
+      },
+      ExitedWithCode(1), std::string("e\\.txt: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFile,
+    ::testing::Values(
+        refusal_case{"TooManyDataLines", many_points(182),
+                     "line 183: more than 181 data lines"},
+        refusal_case{"OnlyComments", "# a\n# b\n\n",
+                     "line 3: fewer than two data points"},
+        refusal_case{"Empty", "", "line 1: fewer than two data points"},
+        refusal_case{"OnePoint", "0 0 0\n",
+                     "line 1: fewer than two data points"},
+        refusal_case{"TwoNumbers", "0 0 0\n10 3\n20 4 5\n",
+                     "line 2: a data line needs three finite numbers"},
+        refusal_case{"NotANumber", "0 0 0\n10 abc 5\n",
+                     "line 2: a data line needs three finite numbers"},
+        refusal_case{"Overflow", "0 0 0\n10 1e999 5\n",
+                     "line 2: a data line needs three finite numbers"},
+        refusal_case{"PowerOverflow", "0 0 0\n10 -4000 5\n",
+                     "line 2: the dB value is too far below 0"},
+        refusal_case{"EqualAngles", "0 0 0\n10 1 0\n10 2 0\n",
+                     "line 3: the angle must be greater"},
+        refusal_case{"DecreasingAngles", "# x\n0 0 0\n20 1 0\n15 2 0\n",
+                     "line 4: the angle must be greater"},
+        refusal_case{"LongComment",
+                     "0 0 0\n#" + std::string(80, 'c') + "\n10 1 0\n",
+                     "line 2: the line is longer than 80 characters"},
+        refusal_case{"LongDataLine",
+                     "0 0 0\n10 1 0" + std::string(76, ' ') + "\n20 1 0\n",
+                     "line 2: the line is longer than 80 characters"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "pattern/spline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "test_support.h"
+
+namespace {
+
+double eval(const double* x, const double* y, const double* y2, int n,
+            double v) {
+  double result = 0;
+  splint(x, y, y2, n, v, result);
+  return result;
+}
+
+TEST(Spline, StraightLineIsExactInsideAndBeyondTheEnds) {
+  const double x[] = {0, 3, 7, 20, 45, 90};
+  double y[6];
+  for (int i = 0; i < 6; ++i) y[i] = 2.5 * x[i] - 4;
+  double y2[6];
+  spline(x, y, 5, y2);
+  for (double d : y2) EXPECT_NEAR(d, 0, 1e-12);
+  for (double v : {-30.0, 0.0, 1.5, 12.0, 44.9, 90.0, 180.0}) {
+    EXPECT_NEAR(eval(x, y, y2, 5, v), 2.5 * v - 4, 1e-9) << "at " << v;
+  }
+}
+
+TEST(Spline, PassesThroughItsPoints) {
+  const double x[] = {0, 5, 12, 30, 31, 60, 180};
+  const double y[] = {1, 0.8, 0.3, 0.05, 0.04, 0.2, 0.001};
+  double y2[7];
+  spline(x, y, 6, y2);
+  for (int i = 0; i <= 6; ++i) EXPECT_DOUBLE_EQ(eval(x, y, y2, 6, x[i]), y[i]);
+}
+
+TEST(Spline, TwoPointsGiveTheStraightLine) {
+  const double x[] = {10, 30};
+  const double y[] = {4, -6};
+  double y2[2];
+  spline(x, y, 1, y2);
+  EXPECT_NEAR(y2[0], 0, 1e-15);
+  EXPECT_NEAR(y2[1], 0, 1e-15);
+  for (double v : {0.0, 10.0, 20.0, 30.0, 180.0}) {
+    EXPECT_NEAR(eval(x, y, y2, 1, v), 4 - 0.5 * (v - 10), 1e-12);
+  }
+}
+
+TEST(Spline, ExtrapolatesWithTheEndCubicNotTheEndValue) {
+  // A parabola sampled at four points: beyond the last point the result
+  // keeps rising, it is not held at the end value.
+  const double x[] = {0, 1, 2, 3};
+  const double y[] = {0, 1, 4, 9};
+  double y2[4];
+  spline(x, y, 3, y2);
+  EXPECT_GT(eval(x, y, y2, 3, 4), 12);
+  EXPECT_LT(eval(x, y, y2, 3, -1), 0.5);
+}
+
+TEST(Spline, ZeroWidthBracketIsReportedAndGivesTheLowerValue) {
+  // Two equal last abscissae: an abscissa of 10 or more brackets [1, 2].
+  const double x[] = {0, 10, 10};
+  const double y[] = {1, 2, 3};
+  const double y2[] = {0, 0, 0};
+  console_capture console;
+  EXPECT_EQ(eval(x, y, y2, 2, 5), 1.5);
+  EXPECT_EQ(console.err(), "");
+  EXPECT_EQ(eval(x, y, y2, 2, 10), 2);
+  EXPECT_EQ(eval(x, y, y2, 2, 50), 2);
+  EXPECT_EQ(console.err(), "Bad xa input to routine splint\n"
+                           "Bad xa input to routine splint\n");
+}
+
+}  // namespace

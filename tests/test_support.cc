@@ -1,0 +1,146 @@
+#include "test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+console_capture::console_capture(const std::string& input)
+    : in_(input),
+      old_in_(std::cin.rdbuf(in_.rdbuf())),
+      old_out_(std::cout.rdbuf(out_.rdbuf())),
+      old_err_(std::cerr.rdbuf(err_.rdbuf())) {
+  std::cin.clear();
+  std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
+  std::cout.precision(6);
+}
+
+console_capture::~console_capture() {
+  std::cin.rdbuf(old_in_);
+  std::cout.rdbuf(old_out_);
+  std::cerr.rdbuf(old_err_);
+  std::cin.clear();
+  std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
+  std::cout.precision(6);
+}
+
+std::string console_capture::unread() {
+  std::cin.clear();
+  return std::string(std::istreambuf_iterator<char>(std::cin), {});
+}
+
+temp_dir::temp_dir() {
+  std::string pattern = (fs::temp_directory_path() / "parabeff-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) std::abort();
+  dir_ = buffer.data();
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+std::string temp_dir::path(const std::string& name) const {
+  return dir_ + "/" + name;
+}
+
+std::string temp_dir::write(const std::string& name,
+                            const std::string& text) const {
+  const std::string full = path(name);
+  std::ofstream(full, std::ios::binary) << text;
+  return full;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+namespace {
+
+std::string quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+int exit_status(int raw) {
+  if (raw == -1 || !WIFEXITED(raw)) return -1;
+  return WEXITSTATUS(raw);
+}
+
+}  // namespace
+
+run_result run_program(const temp_dir& dir,
+                       const std::vector<std::string>& args,
+                       const std::string& input, int seconds) {
+  const std::string in_path = dir.write(".stdin", input);
+  std::string command = "cd " + quote(dir.path("")) + " && timeout " +
+                        std::to_string(seconds) + " " + quote(PARABEFF_BINARY);
+  for (const std::string& arg : args) command += " " + quote(arg);
+  command += " < " + quote(in_path) + " > .stdout 2> .stderr";
+  run_result result;
+  result.status = exit_status(std::system(command.c_str()));
+  result.out = read_file(dir.path(".stdout"));
+  result.err = read_file(dir.path(".stderr"));
+  return result;
+}
+
+bool have_ghostscript() {
+  return std::system("command -v gs > /dev/null 2>&1") == 0;
+}
+
+std::string render_errors(const std::string& eps_path) {
+  const std::string log = eps_path + ".gs.txt";
+  const std::string command =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r30 "
+      "-sOutputFile=" + quote(eps_path + ".png") + " " + quote(eps_path) +
+      " > " + quote(log) + " 2>&1";
+  const int status = exit_status(std::system(command.c_str()));
+  std::string said = read_file(log);
+  if (status == 0 && said.find("Error") == std::string::npos) return "";
+  return "gs exit " + std::to_string(status) + ": " + said;
+}
+
+int count_lines(const std::string& text, const std::string& line) {
+  int count = 0;
+  for (const std::string& l : split_lines(text)) count += l == line;
+  return count;
+}
+
+int count_lines_ending(const std::string& text, const std::string& suffix) {
+  int count = 0;
+  for (const std::string& l : split_lines(text)) {
+    count += l.size() >= suffix.size() &&
+             l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+  return count;
+}
+
+void quiet_stdout() {
+  static std::ostringstream sink;
+  std::cout.rdbuf(sink.rdbuf());
+}

@@ -1,0 +1,94 @@
+// Helpers shared by the tests: console capture, fixture files, whole runs.
+#ifndef PARABEFF_TESTS_TEST_SUPPORT_H_
+#define PARABEFF_TESTS_TEST_SUPPORT_H_
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+/// For its lifetime: standard input reads `input`, standard output and
+/// standard error are collected, and the console format starts afresh
+/// (general notation, precision 6). Everything is put back afterwards.
+class console_capture {
+ public:
+  explicit console_capture(const std::string& input = "");
+  ~console_capture();
+  console_capture(const console_capture&) = delete;
+  console_capture& operator=(const console_capture&) = delete;
+
+  std::string out() const { return out_.str(); }
+  std::string err() const { return err_.str(); }
+  /// What standard input has not yet given out.
+  std::string unread();
+
+ private:
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  std::streambuf* old_in_;
+  std::streambuf* old_out_;
+  std::streambuf* old_err_;
+};
+
+/// A fresh directory for one test, removed with it.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  /// Path of `name` inside the directory.
+  std::string path(const std::string& name) const;
+  /// Writes `text` to `name` and returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string dir_;
+};
+
+/// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string& path);
+/// The lines of `text`, without their line ends.
+std::vector<std::string> split_lines(const std::string& text);
+/// True when `path` exists.
+bool file_exists(const std::string& path);
+
+/// What a run of the built program gave.
+struct run_result {
+  int status;  ///< exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+/// Runs the built parabeff in `dir` with `args` and `input` on standard
+/// input (at most `seconds` seconds).
+run_result run_program(const temp_dir& dir, const std::vector<std::string>& args,
+                       const std::string& input, int seconds = 60);
+
+/// True when Ghostscript is on the PATH.
+bool have_ghostscript();
+/// Renders an EPS file with Ghostscript; returns "" when it rendered without
+/// a PostScript error, else what Ghostscript said.
+std::string render_errors(const std::string& eps_path);
+
+/// Skips the test, visibly, when Ghostscript is missing outside CI; fails
+/// it under CI, where Ghostscript is installed.
+#define REQUIRE_GHOSTSCRIPT()                                              \
+  do {                                                                     \
+    if (!have_ghostscript()) {                                             \
+      if (std::getenv("CI")) FAIL() << "Ghostscript (gs) is missing in CI"; \
+      GTEST_SKIP() << "Ghostscript (gs) not installed: rendering skipped"; \
+    }                                                                      \
+  } while (0)
+
+/// Number of lines of `text` that are exactly `line`.
+int count_lines(const std::string& text, const std::string& line);
+/// Number of lines of `text` that end with `suffix`.
+int count_lines_ending(const std::string& text, const std::string& suffix);
+
+#endif  // PARABEFF_TESTS_TEST_SUPPORT_H_
+
+/// Sends standard output nowhere, for the child of a death test, whose
+/// standard error the test reads.
+void quiet_stdout();
