@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "plot/eps_primitives.h"
+#include "run/analysis_record.h"
+#include "test_support.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+struct number_case {
+  double value;
+  int digits;
+  const char* text;
+};
+
+void PrintTo(const number_case& c, std::ostream* os) {
+  *os << c.value << " with " << c.digits;
+}
+
+class EpsNumber : public ::testing::TestWithParam<number_case> {};
+
+TEST_P(EpsNumber, IsGeneralNotationWithNSignificantDigits) {
+  std::ostringstream out;
+  set_digits(out, GetParam().digits);
+  out << eps_real{GetParam().value};
+  EXPECT_EQ(out.str(), GetParam().text);
+}
+
+const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+const double INFINITE = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EpsNumber,
+    ::testing::Values(number_case{30, 6, "30"}, number_case{7.5, 6, "7.5"},
+                      number_case{2e6, 6, "2e+06"}, number_case{20, 3, "20"},
+                      number_case{0.5, 3, "0.5"}, number_case{1500, 3, "1.5e+03"},
+                      number_case{37.0 / 3, 3, "12.3"},
+                      number_case{28.0 / 3, 4, "9.333"},
+                      number_case{-3.94e-9, 4, "-3.94e-09"},
+                      number_case{0.0001, 4, "0.0001"},
+                      number_case{0.00001234, 4, "1.234e-05"},
+                      number_case{-100, 2, "-1e+02"},
+                      number_case{-0.5, 2, "-0.5"},
+                      number_case{NOT_A_NUMBER, 4, "0"},
+                      number_case{INFINITE, 6, "0"},
+                      number_case{-INFINITE, 3, "0"}));
+
+TEST(EpsNumber, AFreshOpeningStartsWithSixDigits) {
+  temp_dir dir;
+  const std::string path = dir.path("a.eps");
+  {
+    std::ofstream first = open_for_append(path);
+    set_digits(first, 2);
+    first << eps_real{1.23456789} << "\n";
+  }
+  {
+    std::ofstream second = open_for_append(path);
+    second << eps_real{1.23456789} << "\n";
+  }
+  EXPECT_EQ(read_file(path), "1.2\n1.23457\n");
+}
+
+TEST(EpsPoint, MovetoAndLinetoTexts) {
+  std::ostringstream out;
+  mm_moveto(out, {30, 0}) << "|";
+  set_digits(out, 4);
+  mm_lineto(out, {-1.3113e-06, 22.49999}) << " stroke";
+  EXPECT_EQ(out.str(), "30 mm 0 mm moveto|-1.311e-06 mm 22.5 mm lineto stroke");
+}
+
+/// Runs begin_plot_file on `answers` and returns the file's lines.
+std::vector<std::string> header_for(analysis_record& record,
+                                    const std::string& answers,
+                                    std::string* unread = nullptr) {
+  temp_dir dir;
+  const std::string path = dir.path("page.eps");
+  console_capture console(answers);
+  record.begin_plot_file(path);
+  if (unread) *unread = console.unread();
+  return split_lines(read_file(path));
+}
+
+TEST(PlotHeader, HasThe36LinesWithTheEscapedTitle) {
+  analysis_record record;
+  record.dish_diameter = 20;
+  record.feed_diameter = 37.0 / 3;
+  const std::vector<std::string> lines =
+      header_for(record, "\nHorn (dual-mode) a\\b\nY\n");
+  const std::vector<std::string> expected = {
+      "%!PS-Adobe-3.0 EPSF-3.0",
+      "%! PostScript ",
+      "%%BoundingBox: 60 60 550 715",
+      "%%Title: (Horn \\(dual-mode\\) a\\\\b) ",
+      "%%Creator: FOCALFIT",
+      "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol",
+      "%%+ font Times-BoldItalic",
+      "%%EndComments",
+      "save",
+      "/mm { 2.834646 mul } def",
+      "/in { 72 mul } def",
+      "/Times-Bold findfont",
+      "18 scalefont",
+      "setfont",
+      " (Horn \\(dual-mode\\) a\\\\b) stringwidth pop",
+      " 2 div neg 306 add 9.7 in moveto",
+      " (Horn \\(dual-mode\\) a\\\\b) show ",
+      "% spare lines for editing a lambda into title",
+      "%/Symbol findfont 18 scalefont setfont (l) show ",
+      "%/Times-Bold findfont 18 scalefont setfont ",
+      " (Figure 18) stringwidth pop",
+      " 2 div neg 306 add 9.3 in moveto",
+      " () show ",
+      " %(Figure X) show ",
+      "/Times-Bold findfont",
+      "12 scalefont",
+      "setfont",
+      "  0.95 in 6.5 in  moveto ",
+      " (Dish diameter = 20) show",
+      "/Symbol findfont 12 scalefont setfont ( l) show ",
+      "/Times-Bold findfont",
+      "12 scalefont",
+      "setfont",
+      "  2.6 in 6.5 in  moveto ",
+      " (Feed diameter = 12.3) show",
+      "/Symbol findfont 12 scalefont setfont ( l) show ",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(record.color_plot, 1);
+  EXPECT_EQ(record.special_plot, 0);
+}
+
+struct diameter_case {
+  double dish;
+  const char* line;
+};
+
+void PrintTo(const diameter_case& c, std::ostream* os) { *os << c.dish; }
+
+class PlotHeaderDiameter : public ::testing::TestWithParam<diameter_case> {};
+
+TEST_P(PlotHeaderDiameter, HasThreeSignificantDigits) {
+  analysis_record record;
+  record.dish_diameter = GetParam().dish;
+  EXPECT_EQ(header_for(record, "\n\nN\n")[28], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotHeaderDiameter,
+    ::testing::Values(diameter_case{20, " (Dish diameter = 20) show"},
+                      diameter_case{0.5, " (Dish diameter = 0.5) show"},
+                      diameter_case{1500, " (Dish diameter = 1.5e+03) show"},
+                      diameter_case{37.0 / 3, " (Dish diameter = 12.3) show"}));
+
+struct color_case {
+  const char* answer_line;
+  int color_before, special_before;
+  int color, special;
+};
+
+void PrintTo(const color_case& c, std::ostream* os) {
+  *os << '"' << c.answer_line << '"';
+}
+
+class ColourAnswer : public ::testing::TestWithParam<color_case> {};
+
+TEST_P(ColourAnswer, SetsOrKeepsTheColourFields) {
+  analysis_record record;
+  record.color_plot = GetParam().color_before;
+  record.special_plot = GetParam().special_before;
+  header_for(record, std::string("\ntitle\n") + GetParam().answer_line + "\n");
+  EXPECT_EQ(record.color_plot, GetParam().color);
+  EXPECT_EQ(record.special_plot, GetParam().special);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColourAnswer,
+    ::testing::Values(color_case{"N", 1, 1, 0, 0}, color_case{"n", 1, 0, 0, 0},
+                      color_case{"Y", 0, 0, 1, 0}, color_case{"y", 1, 1, 1, 0},
+                      color_case{"S", 0, 0, 1, 1}, color_case{"s", 0, 0, 1, 1},
+                      color_case{" Y", 0, 0, 0, 0}, color_case{"", 1, 1, 1, 1},
+                      color_case{"x", 1, 0, 1, 0}));
+
+TEST(PlotHeader, EmptyTitleLeavesEmptyParentheses) {
+  analysis_record record;
+  const std::vector<std::string> lines = header_for(record, "\n\nN\n");
+  EXPECT_EQ(lines[3], "%%Title: () ");
+  EXPECT_EQ(lines[14], " () stringwidth pop");
+  EXPECT_EQ(lines[16], " () show ");
+}
+
+TEST(PlotHeader, LongTitlesAreCutAndTheColourComesAfterThem) {
+  analysis_record record;
+  const std::string title100(80, 'a');
+  std::string unread;
+  std::vector<std::string> lines = header_for(
+      record, "\n" + title100 + std::string(20, 'b') + "\nS\nrest\n", &unread);
+  EXPECT_EQ(lines[3], "%%Title: (" + title100 + ") ");
+  EXPECT_EQ(record.special_plot, 1);
+  EXPECT_EQ(unread, "\nrest\n");
+
+  // Past 161 characters the discard stops short: character 162 is the answer.
+  analysis_record other;
+  const std::string title170 =
+      std::string(80, 't') + std::string(81, 'u') + "Y" + std::string(8, 'v');
+  header_for(other, "\n" + title170 + "\n", &unread);
+  EXPECT_EQ(other.color_plot, 1);
+  EXPECT_EQ(unread, std::string(8, 'v') + "\n");
+}
+
+TEST(PlotHeader, CarriageReturnAtTheTitleEndIsDropped) {
+  analysis_record record;
+  const std::vector<std::string> lines =
+      header_for(record, "\r\nHorn\r\nY\r\n");
+  EXPECT_EQ(lines[3], "%%Title: (Horn) ");
+  EXPECT_EQ(lines[16], " (Horn) show ");
+  EXPECT_EQ(record.color_plot, 1);
+}
+
+TEST(PlotHeader, AFileThatCannotBeCreatedEndsTheRun) {
+  temp_dir dir;
+  analysis_record record;
+  EXPECT_EXIT(
+      {
+        console_capture console("\ntitle\nY\n");
+        record.begin_plot_file(dir.path("no/such/dir/page.eps"));
+      },
+      ExitedWithCode(1), "");
+}
+
+TEST(PlotTrailer, EndsTheFile) {
+  temp_dir dir;
+  const std::string path = dir.write("page.eps", "header\n");
+  analysis_record record;
+  record.end_plot_file(path);
+  EXPECT_EQ(read_file(path), "header\nrestore\nshowpage\n%%EOF\n");
+}
+
+}  // namespace
