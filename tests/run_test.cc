@@ -1,0 +1,259 @@
+// Whole runs of the built program with piped answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const char* const E_PLANE =
+    "# E-plane, a few points\n"
+    "0 0 0\n10 0.4 -2\n20 1.6 -8\n30 3.5 -18\n45 7.5 -40\n60 13 -70\n"
+    "90 22 -120\n120 28 -150\n180 30 -170\n";
+const char* const H_PLANE =
+    "# H-plane\n"
+    "0 0 0\n10 0.3 -3\n20 1.2 -11\n30 2.8 -24\n45 6.0 -52\n60 10.5 -88\n"
+    "90 19 -140\n120 26 -160\n180 30 -175\n";
+
+const char* const PLOT_PROMPT =
+    "\nEnter desired plot type:\n\n"
+    "    E for dish Efficiency with specified phase center \n"
+    "    P to find Phase center by plotting axial displacement error\n"
+    " or Q to quit >> ";
+const char* const DONE = "\n\n Use Ghostscript to view or print output file.\n";
+
+class WholeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("e.txt", E_PLANE);
+    dir.write("h.txt", H_PLANE);
+  }
+  run_result run(const std::vector<std::string>& args, const std::string& answers) {
+    return run_program(dir, args, answers);
+  }
+  /// Checks that a finished page is whole: trailer, balanced graphics state,
+  /// and that Ghostscript renders it.
+  void expect_whole_page(const std::string& name) {
+    const std::string text = read_file(dir.path(name));
+    ASSERT_FALSE(text.empty()) << name;
+    const std::vector<std::string> lines = split_lines(text);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "restore");
+    EXPECT_EQ(lines[lines.size() - 2], "showpage");
+    EXPECT_EQ(lines[lines.size() - 1], "%%EOF");
+    EXPECT_EQ(count_lines(text, "gsave"), count_lines(text, "grestore")) << name;
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    if (have_ghostscript()) {
+      EXPECT_EQ(render_errors(dir.path(name)), "") << name;
+    }
+  }
+  /// Number of times `piece` occurs in `text`.
+  static int occurrences(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (auto at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+      ++count;
+    }
+    return count;
+  }
+
+  temp_dir dir;
+};
+
+TEST_F(WholeRun, ThreeArgumentsBothModes) {
+  REQUIRE_GHOSTSCRIPT();
+  const run_result r =
+      run({"e.txt", "h.txt", "first.eps"},
+          "P\n20\n1.5\nE\nFirst page\nY\n-0.1\nP\nsecond.eps\nSecond (sweep)\nS\n120\n2\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "3 files specified \n");
+  expect_whole_page("first.eps");
+  expect_whole_page("second.eps");
+  // Only the second request asks for its file; each asks title and colour.
+  EXPECT_EQ(occurrences(r.out, "Output file (should be .EPS ): "), 1);
+  EXPECT_EQ(occurrences(r.out, "\n Title line for output graph: "), 2);
+  EXPECT_EQ(occurrences(r.out, "\n Plot in color (Y or N)? "), 2);
+  EXPECT_EQ(occurrences(r.out, "  Half   f/D       Edge"), 2);
+  EXPECT_EQ(occurrences(r.out, DONE), 2);
+  EXPECT_EQ(occurrences(r.out, PLOT_PROMPT), 3);
+  EXPECT_NE(r.out.find("\nPlot dish efficiency for specified phase center\n\n"
+                       "Enter desired phase center shift in wavelengths: "),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\nPlot axial feed displacement error to find phase center\n"
+                       "Enter illumination full angle in degrees: "
+                       "Enter maximum feed shift in whole wavelengths: " +
+                       std::string(DONE)),
+            std::string::npos);
+  const std::string first = read_file(dir.path("first.eps"));
+  EXPECT_NE(first.find("(specified) show\n"), std::string::npos);
+  EXPECT_NE(first.find(" (Phase Center = 0.1) show\n"), std::string::npos);
+  EXPECT_NE(first.find("%%Title: (First page) \n"), std::string::npos);
+  const std::string second = read_file(dir.path("second.eps"));
+  EXPECT_NE(second.find("(estimated) show\n"), std::string::npos);
+  EXPECT_NE(second.find("%%Title: (Second \\(sweep\\)) \n"), std::string::npos);
+  EXPECT_NE(second.find("(MAX Possible Efficiency with Phase error for f/D = 0.433) show"),
+            std::string::npos);  // 1 / (4 tan 30)
+  // S: the pattern curves, the two phase curves and the sweep curve.
+  EXPECT_EQ(count_lines(second, "3 setlinewidth"), 4);
+}
+
+TEST_F(WholeRun, ModePTableIsForTheEstimatedPhaseCentre) {
+  // Phases of zero put the estimate at exactly 0: after an E request at a
+  // shift of 3 wavelengths, the P table is the table of shift 0.
+  dir.write("e0.txt", "0 0 0\n30 3 0\n60 10 0\n90 20 0\n180 30 0\n");
+  dir.write("h0.txt", "0 0 0\n30 2 0\n60 8 0\n90 18 0\n180 30 0\n");
+  const run_result e_then_p =
+      run({"e0.txt", "h0.txt"}, "P\n20\n0\nE\na.eps\n\nN\n3\nP\nb.eps\n\nN\n60\n1\nQ\n");
+  const run_result e_at_zero = run({"e0.txt", "h0.txt"}, "P\n20\n0\nE\nc.eps\n\nN\n0\nQ\n");
+  ASSERT_EQ(e_then_p.status, 0) << e_then_p.err;
+  ASSERT_EQ(e_at_zero.status, 0) << e_at_zero.err;
+  EXPECT_NE(e_then_p.out.find(" E-plane estimated phase center is 0.000 wavelengths"),
+            std::string::npos);
+  const auto table_at = [](const std::string& out, int n) {
+    size_t at = 0;
+    for (int i = 0; i <= n; ++i) at = out.find("  Half   f/D", at + 1);
+    return out.substr(at, out.find("  90 ", at) - at);
+  };
+  EXPECT_NE(table_at(e_then_p.out, 0), table_at(e_at_zero.out, 0));
+  EXPECT_EQ(table_at(e_then_p.out, 1), table_at(e_at_zero.out, 0));
+}
+
+TEST_F(WholeRun, NoArgumentsAsksForEveryName) {
+  const run_result r = run({}, "N\n20\n1\ne.txt\nh.txt\nE\nout.eps\nt\nY\n0\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "0 files specified \n");
+  EXPECT_NE(r.out.find("Input file for E-plane pattern: "), std::string::npos);
+  EXPECT_NE(r.out.find("\n\nInput file for H-plane pattern: "), std::string::npos);
+  EXPECT_NE(r.out.find("\nOutput file (should be .EPS ): "), std::string::npos);
+  expect_whole_page("out.eps");
+}
+
+TEST_F(WholeRun, OneArgumentNamesTheEPlaneOnly) {
+  const run_result r = run({"e.txt"}, "P\n20\n1\nh.txt\nq\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "1 files specified \n");
+  EXPECT_EQ(r.out.find("Input file for E-plane pattern: "), std::string::npos);
+  EXPECT_NE(r.out.find("Input file for H-plane pattern: "), std::string::npos);
+}
+
+TEST_F(WholeRun, QuitAtOnceCreatesNothing) {
+  for (const char* quit : {"Q\n", "q\n", ""}) {  // end of input acts as Q
+    const run_result r = run({"e.txt", "h.txt", "never.eps"}, std::string("P\n20\n1\n") + quit);
+    EXPECT_EQ(r.status, 0) << quit << r.err;
+    EXPECT_FALSE(file_exists(dir.path("never.eps"))) << quit;
+    EXPECT_EQ(r.out.substr(r.out.size() - std::string(PLOT_PROMPT).size()), PLOT_PROMPT);
+  }
+}
+
+TEST_F(WholeRun, LowerCaseAnswersAndAnswersFileWithoutQ) {
+  const run_result r =
+      run({"e.txt", "h.txt", "low.eps"}, "n\n20\n1\ne\ntitle\ny\n0.2\np\nlow2.eps\n\ns\n90\n3\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_whole_page("low.eps");
+  expect_whole_page("low2.eps");
+  EXPECT_NE(read_file(dir.path("low.eps")).find("\n1 0 0  setrgbcolor\n"), std::string::npos);
+}
+
+TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
+  // "X" and a blank line are refused; the empty line does not swallow "E".
+  const run_result r = run({"e.txt", "h.txt", "out.eps"}, "P\n20\n1\nXYZ\n\nE\nt\nN\n0\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(occurrences(r.out, PLOT_PROMPT), 4);
+  EXPECT_EQ(occurrences(r.out, "Title line for output graph"), 1);
+  expect_whole_page("out.eps");
+}
+
+TEST_F(WholeRun, ModeAnswersOutOfRangeAreAskedAgain) {
+  const run_result r = run({"e.txt", "h.txt", "p.eps"},
+                           "P\n20\n1\nP\nt\nN\n0\n-5\n400\nabc\n120\n0\n-2\n1.5\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(occurrences(r.out, "The full angle must be a number of degrees above 0 and at most 360."), 4);
+  EXPECT_EQ(occurrences(r.out, "The largest shift must be a whole number of wavelengths, 1 or more."), 2);
+  expect_whole_page("p.eps");  // M = 1 from "1.5"
+  EXPECT_NE(read_file(dir.path("p.eps")).find("\n(-0.5) show \n"), std::string::npos);
+
+  const run_result e = run({"e.txt", "h.txt", "e.eps"}, "P\n20\n1\nE\nt\nN\nabout 1\n1e999\n0.5\nQ\n");
+  EXPECT_EQ(e.status, 0) << e.err;
+  EXPECT_EQ(occurrences(e.out, "The shift must be a number of wavelengths"), 2);
+  EXPECT_NE(read_file(dir.path("e.eps")).find(" (Phase Center = 0.5) show"), std::string::npos);
+}
+
+TEST_F(WholeRun, EndOfInputAtANumberPromptEndsWithStatusOne) {
+  for (const char* answers : {"P\n20\n", "P\n20\n1\nE\nt\nN\n", "P\n20\n1\nP\nt\nN\n100\n"}) {
+    const run_result r = run({"e.txt", "h.txt", "x.eps"}, answers);
+    EXPECT_EQ(r.status, 1) << answers;
+    EXPECT_NE(r.err.find("standard input ended"), std::string::npos) << r.err;
+  }
+  const run_result name = run({}, "P\n20\n1\n");
+  EXPECT_EQ(name.status, 1);
+  EXPECT_NE(name.err.find("Input file for E-plane pattern"), std::string::npos);
+}
+
+TEST_F(WholeRun, OutputNamingAPatternFileIsRefused) {
+  std::filesystem::create_symlink("h.txt", dir.path("link.txt"));
+  const run_result r = run({"e.txt", "h.txt", "./e.txt"},
+                           "P\n20\n1\nE\nlink.txt\ngood.eps\nt\nN\n0\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.path("e.txt")), E_PLANE);
+  EXPECT_EQ(read_file(dir.path("h.txt")), H_PLANE);
+  EXPECT_EQ(occurrences(r.out, "is a pattern file of this run"), 2);
+  expect_whole_page("good.eps");
+}
+
+TEST_F(WholeRun, ArgumentsLongOrSurplus) {
+  const std::string long_name(50, 'a');
+  const run_result too_long = run({"e.txt", long_name}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(too_long.status, 1);
+  EXPECT_EQ(too_long.out, "");
+  EXPECT_NE(too_long.err.find("longer than 49 characters"), std::string::npos);
+
+  const run_result surplus = run({"e.txt", "h.txt", "one.eps", "two.eps", "three.eps"},
+                                 "P\n20\n1\nE\nt\nN\n0\nE\nnext.eps\nt\nN\n0\nQ\n");
+  EXPECT_EQ(surplus.status, 0) << surplus.err;
+  EXPECT_EQ(occurrences(surplus.err, "ignored"), 1);
+  EXPECT_EQ(surplus.err.substr(0, 19), "5 files specified \n");
+  EXPECT_EQ(occurrences(surplus.out, "Output file (should be .EPS ): "), 1);
+  expect_whole_page("one.eps");
+  expect_whole_page("next.eps");
+  EXPECT_FALSE(file_exists(dir.path("two.eps")));
+}
+
+TEST_F(WholeRun, FilesThatCannotBeUsed) {
+  const run_result missing = run({"missing.txt", "h.txt"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out.substr(missing.out.size() - 25), "Cannot open input file. \n");
+
+  dir.write("bad.txt", "0 0 0\n10 2 x\n");
+  const run_result bad = run({"e.txt", "bad.txt"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.txt: line 2: a data line needs three finite numbers"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.out.find("edge taper"), std::string::npos);
+
+  dir.write("steep.txt", "0 0 0\n10 30 0\n");  // falls through zero at 10 deg
+  const run_result steep = run({"steep.txt", "h.txt"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(steep.status, 1);
+  EXPECT_NE(steep.err.find(" Bogus interpolation at 12degrees\n"), std::string::npos) << steep.err;
+
+  const run_result no_dir = run({"e.txt", "h.txt", "no/dir/out.eps"}, "P\n20\n1\nE\n");
+  EXPECT_EQ(no_dir.status, 1);
+  EXPECT_EQ(no_dir.out.substr(no_dir.out.size() - 26), "Cannot open output file. \n");
+}
+
+TEST_F(WholeRun, HelpAndVersion) {
+  const run_result help = run({"--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.substr(0, 15), "Usage: parabeff");
+  const run_result version = run({"e.txt", "--version"}, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "parabeff 1.1\n");
+  EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
