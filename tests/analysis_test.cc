@@ -224,6 +224,7 @@ struct no_estimate_case {
   const char* name;
   double boresight;  // power at 0 degrees; 0.05 beyond
   int edge;
+  std::string reason;
 };
 
 void PrintTo(const no_estimate_case& c, std::ostream* os) { *os << c.name; }
@@ -247,8 +248,8 @@ TEST_P(NoEstimate, TakesZeroAndSaysSo) {
                 "H-plane 10 dB edge taper is at 180 degrees half-angle\n"
                 " E-plane estimated phase center is 0.000 wavelengths toward "
                 "dish\n"
-                " E-plane power is not above -10 dB off boresight: no "
-                "estimate, 0 is used.\n"
+                " E-plane power " + GetParam().reason +
+                ": no estimate, 0 is used.\n"
                 " H-plane estimated phase center is 0.000 wavelengths toward "
                 "dish\n"
                 " Negative phase center is inside feed aperture.\n");
@@ -258,9 +259,13 @@ TEST_P(NoEstimate, TakesZeroAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoEstimate,
                          ::testing::Values(
                              // Only boresight above the -10 dB level.
-                             no_estimate_case{"EdgeAtZero", 1, 0},
+                             no_estimate_case{"EdgeAtZero", 1, 0,
+                                              "falls to -10 dB within 1 "
+                                              "degree of boresight"},
                              // Not even boresight: no leading run at all.
-                             no_estimate_case{"BoresightAtTenDb", 0.1, 0}),
+                             no_estimate_case{"BoresightAtTenDb", 0.1, 0,
+                                              "is not above -10 dB even at "
+                                              "boresight"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(PhaseShift, HPlaneIsReferredToTheEPlaneBoresight) {

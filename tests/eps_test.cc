@@ -74,6 +74,13 @@ TEST(EpsPoint, MovetoAndLinetoTexts) {
   EXPECT_EQ(out.str(), "30 mm 0 mm moveto|-1.311e-06 mm 22.5 mm lineto stroke");
 }
 
+TEST(EpsPoint, CoordinatesStayWithinWhatAViewerCanScale) {
+  std::ostringstream out;
+  mm_moveto(out, {1e40, -1e300}) << "|";
+  mm_lineto(out, {NOT_A_NUMBER, 1e30});
+  EXPECT_EQ(out.str(), "1e+30 mm -1e+30 mm moveto|0 mm 1e+30 mm lineto");
+}
+
 /// Runs begin_plot_file on `answers` and returns the file's lines.
 std::vector<std::string> header_for(analysis_record& record,
                                     const std::string& answers,
@@ -213,10 +220,10 @@ TEST(PlotHeader, LongTitlesAreCutAndTheColourComesAfterThem) {
   EXPECT_EQ(unread, std::string(8, 'v') + "\n");
 }
 
-TEST(PlotHeader, CarriageReturnAtTheTitleEndIsDropped) {
+TEST(PlotHeader, CarriageReturnsInTheTitleAreDropped) {
   analysis_record record;
   const std::vector<std::string> lines =
-      header_for(record, "\r\nHorn\r\nY\r\n");
+      header_for(record, "\r\nHo\rrn\r\nY\r\n");
   EXPECT_EQ(lines[3], "%%Title: (Horn) ");
   EXPECT_EQ(lines[16], " (Horn) show ");
   EXPECT_EQ(record.color_plot, 1);

@@ -19,11 +19,11 @@ int edge_index(const double (&power)[GRID_SIZE]) {
 }
 
 /// Prints the estimate line of one plane and returns the estimate: the phase
-/// at the edge over the path phase of a unit shift there. An edge at 0
-/// degrees (the divisor is 0) or a result that is not finite gives 0, with a
-/// line that says so.
-double plane_estimate(const char* plane, const double (&phase)[GRID_SIZE],
-                      int edge) {
+/// at the edge over the path phase of a unit shift there. With no edge off
+/// boresight the divisor is 0; that, or a result that is not finite, gives
+/// 0, with a line that says why.
+double plane_estimate(const char* plane, const double (&power)[GRID_SIZE],
+                      const double (&phase)[GRID_SIZE], int edge) {
   double estimate = (phase[edge] - phase[0]) /
                     ((1 - std::cos(edge / DEG_PER_RAD)) * 2 * PI_APPROX);
   const bool usable = std::isfinite(estimate);
@@ -32,15 +32,15 @@ double plane_estimate(const char* plane, const double (&phase)[GRID_SIZE],
             << std::setprecision(3) << estimate << " wavelengths toward dish"
             << "\n";
   if (!usable) {
-    if (edge == 0) {
-      std::cout << ' ' << plane
-                << " power is not above -10 dB off boresight: no estimate, "
-                   "0 is used."
-                << "\n";
+    std::cout << ' ' << plane;
+    if (!(power[0] > EDGE_LEVEL)) {
+      std::cout << " power is not above -10 dB even at boresight";
+    } else if (edge == 0) {
+      std::cout << " power falls to -10 dB within 1 degree of boresight";
     } else {
-      std::cout << ' ' << plane
-                << " phases give no finite estimate: 0 is used." << "\n";
+      std::cout << " phases give no finite estimate";
     }
+    std::cout << ": no estimate, 0 is used." << "\n";
   }
   return estimate;
 }
@@ -54,8 +54,8 @@ void analysis_record::estimate_phase_center() {
   const int h = edge_index(h_power);
   std::cout << "H-plane 10 dB edge taper is at " << h << " degrees half-angle"
             << "\n";
-  const double pc_e = plane_estimate("E-plane", e_phase, e);
-  const double pc_h = plane_estimate("H-plane", h_phase, h);
+  const double pc_e = plane_estimate("E-plane", e_power, e_phase, e);
+  const double pc_h = plane_estimate("H-plane", h_power, h_phase, h);
   std::cout << " Negative phase center is inside feed aperture." << "\n";
   phase_center = (pc_e + pc_h) * 0.5;
 }

@@ -24,6 +24,11 @@ std::ostream& operator<<(std::ostream& out, eps_real number);
 /// Sets N, the significant digits of the eps_real numbers that follow.
 void set_digits(std::ostream& out, int digits);
 
+/// Largest coordinate written, millimetres: far off any page, yet within
+/// what a PostScript interpreter can scale without overflow. A point beyond
+/// it (only from absurd pattern data) is drawn at this distance instead.
+constexpr double MAX_COORDINATE = 1e30;
+
 /// Writes "x mm y mm moveto" (no line end) with the N in force.
 std::ostream& mm_moveto(std::ostream& out, plot_point point);
 /// Writes "x mm y mm lineto" (no line end) with the N in force.
@@ -34,7 +39,8 @@ std::ostream& mm_lineto(std::ostream& out, plot_point point);
 std::ofstream open_for_append(const std::string& file_name);
 
 /// Rounds a value computed in double precision to single precision, once:
-/// the plot geometry is held in single precision.
-inline float single(double value) { return static_cast<float>(value); }
+/// the plot geometry is held in single precision. Beyond the single range
+/// the result is infinite, as the hardware gives it.
+float single(double value);
 
 #endif  // PARABEFF_PLOT_EPS_PRIMITIVES_H_
