@@ -220,10 +220,10 @@ TEST(PlotHeader, LongTitlesAreCutAndTheColourComesAfterThem) {
   EXPECT_EQ(unread, std::string(8, 'v') + "\n");
 }
 
-TEST(PlotHeader, CarriageReturnsInTheTitleAreDropped) {
+TEST(PlotHeader, CarriageReturnsAndFormFeedsInTheTitleAreDropped) {
   analysis_record record;
   const std::vector<std::string> lines =
-      header_for(record, "\r\nHo\rrn\r\nY\r\n");
+      header_for(record, "\r\nHo\rr\fn\r\nY\r\n");
   EXPECT_EQ(lines[3], "%%Title: (Horn) ");
   EXPECT_EQ(lines[16], " (Horn) show ");
   EXPECT_EQ(record.color_plot, 1);

@@ -11,9 +11,12 @@
 namespace {
 
 /// The title as a PostScript string body: "\", "(" and ")" get a backslash.
+/// Carriage returns and form feeds are dropped: either would end the
+/// "%%Title:" comment line and turn the rest of the title into code.
 std::string escape_title(const std::string& title) {
   std::string escaped;
   for (char c : title) {
+    if (c == '\r' || c == '\f') continue;
     if (c == '\\' || c == '(' || c == ')') escaped.push_back('\\');
     escaped.push_back(c);
   }

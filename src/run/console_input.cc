@@ -63,9 +63,9 @@ std::string read_line_answer() {
   while (static_cast<int>(line.size()) < MAX_TITLE) {
     int c = std::cin.peek();
     if (c == std::char_traits<char>::eof() || c == '\n') break;
-    const char taken = static_cast<char>(std::cin.get());
-    if (taken != '\r') line.push_back(taken);
+    line.push_back(static_cast<char>(std::cin.get()));
   }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 

@@ -32,9 +32,8 @@ int ask_int(const char* prompt, bool (*accept)(int), const char* expected);
 std::string ask_file_name(const char* prompt);
 
 /// Reads the rest of the current line, at most MAX_TITLE characters, leaving
-/// the line end in the input. Carriage returns are dropped: the one before a
-/// line end from files written elsewhere, and any other, which would end the
-/// EPS comment line that carries the title. Returns "" at the end of input.
+/// the line end in the input; a carriage return before the line end (files
+/// written elsewhere) is dropped. Returns "" at the end of input.
 std::string read_line_answer();
 
 /// Writes that standard input ended while waiting for `what` and ends the
