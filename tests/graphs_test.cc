@@ -82,6 +82,20 @@ TEST_F(Graph, PatternPlotTinyCoordinatesAtNinetyAndOneEighty) {
   EXPECT_EQ(lines[h_start - 2], "% 0 0 1 setrgbcolor");
 }
 
+TEST_F(Graph, PatternPlotRoundsCoordinatesToSinglePrecision) {
+  // 0.199 dB down at 10 degrees: r = 29.85075 mm, and cos(10) r is 29.39725
+  // and a little in double precision, but 29.3972492 once rounded to single
+  // precision, as the plot geometry is held.
+  flat_pattern(1e-5);
+  record.e_power[0] = 1;
+  record.e_power[10] = std::pow(10.0, -0.0199);
+  const auto lines = lines_of([&](const std::string& p) { record.draw_pattern_plot(p); });
+  const int e_start = index_of(lines, "%1 0 0  setrgbcolor");
+  ASSERT_GT(e_start, 0);
+  EXPECT_EQ(lines[e_start + 1], "30 mm 0 mm moveto");
+  EXPECT_EQ(lines[e_start + 2], "29.3972 mm 5.18353 mm lineto");
+}
+
 TEST_F(Graph, PatternPlotSkipsLevelsAtOrBelowFortyDbDown) {
   flat_pattern(1e-4);  // -40 dB: nothing drawn
   record.e_power[0] = 0.1;  // -10 dB: radius 22.5

@@ -6,6 +6,7 @@
 
 #include "analysis/strips.h"
 #include "run/analysis_record.h"
+#include "run/console_number.h"
 
 namespace {
 
@@ -79,13 +80,15 @@ void analysis_record::compute_efficiency_table() {
             << "\n"
             << std::fixed << std::showpoint;
   for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-    std::cout << "  " << k << "    " << std::setprecision(3) << fd_ratio[k]
-              << "   " << std::setprecision(2) << edge_db[k] << " dB    "
-              << std::setprecision(2) << 100 * eff_no_phase[k] << "%   "
-              << std::setprecision(2) << 100 * eff_illum[k] << "%     "
-              << std::setprecision(2) << 100 * eff_spill[k] << "%    "
-              << std::setprecision(2) << 100 * eff_block[k] << "%    "
-              << std::setprecision(2) << 100 * eff_with_phase[k] << "%"
-              << "\n";
+    std::cout << "  " << k << "    " << std::setprecision(3)
+              << fixed_number{fd_ratio[k]} << "   " << std::setprecision(2)
+              << fixed_number{edge_db[k]} << " dB    " << std::setprecision(2)
+              << fixed_number{100 * eff_no_phase[k]} << "%   "
+              << std::setprecision(2) << fixed_number{100 * eff_illum[k]}
+              << "%     " << std::setprecision(2)
+              << fixed_number{100 * eff_spill[k]} << "%    "
+              << std::setprecision(2) << fixed_number{100 * eff_block[k]}
+              << "%    " << std::setprecision(2)
+              << fixed_number{100 * eff_with_phase[k]} << "%" << "\n";
   }
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "run/analysis_record.h"
+#include "run/console_number.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ double plane_estimate(const char* plane, const double (&power)[GRID_SIZE],
   const bool usable = std::isfinite(estimate);
   if (!usable) estimate = 0.0;
   std::cout << ' ' << plane << " estimated phase center is " << std::fixed
-            << std::setprecision(3) << estimate << " wavelengths toward dish"
+            << std::setprecision(3) << fixed_number{estimate}
+            << " wavelengths toward dish"
             << "\n";
   if (!usable) {
     std::cout << ' ' << plane;
@@ -61,9 +63,16 @@ void analysis_record::estimate_phase_center() {
 }
 
 void analysis_record::apply_phase_center_shift(double shift) {
+  // 1 - cos of each angle, worked out once: the sweep calls this 101 times.
+  static const struct path_factors {
+    path_factors() {
+      for (int i = 0; i <= 100; ++i) value[i] = 1 - std::cos(i / DEG_PER_RAD);
+    }
+    double value[101];
+  } factor;
   const double ref = e_phase[0];
   for (int i = 0; i <= 100; ++i) {
-    const double path = (1 - std::cos(i / DEG_PER_RAD)) * (shift * 2 * PI_APPROX);
+    const double path = factor.value[i] * (shift * 2 * PI_APPROX);
     e_phase_error[i] = (e_phase[i] - path) - ref;
     h_phase_error[i] = (h_phase[i] - path) - ref;
   }

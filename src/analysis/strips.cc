@@ -4,18 +4,36 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace {
+
+/// tan(theta/2) and sin(theta) at the midpoint theta of each strip: the same
+/// for every call, so worked out once (the sweep sums the strips 101 times).
+struct strip_geometry {
+  strip_geometry() {
+    for (int i = 1; i < GRID_SIZE; ++i) {
+      const double theta = (i - 0.5) / DEG_PER_RAD;
+      tan_half[i] = std::tan(0.5 * theta);
+      sin_full[i] = std::sin(theta);
+    }
+  }
+  double tan_half[GRID_SIZE] = {};
+  double sin_full[GRID_SIZE] = {};
+};
+
+}  // namespace
+
 void compute_strips(const analysis_record& record, strip_table& strips) {
+  static const strip_geometry geometry;
   double sum = 0.0;
   strips.aperture[0] = strips.power[0] = strips.inphase[0] = 0.0;
   for (int i = 1; i < GRID_SIZE; ++i) {
-    const double theta = (i - 0.5) / DEG_PER_RAD;
     const double m =
         (record.mean_amplitude[i - 1] + record.mean_amplitude[i]) * 0.5;
     const double q =
         (record.inphase_amplitude[i - 1] + record.inphase_amplitude[i]) * 0.5;
-    strips.aperture[i] = std::tan(0.5 * theta) * m;
-    strips.power[i] = std::sin(theta) * m * m;
-    strips.inphase[i] = std::tan(0.5 * theta) * q;
+    strips.aperture[i] = geometry.tan_half[i] * m;
+    strips.power[i] = geometry.sin_full[i] * m * m;
+    strips.inphase[i] = geometry.tan_half[i] * q;
     sum += strips.power[i];
   }
   strips.total_power = sum / DEG_PER_RAD;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "run/analysis_record.h"
+#include "run/console_number.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void analysis_record::read_pattern_file(const std::string& file_name) {
     double offset = 0.0;
     double previous_phase = 0.0;
     std::string line;
+    std::istringstream fields;
     while (read_line(file, line)) {
       ++line_number;
       if (static_cast<int>(line.size()) > MAX_LINE) {
@@ -74,7 +76,8 @@ void analysis_record::read_pattern_file(const std::string& file_name) {
         refuse(file_name, line_number,
                "more than 181 data lines (the tables hold 181 points)");
       }
-      std::istringstream fields(line);
+      fields.clear();
+      fields.str(line);
       double angle, db, phase;
       if (!(fields >> angle >> db >> phase) || !std::isfinite(angle) ||
           !std::isfinite(db) || !std::isfinite(phase)) {
@@ -102,10 +105,11 @@ void analysis_record::read_pattern_file(const std::string& file_name) {
       }
       previous_phase = phase;
       raw_phase[i] = (phase + offset) * phase_sign / DEG_PER_RAD;
-      std::cout << i << ": " << angle << '\t' << std::setprecision(2) << db
-                << '\t' << std::setprecision(4) << raw_power[i] << '\t'
-                << std::setprecision(3) << phase << '\t'
-                << std::setprecision(4) << raw_phase[i] << "\n";
+      std::cout << i << ": " << fixed_number{angle} << '\t'
+                << std::setprecision(2) << fixed_number{db} << '\t'
+                << std::setprecision(4) << fixed_number{raw_power[i]} << '\t'
+                << std::setprecision(3) << fixed_number{phase} << '\t'
+                << std::setprecision(4) << fixed_number{raw_phase[i]} << "\n";
       ++i;
     }
     if (i < 2) {

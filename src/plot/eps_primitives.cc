@@ -1,5 +1,6 @@
 #include "plot/eps_primitives.h"
 
+#include <charconv>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -14,17 +15,28 @@ double limited(double coordinate) {
 
 }  // namespace
 
+// The rounding goes through a volatile store: without it, an optimiser that
+// sees the float converted straight back to double may keep the unrounded
+// double, and the sixth digit of a coordinate changes.
 float single(double value) {
   if (std::fabs(value) > std::numeric_limits<float>::max()) {
     return value > 0 ? std::numeric_limits<float>::infinity()
                      : -std::numeric_limits<float>::infinity();
   }
-  return static_cast<float>(value);
+  volatile float stored = static_cast<float>(value);
+  return stored;
 }
 
+// std::to_chars in general format with a precision gives exactly the text
+// of printf's %.Ng, several times faster than the stream's own conversion.
 std::ostream& operator<<(std::ostream& out, eps_real number) {
   if (!std::isfinite(number.value)) return out << 0;
-  return out << std::defaultfloat << number.value;
+  char text[64];
+  const int digits = out.precision() > 0 ? static_cast<int>(out.precision()) : 1;
+  const std::to_chars_result result =
+      std::to_chars(text, text + sizeof text, number.value,
+                    std::chars_format::general, digits);
+  return out.write(text, result.ptr - text);
 }
 
 void set_digits(std::ostream& out, int digits) {
