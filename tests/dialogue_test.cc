@@ -3,6 +3,7 @@
 #include <string>
 
 #include "run/analysis_record.h"
+#include "run/console_input.h"
 #include "test_support.h"
 
 namespace {
@@ -131,6 +132,14 @@ TEST_P(SetupEndOfInput, EndsTheRunWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, SetupEndOfInput,
                          ::testing::Values("", "P\n", "P\n10\n", "P\nabc",
                                            "P\n0\n"));
+
+TEST(FileNameWord, IsCutAfter49CharactersAndTheRestStaysInTheInput) {
+  const std::string word(49, 'a');
+  console_capture console("  \n " + word + "bbbbbbbbbbb next\n");
+  EXPECT_EQ(ask_file_name("Name: "), word);
+  EXPECT_EQ(console.out(), "Name: ");
+  EXPECT_EQ(console.unread(), "bbbbbbbbbbb next\n");
+}
 
 TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOne) {
   temp_dir dir;

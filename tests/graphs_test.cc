@@ -327,6 +327,71 @@ INSTANTIATE_TEST_SUITE_P(
                         "98"},
                   {"0", "138.6"}}));
 
+struct step_case {
+  int max_shift;
+  const char* second_label;  // -M + T
+};
+
+void PrintTo(const step_case& c, std::ostream* os) { *os << "M = " << c.max_shift; }
+
+class DisplacementStep : public Graph, public ::testing::WithParamInterface<step_case> {};
+
+TEST_P(DisplacementStep, FollowsTheSquareRootOfTheLargestShift) {
+  const int m = GetParam().max_shift;
+  const auto lines = lines_of([&](const std::string& p) { record.draw_displacement_graph(p, m); });
+  int labels = 0;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '(' && line.find(") show ") != std::string::npos &&
+        ++labels == 2) {
+      EXPECT_EQ(line, std::string("(") + GetParam().second_label + ") show ");
+    }
+  }
+  EXPECT_GE(labels, 2);
+}
+
+// T = trunc(sqrt M) / 2, and trunc(T + 1) when that is above 1.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplacementStep,
+    ::testing::Values(step_case{3, "-2.5"}, step_case{4, "-3"}, step_case{8, "-7"},
+                      step_case{9, "-7"}, step_case{15, "-13"}, step_case{16, "-13"},
+                      step_case{35, "-32"}, step_case{36, "-32"}, step_case{63, "-59"},
+                      step_case{64, "-59"}, step_case{99, "-94"}, step_case{100, "-94"},
+                      step_case{143, "-1.4e+02"}, step_case{144, "-1.4e+02"}));
+
+TEST_F(Graph, CompletePagesRenderInEveryColourMode) {
+  REQUIRE_GHOSTSCRIPT();
+  isotropic_table(record);
+  for (int i = 0; i < GRID_SIZE; ++i) record.h_power[i] = i < 60 ? 0.5 : 1e-5;
+  const char* const answers[] = {"\n(odd) \\ title\nN\n", "\n\nY\n", "\n\nS\n"};
+  int page = 0;
+  for (const char* answer : answers) {
+    for (char mode : {'E', 'P'}) {
+      const std::string path = dir.path("page" + std::to_string(page++) + ".eps");
+      {
+        console_capture console(answer);
+        record.begin_plot_file(path);
+      }
+      record.draw_pattern_plot(path);
+      record.apply_phase_center_shift(-0.3);
+      record.draw_phase_plot(path);
+      record.draw_phase_center_label(path, -0.3, mode);
+      if (mode == 'E') {
+        record.draw_efficiency_graph(path);
+      } else {
+        for (int s = 0; s < SWEEP_SIZE; ++s) {
+          record.sweep_shift[s] = (2 * s * 0.01 - 1) * 3;
+          record.eff_with_phase[s] = 0.5 + 0.6 * std::sin(s * 0.1);  // above 1 too
+        }
+        record.draw_displacement_graph(path, 3);
+      }
+      record.end_plot_file(path);
+      const std::string text = read_file(path);
+      EXPECT_EQ(count_lines(text, "gsave"), count_lines(text, "grestore")) << path;
+      EXPECT_EQ(render_errors(path), "") << path;
+    }
+  }
+}
+
 TEST_F(Graph, DisplacementCurveAndLegend) {
   const int m = 2;
   for (int s = 0; s < SWEEP_SIZE; ++s) {

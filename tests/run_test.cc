@@ -49,7 +49,14 @@ class WholeRun : public ::testing::Test {
     EXPECT_EQ(text.find("inf"), std::string::npos);
     if (have_ghostscript()) {
       EXPECT_EQ(render_errors(dir.path(name)), "") << name;
+    } else {
+      render_skipped = true;
     }
+  }
+  void TearDown() override {
+    if (!render_skipped) return;
+    if (std::getenv("CI")) FAIL() << "Ghostscript (gs) is missing in CI";
+    GTEST_SKIP() << "Ghostscript (gs) not installed: pages checked but not rendered";
   }
   /// Number of times `piece` occurs in `text`.
   static int occurrences(const std::string& text, const std::string& piece) {
@@ -62,6 +69,7 @@ class WholeRun : public ::testing::Test {
   }
 
   temp_dir dir;
+  bool render_skipped = false;
 };
 
 TEST_F(WholeRun, ThreeArgumentsBothModes) {
@@ -99,6 +107,20 @@ TEST_F(WholeRun, ThreeArgumentsBothModes) {
             std::string::npos);  // 1 / (4 tan 30)
   // S: the pattern curves, the two phase curves and the sweep curve.
   EXPECT_EQ(count_lines(second, "3 setlinewidth"), 4);
+  // The sweep for M = 2 steps from -2 to 2 by 0.04 wavelengths, 35 mm to
+  // the wavelength: curve points 1.4 mm apart from 0 to 140.
+  const std::vector<std::string> lines = split_lines(second);
+  size_t curve = 0;
+  while (curve < lines.size() && lines[curve] != "%start efficiency curve with axial shift error") {
+    ++curve;
+  }
+  ASSERT_LT(curve + 106, lines.size());
+  EXPECT_EQ(lines[curve + 4].substr(0, 5), "0 mm ");
+  for (int s = 0; s <= 100; ++s) {
+    std::ostringstream x;
+    x << 1.4 * s << " mm ";
+    EXPECT_EQ(lines[curve + 5 + s].substr(0, x.str().size()), x.str()) << s;
+  }
 }
 
 TEST_F(WholeRun, ModePTableIsForTheEstimatedPhaseCentre) {
@@ -157,6 +179,37 @@ TEST_F(WholeRun, LowerCaseAnswersAndAnswersFileWithoutQ) {
   expect_whole_page("low2.eps");
   EXPECT_NE(read_file(dir.path("low.eps")).find("\n1 0 0  setrgbcolor\n"), std::string::npos);
 }
+
+struct colour_run {
+  const char* answers;  // colour answers of two requests
+  int colour_lines;     // uncommented "1 0 0 setrgbcolor" lines of page 2
+  int wide_lines;       // "3 setlinewidth" lines of page 2
+};
+
+void PrintTo(const colour_run& c, std::ostream* os) { *os << c.answers; }
+
+class ColourRun : public WholeRun, public ::testing::WithParamInterface<colour_run> {};
+
+TEST_P(ColourRun, KeepsOrChangesTheChoiceFromRequestToRequest) {
+  const std::string colours = GetParam().answers;
+  const run_result r = run({"e.txt", "h.txt", "one.eps"},
+                           "P\n20\n1\nE\nt\n" + colours.substr(0, colours.find(' ')) +
+                               "\n0\nE\ntwo.eps\nt\n" + colours.substr(colours.find(' ') + 1) +
+                               "\n0\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_whole_page("one.eps");
+  expect_whole_page("two.eps");
+  const std::string page = read_file(dir.path("two.eps"));
+  // Colour: the phase curve and the two efficiency curves are red.
+  EXPECT_EQ(count_lines(page, "1 0 0 setrgbcolor"), GetParam().colour_lines);
+  EXPECT_EQ(count_lines(page, "3 setlinewidth"), GetParam().wide_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ColourRun,
+    ::testing::Values(colour_run{"Y N", 0, 0}, colour_run{"N y", 3, 0},
+                      colour_run{"s x", 3, 5}, colour_run{"S n", 0, 0},
+                      colour_run{"Y _", 3, 0}, colour_run{"x x", 0, 0}));
 
 TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
   // "X" and a blank line are refused; the empty line does not swallow "E".
