@@ -141,16 +141,19 @@ TEST(FileNameWord, IsCutAfter49CharactersAndTheRestStaysInTheInput) {
   EXPECT_EQ(console.unread(), "bbbbbbbbbbb next\n");
 }
 
-TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOne) {
+TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOneOrAFolder) {
   temp_dir dir;
   analysis_record record;
   record.check_input_file(dir.write("empty.txt", ""));
-  EXPECT_EXIT(
-      {
-        console_capture console;
-        record.check_input_file(dir.path("missing.txt"));
-      },
-      ExitedWithCode(1), "");
+  for (const std::string& name : {dir.path("missing.txt"), dir.path("")}) {
+    EXPECT_EXIT(
+        {
+          console_capture console;
+          record.check_input_file(name);
+        },
+        ExitedWithCode(1), "")
+        << name;
+  }
 }
 
 }  // namespace

@@ -279,6 +279,9 @@ TEST_F(WholeRun, FilesThatCannotBeUsed) {
   const run_result missing = run({"missing.txt", "h.txt"}, "P\n20\n1\nQ\n");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out.substr(missing.out.size() - 25), "Cannot open input file. \n");
+  const run_result folder = run({".", "h.txt"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out.substr(folder.out.size() - 25), "Cannot open input file. \n");
 
   dir.write("bad.txt", "0 0 0\n10 2 x\n");
   const run_result bad = run({"e.txt", "bad.txt"}, "P\n20\n1\nQ\n");

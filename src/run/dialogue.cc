@@ -2,6 +2,7 @@
 // pattern file opens.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -63,9 +64,13 @@ void analysis_record::ask_setup_questions() {
       is_zero_or_more, "The feed diameter must be a number, 0 or more.");
 }
 
+// A folder opens as a stream here but gives no lines: it counts as a file
+// that cannot be opened.
 void analysis_record::check_input_file(const std::string& file_name) {
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(file_name, error);
   std::ifstream file(file_name);
-  if (!file.is_open()) {
+  if (folder || !file.is_open()) {
     std::cout << "Cannot open input file. \n" << std::flush;
     std::exit(1);
   }
