@@ -8,6 +8,7 @@
 #include <string>
 
 #include "run/analysis_record.h"
+#include "run/run_driver.h"
 
 namespace {
 
@@ -52,18 +53,9 @@ const std::string PAGE = "parabeff-bench-page.eps";
 
 void mode_e_request(benchmark::State& state) {
   prepared_run run;
-  analysis_record& record = run.record;
   for (auto _ : state) {
-    quiet_console console("\nBenchmark page\nY\n");
-    record.begin_plot_file(PAGE);
-    record.draw_pattern_plot(PAGE);
-    record.apply_phase_center_shift(-0.2);
-    record.draw_phase_plot(PAGE);
-    record.draw_phase_center_label(PAGE, -0.2, 'E');
-    record.combine_planes();
-    record.compute_efficiency_table();
-    record.draw_efficiency_graph(PAGE);
-    record.end_plot_file(PAGE);
+    quiet_console console("\nBenchmark page\nY\n-0.2\n");
+    run_plot_request(run.record, 'E', PAGE);
   }
   std::remove(PAGE.c_str());
 }
@@ -71,25 +63,9 @@ BENCHMARK(mode_e_request)->Unit(benchmark::kMicrosecond);
 
 void mode_p_request(benchmark::State& state) {
   prepared_run run;
-  analysis_record& record = run.record;
-  const int largest = 2;
   for (auto _ : state) {
-    quiet_console console("\nBenchmark page\nY\n");
-    record.begin_plot_file(PAGE);
-    record.draw_pattern_plot(PAGE);
-    record.apply_phase_center_shift(record.phase_center);
-    record.draw_phase_plot(PAGE);
-    record.draw_phase_center_label(PAGE, record.phase_center, 'P');
-    record.combine_planes();
-    record.compute_efficiency_table();
-    for (int s = 0; s < SWEEP_SIZE; ++s) {
-      const double shift = (2 * s * 0.01 - 1) * largest;
-      record.apply_phase_center_shift(shift);
-      record.combine_planes();
-      record.compute_shift_efficiency(60, s, shift);
-    }
-    record.draw_displacement_graph(PAGE, largest);
-    record.end_plot_file(PAGE);
+    quiet_console console("\nBenchmark page\nY\n120\n2\n");
+    run_plot_request(run.record, 'P', PAGE);
   }
   std::remove(PAGE.c_str());
 }
@@ -98,15 +74,9 @@ BENCHMARK(mode_p_request)->Unit(benchmark::kMicrosecond);
 /// The 101-step sweep alone, without the page.
 void displacement_sweep(benchmark::State& state) {
   prepared_run run;
-  analysis_record& record = run.record;
   for (auto _ : state) {
-    for (int s = 0; s < SWEEP_SIZE; ++s) {
-      const double shift = (2 * s * 0.01 - 1) * 2;
-      record.apply_phase_center_shift(shift);
-      record.combine_planes();
-      record.compute_shift_efficiency(60, s, shift);
-    }
-    benchmark::DoNotOptimize(record.eff_with_phase[100]);
+    run_displacement_sweep(run.record, 60, 2);
+    benchmark::DoNotOptimize(run.record.eff_with_phase[100]);
   }
 }
 BENCHMARK(displacement_sweep)->Unit(benchmark::kMicrosecond);

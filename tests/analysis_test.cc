@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/analysis_record.h"
+#include "run/run_driver.h"
 #include "test_support.h"
 
 namespace {
@@ -324,6 +325,31 @@ TEST(ShiftEfficiency, FractionalHalfAngleSumsToItsWholeDegrees) {
   const double sum = tan_half_integral(0, 62 * DEG);
   EXPECT_NEAR(record.fd_ratio[0], 1 / (4 * t), 1e-12);
   EXPECT_NEAR(record.eff_with_phase[0], 2 / (t * t) * sum * sum / 2, 1e-5);
+}
+
+TEST(DisplacementSweep, StepsFromMinusMToPlusMAndPeaksAtThePhaseCentre) {
+  // Both planes carry the path phase of a phase centre 0.52 wavelengths
+  // toward the dish: with M = 2, step 63 shifts the feed by exactly that.
+  analysis_record record;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i * DEG);
+    record.e_power[i] = record.h_power[i] = i <= 90 ? c * c + 1e-4 : 1e-4;
+    record.e_phase[i] = record.h_phase[i] = 2 * PI_APPROX * 0.52 * (1 - c);
+  }
+  run_displacement_sweep(record, 65, 2);
+  EXPECT_EQ(record.sweep_shift[0], -2);
+  EXPECT_EQ(record.sweep_shift[50], 0);
+  EXPECT_EQ(record.sweep_shift[100], 2);
+  for (int s = 1; s <= 100; ++s) {
+    EXPECT_NEAR(record.sweep_shift[s] - record.sweep_shift[s - 1], 0.04, 1e-12);
+  }
+  int best = 0;
+  for (int s = 0; s <= 100; ++s) {
+    if (record.eff_with_phase[s] > record.eff_with_phase[best]) best = s;
+  }
+  EXPECT_EQ(best, 63);
+  EXPECT_NEAR(record.sweep_shift[best], 0.52, 1e-12);
+  EXPECT_NEAR(record.fd_ratio[0], 1 / (4 * std::tan(32.5 * DEG)), 1e-12);
 }
 
 }  // namespace

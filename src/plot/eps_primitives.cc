@@ -53,6 +53,14 @@ std::ostream& mm_lineto(std::ostream& out, plot_point point) {
              << eps_real{limited(point.y)} << " mm lineto";
 }
 
+void mm_rectangle(std::ostream& out, double width, double height) {
+  mm_moveto(out, {0, 0}) << "\n";
+  mm_lineto(out, {width, 0}) << "\n";
+  mm_lineto(out, {width, height}) << "\n";
+  mm_lineto(out, {0, height}) << "\n";
+  mm_lineto(out, {0, 0}) << "\n";
+}
+
 std::ofstream open_for_append(const std::string& file_name) {
   return std::ofstream(file_name, std::ios::app);
 }

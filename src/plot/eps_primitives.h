@@ -34,6 +34,10 @@ std::ostream& mm_moveto(std::ostream& out, plot_point point);
 /// Writes "x mm y mm lineto" (no line end) with the N in force.
 std::ostream& mm_lineto(std::ostream& out, plot_point point);
 
+/// Writes the five point lines of a `width` by `height` rectangle from the
+/// origin: a moveto (0, 0) and linetos round to (0, 0) again.
+void mm_rectangle(std::ostream& out, double width, double height);
+
 /// Opens `file_name` for appending (creating it if missing), with N = 6.
 /// A file that does not open leaves the stream failed: writes are lost.
 std::ofstream open_for_append(const std::string& file_name);

@@ -10,11 +10,7 @@ void write_graph_frame(std::ostream& out, const char* comment) {
       << comment << "\n"
       << "gsave\n"
       << "2 setlinewidth\n";
-  mm_moveto(out, {0, 0}) << "\n";
-  mm_lineto(out, {GRAPH_WIDTH, 0}) << "\n";
-  mm_lineto(out, {GRAPH_WIDTH, GRAPH_HEIGHT}) << "\n";
-  mm_lineto(out, {0, GRAPH_HEIGHT}) << "\n";
-  mm_lineto(out, {0, 0}) << "\n";
+  mm_rectangle(out, GRAPH_WIDTH, GRAPH_HEIGHT);
   out << "stroke\n"
       << "/Helvetica-Bold findfont\n10 scalefont\nsetfont\n"
       << "1 setlinewidth\n";

@@ -47,11 +47,7 @@ void analysis_record::draw_phase_plot(const std::string& file_name) {
       << "%start drawing phase graph\n"
       << "gsave\n"
       << "2 setlinewidth\n";
-  mm_moveto(out, {0, 0}) << "\n";
-  mm_lineto(out, {WIDTH, 0}) << "\n";
-  mm_lineto(out, {WIDTH, HEIGHT}) << "\n";
-  mm_lineto(out, {0, HEIGHT}) << "\n";
-  mm_lineto(out, {0, 0}) << "\n";
+  mm_rectangle(out, WIDTH, HEIGHT);
   out << "stroke\n"
       << "/Helvetica-Bold findfont\n10 scalefont\nsetfont\n"
       << "1 setlinewidth\n";

@@ -90,16 +90,35 @@ void run_mode_p(analysis_record& record, const std::string& name) {
   const int largest = ask_int(
       "Enter maximum feed shift in whole wavelengths: ", is_largest_shift,
       "The largest shift must be a whole number of wavelengths, 1 or more.");
-  const double half_angle = full_angle * 0.5;
+  run_displacement_sweep(record, full_angle * 0.5, largest);
+  record.draw_displacement_graph(name, largest);
+  finish_plot(record, name);
+}
+
+}  // namespace
+
+void run_displacement_sweep(analysis_record& record, double half_angle,
+                            int largest_shift) {
   for (int s = 0; s < SWEEP_SIZE; ++s) {
-    const double shift = (2 * s * 0.01 - 1) * largest;
+    const double shift = (2 * s * 0.01 - 1) * largest_shift;
     record.apply_phase_center_shift(shift);
     record.combine_planes();
     record.compute_shift_efficiency(half_angle, s, shift);
   }
-  record.draw_displacement_graph(name, largest);
-  finish_plot(record, name);
 }
+
+void run_plot_request(analysis_record& record, char mode,
+                      const std::string& name) {
+  record.begin_plot_file(name);
+  record.draw_pattern_plot(name);
+  if (mode == 'E') {
+    run_mode_e(record, name);
+  } else {
+    run_mode_p(record, name);
+  }
+}
+
+namespace {
 
 /// Writes the plot-type prompt and flushes it.
 void show_plot_prompt() {
@@ -173,13 +192,7 @@ int run_parabeff(int argc, char* argv[]) {
     answer_ended_line = answer == '\n';
     if (answer != 'E' && answer != 'P') continue;
     const std::string name = take_output_name(arguments_left, argv, patterns);
-    record.begin_plot_file(name);
-    record.draw_pattern_plot(name);
-    if (answer == 'E') {
-      run_mode_e(record, name);
-    } else {
-      run_mode_p(record, name);
-    }
+    run_plot_request(record, static_cast<char>(answer), name);
   }
   return 0;
 }

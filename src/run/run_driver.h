@@ -9,4 +9,22 @@
 /// the failures they detect.
 int run_parabeff(int argc, char* argv[]);
 
+#include <string>
+
+class analysis_record;
+
+/// One E or P plot request on the page `name`, from begin_plot_file to
+/// end_plot_file: asks the title and colour, then the shift (E) or the full
+/// angle and the largest shift (P), prints the efficiency table and writes
+/// the page. `mode` is 'E' or 'P'. Ends the process when input ends at a
+/// number prompt.
+void run_plot_request(analysis_record& record, char mode,
+                      const std::string& name);
+
+/// The 101-step axial displacement sweep: step s shifts the feed by
+/// (2 s / 100 - 1) x `largest_shift` wavelengths and stores its efficiency
+/// at `half_angle` in eff_with_phase[s] and its shift in sweep_shift[s].
+void run_displacement_sweep(analysis_record& record, double half_angle,
+                            int largest_shift);
+
 #endif  // PARABEFF_RUN_RUN_DRIVER_H_
