@@ -54,6 +54,15 @@ std::string take_output_name(int& arguments_left, char* argv[],
   return name;
 }
 
+/// Writes the plot-type prompt and flushes it.
+void show_plot_prompt() {
+  std::cout << "\nEnter desired plot type:\n\n"
+            << "    E for dish Efficiency with specified phase center \n"
+            << "    P to find Phase center by plotting axial displacement "
+               "error\n"
+            << " or Q to quit >> " << std::flush;
+}
+
 void finish_plot(analysis_record& record, const std::string& name) {
   record.end_plot_file(name);
   std::cout << "\n\n Use Ghostscript to view or print output file.\n";
@@ -117,19 +126,6 @@ void run_plot_request(analysis_record& record, char mode,
     run_mode_p(record, name);
   }
 }
-
-namespace {
-
-/// Writes the plot-type prompt and flushes it.
-void show_plot_prompt() {
-  std::cout << "\nEnter desired plot type:\n\n"
-            << "    E for dish Efficiency with specified phase center \n"
-            << "    P to find Phase center by plotting axial displacement "
-               "error\n"
-            << " or Q to quit >> " << std::flush;
-}
-
-}  // namespace
 
 int run_parabeff(int argc, char* argv[]) {
   const int arguments = argc - 1;
