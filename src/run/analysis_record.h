@@ -24,7 +24,9 @@ constexpr int SWEEP_SIZE = 101;
 /// Each folder of the program implements its own member operations: src/run
 /// the dialogue, src/pattern the reading and resampling, src/analysis the
 /// phase centre and efficiencies, src/plot the EPS page. An operation that
-/// "ends the process" writes one message and calls std::exit(1).
+/// "ends the process" writes one message and calls std::exit(1). Fields are
+/// public, tables are fixed-size arrays inside the record, and no table is
+/// ever written past its end.
 class analysis_record {
  public:
   analysis_record();
@@ -117,67 +119,92 @@ class analysis_record {
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;
 
-  // --- Dialogue (src/run). ---
+  // --- Operations. Each says what it reads (R) and writes (W) of the
+  // record, and whether it can end the process. ---
 
-  /// Writes the banner to `out`.
+  // Dialogue (src/run/dialogue.cc).
+
+  /// Writes the banner to `out`. R/W: nothing.
   void print_banner(std::ostream& out);
-  /// Writes the introduction and asks the NEC2 question and the two diameters;
-  /// sets phase_sign, dish_diameter, feed_diameter. Re-asks a number that is
-  /// not a number or out of range; ends the process when input ends.
+  /// Writes the introduction and asks the NEC2 question and the two
+  /// diameters. W: phase_sign, dish_diameter (above 0), feed_diameter (0 or
+  /// more). A diameter that is not a number or out of range is asked again;
+  /// ends the process when standard input ends at a diameter.
   void ask_setup_questions();
-  /// Returns only if `file_name` opens for reading; otherwise writes
-  /// "Cannot open input file. " to standard output and ends the process.
+  /// Returns only if `file_name` opens for reading (a folder does not);
+  /// otherwise writes "Cannot open input file. " to standard output and ends
+  /// the process. R/W: nothing.
   void check_input_file(const std::string& file_name);
 
-  // --- Pattern input (src/pattern). ---
+  // Pattern input (src/pattern).
 
-  /// Reads a pattern file into raw_angle, raw_power, raw_phase and point_count,
-  /// listing every line on standard output, and adds 1 to files_read. Reads
-  /// phase_sign. Ends the process, with a message naming the file and line, on
-  /// a file it cannot use (see pattern_reader.cc).
+  /// Reads a pattern file, listing every line on standard output (which it
+  /// leaves in fixed notation with the point shown). R: phase_sign.
+  /// W: raw_angle, raw_power, raw_phase (0..point_count-1), point_count,
+  /// files_read (+1). Ends the process, with "<file>: line <n>: <what>" on
+  /// standard error, on a file it cannot use; afterwards 2 <= point_count
+  /// <= 181 and the angles strictly increase.
   void read_pattern_file(const std::string& file_name);
-  /// Resamples raw_power onto the 1-degree grid into e_power or h_power.
-  /// Ends the process when the power interpolates to -0.1 or below.
+  /// Resamples the raw power onto the 1-degree grid. R: point_count,
+  /// raw_angle, raw_power, files_read. W: spline_y2, e_power or h_power (all
+  /// 181, none negative). Ends the process with " Bogus interpolation at
+  /// <i>degrees" when the power interpolates to -0.1 or below (or infinity).
   void resample_power();
-  /// Resamples raw_phase onto the 1-degree grid into e_phase or h_phase.
-  /// Ends the process when the phase interpolates to no finite value.
+  /// Resamples the raw phase onto the 1-degree grid. R: point_count,
+  /// raw_angle, raw_phase, files_read. W: spline_y2, e_phase or h_phase.
+  /// Ends the process like resample_power when a phase is not finite.
   void resample_phase();
 
-  // --- Analysis (src/analysis). ---
+  // Analysis (src/analysis).
 
-  /// Prints the edge tapers and phase-centre estimates; sets phase_center.
+  /// Prints the edge tapers and the phase-centre estimates (five lines, and
+  /// one more for a plane without an estimate). R: e_power, h_power,
+  /// e_phase, h_phase. W: phase_center. Does not end the process.
   void estimate_phase_center();
-  /// Fills e_phase_error and h_phase_error (0..100) for an axial `shift`.
+  /// The phase error for an axial `shift` (wavelengths, finite). R: e_phase,
+  /// h_phase. W: e_phase_error, h_phase_error (0..100).
   void apply_phase_center_shift(double shift);
-  /// Fills mean_amplitude and inphase_amplitude (0..180) from the powers and
-  /// the phase errors.
+  /// The combined pattern. R: e_power, h_power, e_phase_error,
+  /// h_phase_error. W: mean_amplitude, inphase_amplitude (0..180).
   void combine_planes();
   /// Fills the efficiency tables for half-angles 20..90 and prints them.
-  /// Ends the process on " illegal log()" or a result that is not finite.
+  /// R: mean_amplitude, inphase_amplitude, dish_diameter, feed_diameter.
+  /// W: fd_ratio, eff_no_phase, eff_illum, eff_spill, eff_block,
+  /// eff_with_phase (0..90). Ends the process on " illegal log()" or on a
+  /// result that is not finite, before any row is printed.
   void compute_efficiency_table();
-  /// Stores the efficiency at `half_angle` of sweep step `step` with its
-  /// `shift`, and the f/D in fd_ratio[0]. Ends the process like the table.
+  /// One sweep step: the efficiency at `half_angle` (above 0, at most 180)
+  /// for the shift in force. R: mean_amplitude, inphase_amplitude.
+  /// W: eff_with_phase[step], sweep_shift[step] (= `shift`), fd_ratio[0].
+  /// Ends the process like the table.
   void compute_shift_efficiency(double half_angle, int step, double shift);
 
-  // --- EPS page (src/plot). ---
+  // EPS page (src/plot). The graph operations reopen the file for appending
+  // and close it again; one that cannot open it writes nothing and says
+  // nothing. None writes the record.
 
-  /// Creates (or empties) the EPS file, asks the title and colour questions,
-  /// sets color_plot and special_plot, writes the header. Ends the process
-  /// when the file cannot be created.
+  /// Creates (or empties) the EPS file, asks the title and colour questions
+  /// and writes the header. R: dish_diameter, feed_diameter. W: color_plot,
+  /// special_plot. Ends the process with "Cannot open output file. " when
+  /// the file cannot be created.
   void begin_plot_file(const std::string& file_name);
-  /// Appends the trailer ("restore", "showpage", "%%EOF").
+  /// Appends the trailer ("restore", "showpage", "%%EOF"). R: nothing.
   void end_plot_file(const std::string& file_name);
-  /// Appends the polar plot of e_power and h_power.
+  /// Appends the polar plot. R: e_power, h_power, color_plot, special_plot.
   void draw_pattern_plot(const std::string& file_name);
-  /// Appends the phase-error graph of e_phase_error and h_phase_error.
+  /// Appends the phase-error graph (0..90 degrees). R: e_phase_error,
+  /// h_phase_error, color_plot, special_plot.
   void draw_phase_plot(const std::string& file_name);
-  /// Appends the "specified"/"estimated" word and the "Phase Center =" label.
+  /// Appends "(specified)" or "(estimated)" and the "Phase Center =" label
+  /// for `shift`; `plot_mode` is 'E' or 'P'. R: nothing.
   void draw_phase_center_label(const std::string& file_name, double shift,
                                char plot_mode);
-  /// Appends the efficiency-against-f/D graph (mode E).
+  /// Appends the efficiency-against-f/D graph (mode E). R: fd_ratio and the
+  /// five efficiency tables (28..90), color_plot, special_plot.
   void draw_efficiency_graph(const std::string& file_name);
-  /// Appends the efficiency-against-displacement graph (mode P), for the
-  /// largest shift `max_shift` (at least 1).
+  /// Appends the efficiency-against-displacement graph (mode P) for the
+  /// largest shift `max_shift` (at least 1). R: sweep_shift,
+  /// eff_with_phase (0..100), fd_ratio[0], color_plot, special_plot.
   void draw_displacement_graph(const std::string& file_name, int max_shift);
 };
 
