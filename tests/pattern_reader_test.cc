@@ -83,11 +83,11 @@ TEST_F(PatternReader, EchoesEveryKindOfCommentLine) {
 TEST_F(PatternReader, DropsCarriageReturnsBeforeLineEnds) {
   const std::string line80 = "#" + std::string(79, 'z');
   const std::string listing =
-      read("# made elsewhere\r\n0 0 0\r\n" + line80 + "\r\n90 3 10\r\n");
+      read("# made elsewhere\r\n0 0 0\r\n" + line80 + "\r\n90 3 10\r\n# end\r");
   EXPECT_EQ(listing,
             "# made elsewhere\n0: 0.000000\t0.00\t1.0000\t0.000\t0.0000\n" +
                 line80.substr(0, 78) + "\n" +
-                "1: 90.0000\t3.00\t0.5012\t10.000\t0.1745\n");
+                "1: 90.0000\t3.00\t0.5012\t10.000\t0.1745\n# end\n");
 }
 
 struct unwrap_case {

@@ -34,8 +34,9 @@ constexpr int ECHO_WIDTH = 78;
 }
 
 /// Reads one line into `line` without its line end or a carriage return
-/// before it. Returns false at the end of the file. Stops storing after
-/// MAX_LINE + 1 characters, so `line` longer than MAX_LINE means too long.
+/// before it (or before the end of the file). Returns false at the end of
+/// the file. Stops after MAX_LINE + 1 characters, so a `line` longer than
+/// MAX_LINE means the line is too long.
 bool read_line(std::istream& in, std::string& line) {
   line.clear();
   int c = in.get();
@@ -45,7 +46,10 @@ bool read_line(std::istream& in, std::string& line) {
     if (static_cast<int>(line.size()) > MAX_LINE + 1) break;
     c = in.get();
   }
-  if (!line.empty() && line.back() == '\r' && c == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r' &&
+      static_cast<int>(line.size()) <= MAX_LINE + 1) {
+    line.pop_back();
+  }
   return true;
 }
 
