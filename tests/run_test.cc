@@ -211,6 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
                       colour_run{"s x", 3, 5}, colour_run{"S n", 0, 0},
                       colour_run{"Y _", 3, 0}, colour_run{"x x", 0, 0}));
 
+TEST_F(WholeRun, AnswersFileWithCarriageReturns) {
+  const run_result r = run({"e.txt", "h.txt"},
+                           "N\r\n20\r\n1\r\n\r\nE\r\ncr.eps\r\nTitle\r\nY\r\n0.5\r\nQ\r\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_whole_page("cr.eps");
+  const std::string page = read_file(dir.path("cr.eps"));
+  EXPECT_NE(page.find("%%Title: (Title) \n"), std::string::npos);
+  EXPECT_NE(page.find("\n1 0 0  setrgbcolor\n"), std::string::npos);
+  EXPECT_NE(page.find(" (Phase Center = 0.5) show\n"), std::string::npos);
+}
+
 TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
   // "X" and a blank line are refused; the empty line does not swallow "E".
   const run_result r = run({"e.txt", "h.txt", "out.eps"}, "P\n20\n1\nXYZ\n\nE\nt\nN\n0\nQ\n");
@@ -222,11 +233,11 @@ TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
 
 TEST_F(WholeRun, ModeAnswersOutOfRangeAreAskedAgain) {
   const run_result r = run({"e.txt", "h.txt", "p.eps"},
-                           "P\n20\n1\nP\nt\nN\n0\n-5\n400\nabc\n120\n0\n-2\n1.5\n");
+                           "P\n20\n1\nP\nt\nN\n0\n-5\n400\nabc\n120\n0\n-2\n1.5\n1e1\n1\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(occurrences(r.out, "The full angle must be a number of degrees above 0 and at most 360."), 4);
-  EXPECT_EQ(occurrences(r.out, "The largest shift must be a whole number of wavelengths, 1 or more."), 2);
-  expect_whole_page("p.eps");  // M = 1 from "1.5"
+  EXPECT_EQ(occurrences(r.out, "The largest shift must be a whole number of wavelengths, 1 or more."), 4);
+  expect_whole_page("p.eps");
   EXPECT_NE(read_file(dir.path("p.eps")).find("\n(-0.5) show \n"), std::string::npos);
 
   const run_result e = run({"e.txt", "h.txt", "e.eps"}, "P\n20\n1\nE\nt\nN\nabout 1\n1e999\n0.5\nQ\n");

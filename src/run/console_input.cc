@@ -13,6 +13,14 @@ void discard_whole_line() {
   std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
+/// True when a whole number just read goes on as a real one ("2.5", "1e3"):
+/// the int read stopped inside it, so the answer is not a whole number.
+bool continues_as_real(int) {
+  const int next = std::cin.peek();
+  return next == '.' || next == 'e' || next == 'E';
+}
+bool continues_as_real(double) { return false; }
+
 template <typename T>
 T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
   for (;;) {
@@ -20,7 +28,7 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
     std::cout << prompt;
     T value{};
     if (std::cin >> value) {
-      if (accept(value)) return value;
+      if (!continues_as_real(value) && accept(value)) return value;
     } else if (std::cin.eof()) {
       end_of_input(prompt);
     } else {

@@ -23,7 +23,8 @@ void discard_rest_of_line();
 double ask_double(const char* prompt, bool (*accept)(double),
                   const char* expected);
 
-/// The same for an int.
+/// The same for an int; an answer that goes on as a real number ("2.5",
+/// "1e3") is refused as not a whole number.
 int ask_int(const char* prompt, bool (*accept)(int), const char* expected);
 
 /// Clears the error state, writes `prompt` and reads one word: blanks and
