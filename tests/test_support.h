@@ -2,6 +2,7 @@
 #ifndef PARABEFF_TESTS_TEST_SUPPORT_H_
 #define PARABEFF_TESTS_TEST_SUPPORT_H_
 
+#include <cstdlib>
 #include <sstream>
 #include <streambuf>
 #include <string>
