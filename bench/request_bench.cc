@@ -51,25 +51,19 @@ struct quiet_console {
 
 const std::string PAGE = "parabeff-bench-page.eps";
 
-void mode_e_request(benchmark::State& state) {
+/// One whole plot request of `mode`, its console answers from `answers`.
+void plot_request(benchmark::State& state, char mode, const char* answers) {
   prepared_run run;
   for (auto _ : state) {
-    quiet_console console("\nBenchmark page\nY\n-0.2\n");
-    run_plot_request(run.record, 'E', PAGE);
+    quiet_console console(answers);
+    run_plot_request(run.record, mode, PAGE);
   }
   std::remove(PAGE.c_str());
 }
-BENCHMARK(mode_e_request)->Unit(benchmark::kMicrosecond);
-
-void mode_p_request(benchmark::State& state) {
-  prepared_run run;
-  for (auto _ : state) {
-    quiet_console console("\nBenchmark page\nY\n120\n2\n");
-    run_plot_request(run.record, 'P', PAGE);
-  }
-  std::remove(PAGE.c_str());
-}
-BENCHMARK(mode_p_request)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plot_request, mode_e, 'E', "\nBenchmark page\nY\n-0.2\n")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plot_request, mode_p, 'P', "\nBenchmark page\nY\n120\n2\n")
+    ->Unit(benchmark::kMicrosecond);
 
 /// The 101-step sweep alone, without the page.
 void displacement_sweep(benchmark::State& state) {

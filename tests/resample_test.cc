@@ -88,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
         // line gets there first: 1 - 2 i / 180 <= -0.1 from 99 degrees.
         bogus_case{-1, "^ Bogus interpolation at 99degrees\n$"}));
 
+TEST(ResamplePower, AnInfinitePowerEndsTheRun) {
+  // The line through (0, 0) and (1, 1e308) passes the largest double before
+  // 2 degrees.
+  analysis_record record;
+  record.files_read = 1;
+  record.point_count = 2;
+  record.raw_angle[0] = 0;
+  record.raw_angle[1] = 1;
+  record.raw_power[0] = 0;
+  record.raw_power[1] = 1e308;
+  EXPECT_EXIT(record.resample_power(), ExitedWithCode(1),
+              "^ Bogus interpolation at 2degrees\n$");
+}
+
 TEST(ResamplePower, FilePointsTooCloseForTheSplineEndTheRun) {
   analysis_record record;
   record.files_read = 1;
