@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "run/analysis_record.h"
 #include "run/run_driver.h"
@@ -193,15 +194,20 @@ TEST(PhaseCenter, EdgeIndexIsTheLastAngleAboveTenDbDown) {
   EXPECT_EQ(lines[1], "H-plane 10 dB edge taper is at 2 degrees half-angle");
 }
 
-TEST(PhaseCenter, PathPhaseOfAKnownOffsetGivesThatOffset) {
+// The phase at boresight is the reference: a feed whose phases all carry an
+// offset there (different in each plane) has the same estimate.
+class PhaseCenterOfKnownOffset : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(PhaseCenterOfKnownOffset, GivesThatOffset) {
   analysis_record record;
   const double d_e = 0.35, d_h = -0.6;
+  const double e0 = GetParam().first, h0 = GetParam().second;
   for (int i = 0; i < GRID_SIZE; ++i) {
     const double c = std::cos(i * DEG);
     record.e_power[i] = i <= 90 ? c * c : 0;
     record.h_power[i] = i <= 90 ? std::pow(c, 1.5) : 0;
-    record.e_phase[i] = 2 * PI_APPROX * d_e * (1 - c);
-    record.h_phase[i] = 2 * PI_APPROX * d_h * (1 - c);
+    record.e_phase[i] = e0 + 2 * PI_APPROX * d_e * (1 - c);
+    record.h_phase[i] = h0 + 2 * PI_APPROX * d_h * (1 - c);
   }
   console_capture console;
   record.estimate_phase_center();
@@ -213,6 +219,8 @@ TEST(PhaseCenter, PathPhaseOfAKnownOffsetGivesThatOffset) {
             " Negative phase center is inside feed aperture.\n");
   EXPECT_NEAR(record.phase_center, (d_e + d_h) / 2, 1e-12);
 
+  // At its own phase centre a plane has no phase error, measured from the
+  // E-plane's boresight phase.
   for (int i = 0; i < GRID_SIZE; ++i) record.h_phase[i] = record.e_phase[i];
   record.apply_phase_center_shift(d_e);
   for (int i = 0; i <= 100; ++i) {
@@ -220,6 +228,10 @@ TEST(PhaseCenter, PathPhaseOfAKnownOffsetGivesThatOffset) {
     EXPECT_NEAR(record.h_phase_error[i], 0, 1e-12) << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BoresightPhases, PhaseCenterOfKnownOffset,
+                         ::testing::Values(std::make_pair(0.0, 0.0),
+                                           std::make_pair(1.2, -0.7)));
 
 struct no_estimate_case {
   const char* name;

@@ -115,23 +115,40 @@ TEST(SetupAnswers, TheWrongAnswerLineIsDroppedWhole) {
             std::string::npos);
 }
 
-class SetupEndOfInput : public ::testing::TestWithParam<const char*> {};
+struct end_of_input_case {
+  const char* input;
+  const char* question;  // the prompt without its closing colon and blank
+};
 
-TEST_P(SetupEndOfInput, EndsTheRunWithStatusOne) {
+void PrintTo(const end_of_input_case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class SetupEndOfInput : public ::testing::TestWithParam<end_of_input_case> {};
+
+TEST_P(SetupEndOfInput, NamesTheQuestionAndEndsTheRunWithStatusOne) {
   analysis_record record;
   EXPECT_EXIT(
       {
         quiet_stdout();
-        console_capture console(GetParam());
-        std::cerr.rdbuf(std::cout.rdbuf());
+        std::streambuf* const real_err = std::cerr.rdbuf();
+        console_capture console(GetParam().input);
+        std::cerr.rdbuf(real_err);
         record.ask_setup_questions();
       },
-      ExitedWithCode(1), "");
+      ExitedWithCode(1),
+      std::string("^\nparabeff: standard input ended with no answer to \"") +
+          GetParam().question + "\"\n$");
 }
 
+const char* const DISH = "Enter dish diameter in wavelengths";
+const char* const FEED =
+    "Enter feed \\(or feed support, if larger\\) diameter in wavelengths";
+
 INSTANTIATE_TEST_SUITE_P(Cases, SetupEndOfInput,
-                         ::testing::Values("", "P\n", "P\n10\n", "P\nabc",
-                                           "P\n0\n"));
+                         ::testing::Values(end_of_input_case{"", DISH},
+                                           end_of_input_case{"P\n", DISH},
+                                           end_of_input_case{"P\n10\n", FEED},
+                                           end_of_input_case{"P\nabc", DISH},
+                                           end_of_input_case{"P\n0\n", DISH}));
 
 TEST(FileNameWord, IsCutAfter49CharactersAndTheRestStaysInTheInput) {
   const std::string word(49, 'a');
@@ -148,10 +165,12 @@ TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOneOrAFolder) {
   for (const std::string& name : {dir.path("missing.txt"), dir.path("")}) {
     EXPECT_EXIT(
         {
+          std::streambuf* const real_err = std::cerr.rdbuf();
           console_capture console;
+          std::cout.rdbuf(real_err);
           record.check_input_file(name);
         },
-        ExitedWithCode(1), "")
+        ExitedWithCode(1), "^Cannot open input file\\. \n$")
         << name;
   }
 }

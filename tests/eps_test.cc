@@ -234,10 +234,12 @@ TEST(PlotHeader, AFileThatCannotBeCreatedEndsTheRun) {
   analysis_record record;
   EXPECT_EXIT(
       {
+        std::streambuf* const real_err = std::cerr.rdbuf();
         console_capture console("\ntitle\nY\n");
+        std::cout.rdbuf(real_err);
         record.begin_plot_file(dir.path("no/such/dir/page.eps"));
       },
-      ExitedWithCode(1), "");
+      ExitedWithCode(1), "^Cannot open output file\\. \n$");
 }
 
 TEST(PlotTrailer, EndsTheFile) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/analysis_record.h"
@@ -265,6 +268,75 @@ TEST_F(Graph, EfficiencyGraphAxesAndCurves) {
   EXPECT_EQ(lines[lines.size() - 8], " 45 mm -12 mm moveto ");
 }
 
+/// The x and y (millimetres) of a "x mm y mm lineto" line.
+std::pair<double, double> point_of(const std::string& line) {
+  std::istringstream in(line);
+  double x = 0, y = 0;
+  std::string mm;
+  in >> x >> mm >> y;
+  return {x, y};
+}
+
+// Each curve is drawn from the table it shows: at half-angle i the x is the
+// f/D less 0.25 on the 4 W / 3 millimetres per unit scale, the y is H times
+// the efficiency, or H times one minus the factor for a loss curve.
+TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
+  // A tapered feed with a phase error and a blocking feed: every column of
+  // the table differs from the others and changes with the half-angle.
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i / DEG_PER_RAD);
+    record.e_power[i] = i <= 90 ? std::max(c * c, 1e-4) : 1e-4;
+    record.h_power[i] = i <= 90 ? std::max(std::pow(c, 3), 1e-4) : 1e-4;
+    record.e_phase[i] = 0.8 * (1 - c);
+    record.h_phase[i] = -0.5 * (1 - c);
+  }
+  record.dish_diameter = 12;
+  record.feed_diameter = 2;
+  record.apply_phase_center_shift(0);
+  record.combine_planes();
+  {
+    console_capture console;
+    record.compute_efficiency_table();
+  }
+  const auto lines = lines_of([&](const std::string& p) { record.draw_efficiency_graph(p); });
+  struct expected_curve {
+    const double* values;
+    bool loss;
+    int lowest;
+  };
+  const expected_curve curves[] = {{record.eff_with_phase, false, 28},
+                                   {record.eff_no_phase, false, 28},
+                                   {record.eff_illum, true, 30},
+                                   {record.eff_spill, true, 30},
+                                   {record.eff_block, true, 30}};
+  int at = 0;
+  for (const expected_curve& curve : curves) {
+    while (at < static_cast<int>(lines.size()) &&
+           lines[at].find("setrgbcolor") == std::string::npos) {
+      ++at;
+    }
+    while (at < static_cast<int>(lines.size()) &&
+           lines[at].find(" mm moveto") == std::string::npos) {
+      ++at;
+    }
+    ASSERT_LT(at + 92 - curve.lowest, static_cast<int>(lines.size()));
+    const int first = at + 1;  // the lineto of half-angle 90
+    for (int i = 90; i >= curve.lowest; --i) {
+      SCOPED_TRACE("curve " + std::to_string(&curve - curves) + ", half-angle " +
+                   std::to_string(i));
+      const std::string& line = lines[first + 90 - i];
+      ASSERT_NE(line.find(" mm lineto"), std::string::npos) << line;
+      const auto [x, y] = point_of(line);
+      const double fd = 1 / (4 * std::tan(i / (2 * DEG_PER_RAD)));
+      const double value = curve.loss ? 1 - curve.values[i] : curve.values[i];
+      EXPECT_NEAR(x, (fd - 0.25) * 4 * 140 / 3.0, 5e-4 * std::fabs(x) + 1e-8);
+      EXPECT_NEAR(y, 125 * value, 5e-4 * std::fabs(y) + 1e-8);
+    }
+    EXPECT_EQ(lines[first + 91 - curve.lowest], "stroke");
+    at = first;
+  }
+}
+
 TEST_F(Graph, EfficiencyGraphColourAndWiderCurves) {
   isotropic_table(record);
   record.color_plot = record.special_plot = 1;
@@ -279,7 +351,7 @@ TEST_F(Graph, EfficiencyGraphColourAndWiderCurves) {
 struct tick_case {
   int max_shift;
   std::vector<std::string> labels;
-  std::vector<std::string> positions;  // x of the first and the last tick
+  std::vector<std::string> positions;  // x of the first, the second and the last tick
 };
 
 void PrintTo(const tick_case& c, std::ostream* os) { *os << "M = " << c.max_shift; }
@@ -305,7 +377,8 @@ TEST_P(DisplacementAxis, TicksEveryStepFromMinusM) {
   EXPECT_EQ(labels, GetParam().labels);
   ASSERT_FALSE(positions.empty());
   EXPECT_EQ(positions.front(), GetParam().positions[0]);
-  EXPECT_EQ(positions.back(), GetParam().positions[1]);
+  EXPECT_EQ(positions[1], GetParam().positions[1]);
+  EXPECT_EQ(positions.back(), GetParam().positions[2]);
 }
 
 std::vector<std::string> count_labels(int from, int to, int step) {
@@ -317,15 +390,19 @@ std::vector<std::string> count_labels(int from, int to, int step) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplacementAxis,
     ::testing::Values(
-        tick_case{1, {"-1", "-0.5", "0", "0.5", "1"}, {"0", "140"}},
-        tick_case{5, count_labels(-5, 5, 1), {"0", "140"}},
-        tick_case{16, count_labels(-16, 14, 3), {"0", "131.2"}},  // 30/32 of W
+        tick_case{1, {"-1", "-0.5", "0", "0.5", "1"}, {"0", "35", "140"}},
+        // 140 / 12 mm apart: four significant digits.
+        tick_case{3, {"-3", "-2.5", "-2", "-1.5", "-1", "-0.5", "0", "0.5", "1",
+                      "1.5", "2", "2.5", "3"},
+                  {"0", "11.67", "140"}},
+        tick_case{5, count_labels(-5, 5, 1), {"0", "14", "140"}},
+        tick_case{16, count_labels(-16, 14, 3), {"0", "13.12", "131.2"}},  // 30/32 of W
         tick_case{100, {"-1e+02", "-94", "-88", "-82", "-76", "-70", "-64",
                         "-58", "-52", "-46", "-40", "-34", "-28", "-22", "-16",
                         "-10", "-4", "2", "8", "14", "20", "26", "32", "38",
                         "44", "50", "56", "62", "68", "74", "80", "86", "92",
                         "98"},
-                  {"0", "138.6"}}));
+                  {"0", "4.2", "138.6"}}));
 
 struct step_case {
   int max_shift;

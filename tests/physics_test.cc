@@ -48,11 +48,12 @@ std::string cos_q_file(double q) {
 }
 
 struct columns {
+  double edge;  // dB
   double total;
   double spillover;
 };
 
-/// TOTAL and Spillover (percent) by half-angle, read from the printed table.
+/// Edge, TOTAL and Spillover by half-angle, read from the printed table.
 std::map<int, columns> parse_table(const std::string& text) {
   std::map<int, columns> rows;
   for (const std::string& line : split_lines(text)) {
@@ -63,7 +64,7 @@ std::map<int, columns> parse_table(const std::string& text) {
     char percent;
     if (in >> k >> fd >> edge >> db >> total >> percent >> illum >> percent >>
         spill >> percent) {
-      rows[k] = {total, spill};
+      rows[k] = {edge, total, spill};
     }
   }
   return rows;
@@ -101,6 +102,12 @@ TEST_P(CosineFeed, TableAgreesWithTheClosedForms) {
     EXPECT_NEAR(rows.at(k).total, 100 * textbook_efficiency(q, t0), 0.2);
     EXPECT_NEAR(rows.at(k).spillover, 100 * (1 - std::pow(std::cos(t0), q + 1)),
                 0.2);
+  }
+  // The Edge column is the feed level at the rim, 10 q log10(cos t0) dB: a
+  // degree off would move it by a quarter of a dB or more here.
+  for (int k = 20; k <= 80; k += 3) {
+    EXPECT_NEAR(rows.at(k).edge, 10 * q * std::log10(std::cos(k * PI / 180)), 0.011)
+        << "half-angle " << k;
   }
 }
 

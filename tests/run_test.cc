@@ -1,6 +1,9 @@
 // Whole runs of the built program with piped answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +145,41 @@ TEST_F(WholeRun, ModePTableIsForTheEstimatedPhaseCentre) {
   };
   EXPECT_NE(table_at(e_then_p.out, 0), table_at(e_at_zero.out, 0));
   EXPECT_EQ(table_at(e_then_p.out, 1), table_at(e_at_zero.out, 0));
+}
+
+// A feed whose phase centre lies 0.25 wavelengths inside it, with a phase
+// of 40 degrees at boresight in one plane and -25 in the other: mode P draws
+// and tabulates at that estimate, as an E request at -0.25 does.
+TEST_F(WholeRun, ModePUsesTheEstimateOfAFeedWithBoresightPhase) {
+  const double pi = std::acos(-1.0);
+  std::string e = "# phase centre 0.25 inside\n", h = e;
+  for (int a = 0; a <= 180; ++a) {
+    const double c = std::cos(a * pi / 180);
+    const double path = -0.25 * 360 * (1 - c);
+    char line[80];
+    std::snprintf(line, sizeof line, "%d %.6f %.6f\n", a, a <= 90 ? -20 * std::log10(std::max(c, 0.01)) : 40.0, 40 + path);
+    e += line;
+    std::snprintf(line, sizeof line, "%d %.6f %.6f\n", a, a <= 90 ? -15 * std::log10(std::max(c, 0.01)) : 30.0, -25 + path);
+    h += line;
+  }
+  dir.write("ep.txt", e);
+  dir.write("hp.txt", h);
+  const run_result p = run({"ep.txt", "hp.txt"}, "P\n20\n0\nP\np.eps\n\nN\n120\n1\nQ\n");
+  const run_result at = run({"ep.txt", "hp.txt"}, "P\n20\n0\nE\ne.eps\n\nN\n-0.25\nQ\n");
+  const run_result at_zero = run({"ep.txt", "hp.txt"}, "P\n20\n0\nE\nz.eps\n\nN\n0\nQ\n");
+  ASSERT_EQ(p.status, 0) << p.err;
+  ASSERT_EQ(at.status, 0) << at.err;
+  EXPECT_NE(p.out.find(" E-plane estimated phase center is -0.250 wavelengths"), std::string::npos);
+  EXPECT_NE(p.out.find(" H-plane estimated phase center is -0.250 wavelengths"), std::string::npos);
+  const auto table = [](const std::string& out) {
+    const size_t from = out.find("  Half   f/D");
+    return out.substr(from, out.find("  90 ", from) - from);
+  };
+  EXPECT_EQ(table(p.out), table(at.out));
+  EXPECT_NE(table(p.out), table(at_zero.out));
+  const std::string page = read_file(dir.path("p.eps"));
+  EXPECT_NE(page.find(" (Phase Center = 0.25) show\n"), std::string::npos);
+  EXPECT_NE(page.find(" ( inside aperture) show\n"), std::string::npos);
 }
 
 TEST_F(WholeRun, NoArgumentsAsksForEveryName) {

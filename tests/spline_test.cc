@@ -47,6 +47,44 @@ TEST(Spline, TwoPointsGiveTheStraightLine) {
   }
 }
 
+// Three points (0, 0), (1, 1), (3, 0), end slopes those of the end chords (1
+// and -0.5). The moment equations of a clamped cubic spline,
+//   2 M0 + M1 = 0,  M0 + 6 M1 + 2 M2 = -9,  M1 + 2 M2 = 0,
+// give M = (1, -2, 1), hence the slope 0.5 at x = 1; the Hermite cubics with
+// those slopes give 0.5625 at 0.5 and 0.75 at 2. Unequal intervals, one of
+// width 2, so the weights of neighbours and the h^2 of the cubic term count.
+TEST(Spline, CurvedDataOnUnequalIntervalsMatchesTheClampedSplineByHand) {
+  const double x[] = {0, 1, 3};
+  const double y[] = {0, 1, 0};
+  double y2[3];
+  spline(x, y, 2, y2);
+  EXPECT_NEAR(y2[0], 1, 1e-12);
+  EXPECT_NEAR(y2[1], -2, 1e-12);
+  EXPECT_NEAR(y2[2], 1, 1e-12);
+  EXPECT_NEAR(eval(x, y, y2, 2, 0.5), 0.5625, 1e-12);
+  EXPECT_NEAR(eval(x, y, y2, 2, 2), 0.75, 1e-12);
+}
+
+// What makes it the spline parabeff resamples with, on a curved pattern with
+// unequal spacing: the slope is continuous at every inner point, and at each
+// end it equals the slope of the end interval's chord.
+TEST(Spline, SlopeIsContinuousAndEndSlopesAreTheEndChords) {
+  const double x[] = {0, 4, 10, 12, 30, 55, 90, 180};
+  double y[8];
+  for (int i = 0; i < 8; ++i) y[i] = std::exp(-x[i] / 25) * std::cos(x[i] / 40);
+  double y2[8];
+  spline(x, y, 7, y2);
+  const double d = 1e-5;
+  auto slope = [&](double from, double to) {
+    return (eval(x, y, y2, 7, to) - eval(x, y, y2, 7, from)) / (to - from);
+  };
+  for (int i = 1; i < 7; ++i) {
+    EXPECT_NEAR(slope(x[i] - d, x[i]), slope(x[i], x[i] + d), 1e-7) << "at " << x[i];
+  }
+  EXPECT_NEAR(slope(0, d), (y[1] - y[0]) / (x[1] - x[0]), 1e-7);
+  EXPECT_NEAR(slope(180 - d, 180), (y[7] - y[6]) / (x[7] - x[6]), 1e-7);
+}
+
 TEST(Spline, ExtrapolatesWithTheEndCubicNotTheEndValue) {
   // A parabola sampled at four points: beyond the last point the result
   // keeps rising, it is not held at the end value.
