@@ -176,3 +176,65 @@ TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOneOrAFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+bool any_double(double) { return true; }
+bool any_int(int) { return true; }
+
+struct number_case {
+  const char* input;
+  bool whole;       // asked with ask_int
+  double taken;     // the value finally taken
+  int refusals;     // answers refused before it
+};
+
+void PrintTo(const number_case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class NumberAnswer : public ::testing::TestWithParam<number_case> {};
+
+// At a terminal a refused answer is asked again; the value after the
+// refusals (the second line) is what is taken.
+TEST_P(NumberAnswer, IsTakenOrRefusedWhole) {
+  console_capture console(GetParam().input);
+  const double taken = GetParam().whole
+                           ? ask_int("N: ", any_int, "A whole number.")
+                           : ask_double("N: ", any_double, "A number.");
+  EXPECT_EQ(taken, GetParam().taken);
+  const std::string out = console.out();
+  EXPECT_EQ(count_lines_ending(out, GetParam().whole ? " A whole number." : " A number."),
+            GetParam().refusals)
+      << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NumberAnswer,
+    ::testing::Values(number_case{"12.97\n", false, 12.97, 0},
+                      number_case{"12,97\n5\n", false, 5, 1},
+                      number_case{"10m\n5\n", false, 5, 1},
+                      number_case{"1e1\n", false, 10, 0},
+                      number_case{"20   \n", false, 20, 0},
+                      number_case{"20", false, 20, 0},
+                      number_case{"2\n", true, 2, 0},
+                      number_case{"2.0\n", true, 2, 0},
+                      number_case{"2e0\n", true, 2, 0},
+                      number_case{"1e1\n", true, 10, 0},
+                      number_case{"2.5\n3\n", true, 3, 1},
+                      number_case{"2,0\n3\n", true, 3, 1},
+                      number_case{"3e9\n3\n", true, 3, 1}));
+
+TEST(NumberAnswer, RefusedFromAFileEndsTheRunNamingTheQuestion) {
+  EXPECT_EXIT(
+      {
+        quiet_stdout();
+        std::streambuf* const real_err = std::cerr.rdbuf();
+        console_capture console("12,97\n5\n");
+        std::cerr.rdbuf(real_err);
+        set_refusal_ends_run(true);
+        ask_double("Enter dish diameter in wavelengths: ", any_double, "A number.");
+      },
+      ExitedWithCode(1),
+      "^parabeff: the answer to \"Enter dish diameter in wavelengths\" was refused");
+}
+
+}  // namespace

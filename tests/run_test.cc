@@ -269,19 +269,53 @@ TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
   expect_whole_page("out.eps");
 }
 
-TEST_F(WholeRun, ModeAnswersOutOfRangeAreAskedAgain) {
-  const run_result r = run({"e.txt", "h.txt", "p.eps"},
-                           "P\n20\n1\nP\nt\nN\n0\n-5\n400\nabc\n120\n0\n-2\n1.5\n1e1\n1\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(occurrences(r.out, "The full angle must be a number of degrees above 0 and at most 360."), 4);
-  EXPECT_EQ(occurrences(r.out, "The largest shift must be a whole number of wavelengths, 1 or more."), 4);
-  expect_whole_page("p.eps");
-  EXPECT_NE(read_file(dir.path("p.eps")).find("\n(-0.5) show \n"), std::string::npos);
+// Answers from a file are not asked again: a refused one would shift every
+// later answer by one, so the run ends there, with its line and a message.
+TEST_F(WholeRun, ARefusedAnswerEndsAScriptedRun) {
+  struct refused {
+    const char* answers;
+    const char* expected;  // the line that says what is expected
+    const char* question;
+  };
+  const refused cases[] = {
+      {"P\n0\n1\nQ\n", "The dish diameter must be a number above 0.",
+       "Enter dish diameter in wavelengths"},
+      {"P\n10m\n1\nQ\n", "The dish diameter must be a number above 0.",
+       "Enter dish diameter in wavelengths"},
+      {"P\n20\n12,97\nQ\n", "The feed diameter must be a number, 0 or more.",
+       "Enter feed (or feed support, if larger) diameter in wavelengths"},
+      {"P\n20\n1\nE\nt\nN\nabout 1\n0\nQ\n", "The shift must be a number of wavelengths, at most 1e300 either way.",
+       "Enter desired phase center shift in wavelengths"},
+      {"P\n20\n1\nP\nt\nN\n400\n120\n1\nQ\n",
+       "The full angle must be a number of degrees above 0 and at most 360.",
+       "Enter illumination full angle in degrees"},
+      {"P\n20\n1\nP\nt\nN\n120\n1.5\n1\nQ\n",
+       "The largest shift must be a whole number of wavelengths, 1 or more.",
+       "Enter maximum feed shift in whole wavelengths"},
+  };
+  for (const refused& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const run_result r = run({"e.txt", "h.txt", "p.eps"}, c.answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(std::string(": ") + " " + c.expected + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(std::string("the answer to \"") + c.question + "\" was refused"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find(DONE), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.path("p.eps")));
+  }
+}
 
-  const run_result e = run({"e.txt", "h.txt", "e.eps"}, "P\n20\n1\nE\nt\nN\nabout 1\n1e999\n0.5\nQ\n");
-  EXPECT_EQ(e.status, 0) << e.err;
-  EXPECT_EQ(occurrences(e.out, "The shift must be a number of wavelengths"), 2);
-  EXPECT_NE(read_file(dir.path("e.eps")).find(" (Phase Center = 0.5) show"), std::string::npos);
+// A number with a zero fraction is a whole number; a number runs up to a
+// blank or the line end.
+TEST_F(WholeRun, WholeNumbersWithAFractionOfZeroAndNumbersBeforeBlanks) {
+  const run_result r = run({"e.txt", "h.txt", "p.eps"}, "P\n20  \n1e0\nP\nt\nN\n120\n2.0\nP\nq.eps\nt\nN\n120 \n1e1\nQ\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_whole_page("p.eps");
+  expect_whole_page("q.eps");
+  EXPECT_NE(read_file(dir.path("p.eps")).find("\n(-2) show \n"), std::string::npos);
+  EXPECT_NE(read_file(dir.path("q.eps")).find("\n(-10) show \n"), std::string::npos);
+  EXPECT_NE(read_file(dir.path("p.eps")).find(" (Feed diameter = 1) show"), std::string::npos);
 }
 
 TEST_F(WholeRun, EndOfInputAtANumberPromptEndsWithStatusOne) {
@@ -297,13 +331,22 @@ TEST_F(WholeRun, EndOfInputAtANumberPromptEndsWithStatusOne) {
 
 TEST_F(WholeRun, OutputNamingAPatternFileIsRefused) {
   std::filesystem::create_symlink("h.txt", dir.path("link.txt"));
-  const run_result r = run({"e.txt", "h.txt", "./e.txt"},
-                           "P\n20\n1\nE\nlink.txt\ngood.eps\nt\nN\n0\nQ\n");
-  EXPECT_EQ(r.status, 0) << r.err;
+  // As the third argument: before the first question, like a long name.
+  const run_result argument = run({"e.txt", "h.txt", "./e.txt"}, "P\n20\n1\nE\nt\nN\n0\nQ\n");
+  EXPECT_EQ(argument.status, 1);
+  EXPECT_EQ(argument.out, "");
+  EXPECT_NE(argument.err.find("\"./e.txt\" is one of the pattern files"), std::string::npos)
+      << argument.err;
+  // As an answer from a file: the run ends rather than take the title for
+  // another name.
+  const run_result answer = run({"e.txt", "h.txt"}, "P\n20\n1\nE\nlink.txt\ngood.eps\nt\nN\n0\nQ\n");
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(occurrences(answer.out, "link.txt is a pattern file of this run"), 1);
+  EXPECT_NE(answer.err.find("\"link.txt\" is a pattern file of this run"), std::string::npos)
+      << answer.err;
+  EXPECT_FALSE(file_exists(dir.path("good.eps")));
   EXPECT_EQ(read_file(dir.path("e.txt")), E_PLANE);
   EXPECT_EQ(read_file(dir.path("h.txt")), H_PLANE);
-  EXPECT_EQ(occurrences(r.out, "is a pattern file of this run"), 2);
-  expect_whole_page("good.eps");
 }
 
 TEST_F(WholeRun, ArgumentsLongOrSurplus) {

@@ -109,6 +109,20 @@ run_result run_program(const temp_dir& dir,
   return result;
 }
 
+run_result run_shell(const temp_dir& dir, const std::string& script,
+                     const std::string& input, int seconds) {
+  const std::string in_path = dir.write(".stdin", input);
+  const std::string command =
+      "cd " + quote(dir.path("")) + " && PARABEFF=" + quote(PARABEFF_BINARY) +
+      " timeout " + std::to_string(seconds) + " sh -c " + quote(script) +
+      " < " + quote(in_path) + " > .stdout 2> .stderr";
+  run_result result;
+  result.status = exit_status(std::system(command.c_str()));
+  result.out = read_file(dir.path(".stdout"));
+  result.err = read_file(dir.path(".stderr"));
+  return result;
+}
+
 bool have_ghostscript() {
   return std::system("command -v gs > /dev/null 2>&1") == 0;
 }

@@ -67,6 +67,12 @@ struct run_result {
 run_result run_program(const temp_dir& dir, const std::vector<std::string>& args,
                        const std::string& input, int seconds = 60);
 
+/// Runs the shell `script` in `dir` with $PARABEFF naming the built program
+/// and `input` on standard input; standard output and error are collected
+/// unless the script sends them elsewhere.
+run_result run_shell(const temp_dir& dir, const std::string& script,
+                     const std::string& input, int seconds = 60);
+
 /// True when Ghostscript is on the PATH.
 bool have_ghostscript();
 /// Renders an EPS file with Ghostscript; returns "" when it rendered without

@@ -56,9 +56,19 @@ bool read_line(std::istream& in, std::string& line) {
 }  // namespace
 
 void analysis_record::read_pattern_file(const std::string& file_name) {
-  point_count = 0;
   std::ifstream file(file_name);
   if (file.is_open()) {
+    read_pattern_file(file_name, file);
+  } else {
+    point_count = 0;
+    ++files_read;
+  }
+}
+
+void analysis_record::read_pattern_file(const std::string& file_name,
+                                        std::istream& file) {
+  point_count = 0;
+  {
     std::cout << std::fixed << std::showpoint;
     int i = 0;
     int line_number = 0;

@@ -66,4 +66,5 @@ void analysis_record::draw_displacement_graph(const std::string& file_name,
       << "/Symbol findfont 18 scalefont setfont ( l) show \n"
       << "/Helvetica-Bold findfont\n18 scalefont\nsetfont\n";
   write_efficiency_title(out, " -10 mm 22 mm moveto ");
+  close_page(out, page_error);
 }

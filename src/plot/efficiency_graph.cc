@@ -102,4 +102,5 @@ void analysis_record::draw_efficiency_graph(const std::string& file_name) {
       << " 45 mm -12 mm moveto \n"
       << " (Parabolic Dish f/D) show \n";
   write_efficiency_title(out, " -10 mm 23 mm moveto ");
+  close_page(out, page_error);
 }

@@ -1,5 +1,6 @@
 #include "plot/eps_primitives.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <iomanip>
@@ -62,5 +63,11 @@ void mm_rectangle(std::ostream& out, double width, double height) {
 }
 
 std::ofstream open_for_append(const std::string& file_name) {
+  errno = 0;
   return std::ofstream(file_name, std::ios::app);
+}
+
+void close_page(std::ofstream& out, int& page_error) {
+  if (out.is_open()) out.close();
+  if (out.fail() && page_error == 0) page_error = errno != 0 ? errno : EIO;
 }

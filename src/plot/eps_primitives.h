@@ -42,6 +42,11 @@ void mm_rectangle(std::ostream& out, double width, double height);
 /// A file that does not open leaves the stream failed: writes are lost.
 std::ofstream open_for_append(const std::string& file_name);
 
+/// Closes a page stream that a graph operation wrote and records, in
+/// `page_error`, the system's error number of its first failed write (the
+/// first failure of the page is kept; 0 means none so far).
+void close_page(std::ofstream& out, int& page_error);
+
 /// Rounds a value computed in double precision to single precision, once:
 /// the plot geometry is held in single precision. Beyond the single range
 /// the result is infinite, as the hardware gives it.

@@ -80,4 +80,5 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
       << "/Helvetica-Bold findfont\n12 scalefont\nsetfont\n"
       << "5.9 in 0.85 in moveto \n"
       << " (Drawn by parabeff) show \n";
+  close_page(out, page_error);
 }

@@ -92,6 +92,7 @@ void analysis_record::draw_phase_plot(const std::string& file_name) {
   write_legend(out, 0.8125, 0.795, "(H-plane) show");
   out << "grestore\n"
       << "grestore\n";
+  close_page(out, page_error);
 }
 
 void analysis_record::draw_phase_center_label(const std::string& file_name,
@@ -108,4 +109,5 @@ void analysis_record::draw_phase_center_label(const std::string& file_name,
       << "/Helvetica-Bold findfont\n12 scalefont\nsetfont\n"
       << (shift < 0 ? " ( inside aperture) show\n"
                     : " ( beyond aperture) show\n");
+  close_page(out, page_error);
 }

@@ -1,4 +1,5 @@
 // Creating an EPS page with its header, and closing it with the trailer.
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,8 @@ std::string escape_title(const std::string& title) {
 }  // namespace
 
 void analysis_record::begin_plot_file(const std::string& file_name) {
+  page_error = 0;
+  errno = 0;
   std::ofstream out(file_name, std::ios::out | std::ios::trunc);
   if (!out.is_open()) {
     std::cout << "Cannot open output file. " << "\n" << std::flush;
@@ -90,6 +93,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
       << "  2.6 in 6.5 in  moveto \n"
       << " (Feed diameter = " << eps_real{feed_diameter} << ") show\n"
       << "/Symbol findfont 12 scalefont setfont ( l) show \n";
+  close_page(out, page_error);
 }
 
 void analysis_record::end_plot_file(const std::string& file_name) {
@@ -97,4 +101,5 @@ void analysis_record::end_plot_file(const std::string& file_name) {
   out << "restore\n"
       << "showpage\n"
       << "%%EOF\n";
+  close_page(out, page_error);
 }

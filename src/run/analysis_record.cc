@@ -17,6 +17,7 @@ analysis_record::analysis_record()
       phase_sign(1.0f),
       dish_diameter(0.0),
       feed_diameter(0.0),
+      page_error(0),
       phase_center(0.0) {
   clear_table(raw_angle);
   clear_table(raw_power);

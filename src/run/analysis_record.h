@@ -2,6 +2,8 @@
 #ifndef PARABEFF_RUN_ANALYSIS_RECORD_H_
 #define PARABEFF_RUN_ANALYSIS_RECORD_H_
 
+#include <fstream>
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -115,6 +117,10 @@ class analysis_record {
   /// Axial feed shift of sweep step s, wavelengths.
   /// W: compute_shift_efficiency. R: draw_displacement_graph.
   double sweep_shift[SWEEP_SIZE];
+  /// The system's error number of the first write to the current page that
+  /// failed, 0 while every write went through. W: begin_plot_file (clears
+  /// it), the graph operations and end_plot_file. R: the driver, after each.
+  int page_error;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;
@@ -131,10 +137,11 @@ class analysis_record {
   /// more). A diameter that is not a number or out of range is asked again;
   /// ends the process when standard input ends at a diameter.
   void ask_setup_questions();
-  /// Returns only if `file_name` opens for reading (a folder does not);
-  /// otherwise writes "Cannot open input file. " to standard output and ends
-  /// the process. R/W: nothing.
-  void check_input_file(const std::string& file_name);
+  /// Opens `file_name` for reading and returns the open stream, for
+  /// read_pattern_file; when it does not open (a folder does not), writes
+  /// "Cannot open input file. " to standard output and ends the process.
+  /// R/W: nothing.
+  std::ifstream check_input_file(const std::string& file_name);
 
   // Pattern input (src/pattern).
 
@@ -145,6 +152,9 @@ class analysis_record {
   /// standard error, on a file it cannot use; afterwards 2 <= point_count
   /// <= 181 and the angles strictly increase.
   void read_pattern_file(const std::string& file_name);
+  /// The same, reading the lines from `file`, opened already (by
+  /// check_input_file); `file_name` names it in the messages.
+  void read_pattern_file(const std::string& file_name, std::istream& file);
   /// Resamples the raw power onto the 1-degree grid. R: point_count,
   /// raw_angle, raw_power, files_read. W: spline_y2, e_power or h_power (all
   /// 181, none negative). Ends the process with " Bogus interpolation at
@@ -180,8 +190,9 @@ class analysis_record {
   void compute_shift_efficiency(double half_angle, int step, double shift);
 
   // EPS page (src/plot). The graph operations reopen the file for appending
-  // and close it again; one that cannot open it writes nothing and says
-  // nothing. None writes the record.
+  // and close it again; one that cannot open or write it says nothing but
+  // records the failure in page_error. Apart from that none writes the
+  // record.
 
   /// Creates (or empties) the EPS file, asks the title and colour questions
   /// and writes the header. R: dish_diameter, feed_diameter. W: color_plot,

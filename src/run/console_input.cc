@@ -1,6 +1,7 @@
 #include "run/console_input.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -8,27 +9,52 @@
 
 namespace {
 
+/// Whether a refused answer ends the run (answers from a file or a pipe)
+/// instead of asking again (answers typed at a terminal).
+bool refusal_ends_run = false;
+
 /// Drops the whole rest of the current line, however long.
 void discard_whole_line() {
   std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-/// True when a whole number just read goes on as a real one ("2.5", "1e3"):
-/// the int read stopped inside it, so the answer is not a whole number.
-bool continues_as_real(int) {
+/// True when the number just read is followed by a blank, a line end or the
+/// end of input: in "12,97" or "10m" the read stopped inside the answer.
+bool number_ends_here() {
   const int next = std::cin.peek();
-  return next == '.' || next == 'e' || next == 'E';
+  return next == std::char_traits<char>::eof() ||
+         std::isspace(static_cast<unsigned char>(next));
 }
-bool continues_as_real(double) { return false; }
+
+/// Turns a number read into the answer type: any double; for an int, a
+/// number with no fraction ("2", "2.0", "2e0") inside the range of int.
+bool convert(double real, double& value) {
+  value = real;
+  return true;
+}
+bool convert(double real, int& value) {
+  if (!(real == std::trunc(real)) ||
+      real < std::numeric_limits<int>::min() ||
+      real > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  value = static_cast<int>(real);
+  return true;
+}
+
+[[noreturn]] void refused_answer(const char* prompt);
 
 template <typename T>
 T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
   for (;;) {
     std::cin.clear();
     std::cout << prompt;
+    double real = 0;
     T value{};
-    if (std::cin >> value) {
-      if (!continues_as_real(value) && accept(value)) return value;
+    if (std::cin >> real) {
+      if (number_ends_here() && convert(real, value) && accept(value)) {
+        return value;
+      }
     } else if (std::cin.eof()) {
       end_of_input(prompt);
     } else {
@@ -36,10 +62,32 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
     }
     discard_whole_line();
     std::cout << ' ' << expected << '\n';
+    if (refusal_ends_run) refused_answer(prompt);
   }
 }
 
+/// The question of a prompt: without its closing colon and blanks.
+std::string question_of(const char* prompt) {
+  std::string question(prompt);
+  while (!question.empty() &&
+         (question.back() == ' ' || question.back() == ':')) {
+    question.pop_back();
+  }
+  return question;
+}
+
+void refused_answer(const char* prompt) {
+  std::cout << std::flush;
+  std::cerr << "parabeff: the answer to \"" << question_of(prompt)
+            << "\" was refused; answers that do not come from a terminal"
+               " are not asked again, so the run ends.\n";
+  std::exit(1);
+}
+
 }  // namespace
+
+void set_refusal_ends_run(bool ends) { refusal_ends_run = ends; }
+bool refusal_ends_run_now() { return refusal_ends_run; }
 
 int read_char_answer() {
   int c = std::cin.get();
@@ -78,13 +126,8 @@ std::string read_line_answer() {
 }
 
 void end_of_input(const char* what) {
-  std::string question(what);
-  while (!question.empty() &&
-         (question.back() == ' ' || question.back() == ':')) {
-    question.pop_back();
-  }
   std::cout << std::flush;
   std::cerr << "\nparabeff: standard input ended with no answer to \""
-            << question << "\"\n";
+            << question_of(what) << "\"\n";
   std::exit(1);
 }

@@ -16,15 +16,25 @@ int read_char_answer();
 /// Drops characters up to and including the next line end, 81 at most.
 void discard_rest_of_line();
 
+/// Chooses what a refused number answer does: false (the start) asks again,
+/// as at a terminal; true ends the run, for answers from a file or a pipe,
+/// where asking again would take the next answer for this one.
+void set_refusal_ends_run(bool ends);
+/// The choice in force.
+bool refusal_ends_run_now();
+
 /// Clears the error state, writes `prompt` and reads a double with formatted
-/// input until `accept` takes it. A failed read or a refused value discards
-/// the rest of its line, writes `expected` on a line of its own and asks
-/// again. Ends the process with a message on standard error when input ends.
+/// input until `accept` takes it. A number must end at a blank, a line end or
+/// the end of input ("12,97" and "10m" are refused). A failed read or a
+/// refused value discards the rest of its line and writes `expected` on a
+/// line of its own; then it asks again, or, when refusals end the run, says
+/// so on standard error and ends the process with status 1. Ends the process
+/// with a message on standard error when input ends.
 double ask_double(const char* prompt, bool (*accept)(double),
                   const char* expected);
 
-/// The same for an int; an answer that goes on as a real number ("2.5",
-/// "1e3") is refused as not a whole number.
+/// The same for an int: a number without a fraction is that whole number
+/// ("2.0", "2e0" and "1e1" are 2, 2 and 10); "2.5" is refused.
 int ask_int(const char* prompt, bool (*accept)(int), const char* expected);
 
 /// Clears the error state, writes `prompt` and reads one word: blanks and

@@ -66,12 +66,16 @@ void analysis_record::ask_setup_questions() {
 
 // A folder opens as a stream here but gives no lines: it counts as a file
 // that cannot be opened.
-void analysis_record::check_input_file(const std::string& file_name) {
+// The stream is handed on to the reader, so the file is opened once: a FIFO
+// or a pipe (a shell's <(...)) gives its lines only to its first opening.
+std::ifstream analysis_record::check_input_file(const std::string& file_name) {
   std::error_code error;
   const bool folder = std::filesystem::is_directory(file_name, error);
-  std::ifstream file(file_name);
+  std::ifstream file;
+  if (!folder) file.open(file_name);
   if (folder || !file.is_open()) {
     std::cout << "Cannot open input file. \n" << std::flush;
     std::exit(1);
   }
+  return file;
 }

@@ -1,13 +1,21 @@
 #include "run/run_driver.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "run/analysis_record.h"
 #include "run/console_input.h"
+#include "run/page_output.h"
 #include "run/usage.h"
 
 namespace {
@@ -34,7 +42,8 @@ bool names_pattern_file(const std::string& name,
 }
 
 /// The output file of a plot request: the third argument while it has not
-/// been taken, else asked for; asked again while it names a pattern file.
+/// been taken, else asked for. A name of a pattern file is asked again at a
+/// terminal; with answers from a file it ends the run.
 std::string take_output_name(int& arguments_left, char* argv[],
                              const std::string (&patterns)[2]) {
   std::string name;
@@ -49,9 +58,48 @@ std::string take_output_name(int& arguments_left, char* argv[],
     std::cout << "\n " << name
               << " is a pattern file of this run: writing the page there would"
                  " destroy it.\n Please give another name.\n";
+    if (refusal_ends_run_now()) {
+      std::cout << std::flush;
+      std::cerr << "parabeff: the output file \"" << name
+                << "\" is a pattern file of this run; answers that do not"
+                   " come from a terminal are not asked again, so the run"
+                   " ends.\n";
+      std::exit(1);
+    }
     name = ask_file_name("Output file (should be .EPS ): ");
   }
   return name;
+}
+
+/// Set once standard output has been found unwritable and said so.
+bool console_failure_reported = false;
+
+/// True when everything written to standard output so far went through.
+/// Otherwise says so on standard error (once) and returns false.
+bool console_written() {
+  std::cout.flush();
+  errno = 0;
+  const bool flush_failed = std::fflush(stdout) != 0;
+  const int error = errno;
+  if (!flush_failed && !std::cout.fail() && !std::ferror(stdout)) return true;
+  if (!console_failure_reported) {
+    console_failure_reported = true;
+    std::cerr << "parabeff: standard output could not be written";
+    if (error != 0) std::cerr << ": " << std::strerror(error);
+    std::cerr << "; the listing and the tables are incomplete.\n";
+  }
+  return false;
+}
+
+extern "C" void report_console_failure_at_exit() { console_written(); }
+
+/// Ends the run when a write to the page `name` failed, naming the reason.
+void check_page(const analysis_record& record, const std::string& name) {
+  if (record.page_error == 0) return;
+  std::cout << std::flush;
+  std::cerr << "parabeff: the page " << name << " could not be written: "
+            << std::strerror(record.page_error) << "\n";
+  std::exit(1);
 }
 
 /// Writes the plot-type prompt and flushes it.
@@ -63,12 +111,8 @@ void show_plot_prompt() {
             << " or Q to quit >> " << std::flush;
 }
 
-void finish_plot(analysis_record& record, const std::string& name) {
-  record.end_plot_file(name);
-  std::cout << "\n\n Use Ghostscript to view or print output file.\n";
-}
-
-void run_mode_e(analysis_record& record, const std::string& name) {
+void run_mode_e(analysis_record& record, const std::string& name,
+                const std::string& page) {
   std::cout << "\nPlot dish efficiency for specified phase center\n\n";
   const double shift =
       ask_double("Enter desired phase center shift in wavelengths: ",
@@ -76,19 +120,24 @@ void run_mode_e(analysis_record& record, const std::string& name) {
                  "The shift must be a number of wavelengths, at most 1e300 "
                  "either way.");
   record.apply_phase_center_shift(shift);
-  record.draw_phase_plot(name);
-  record.draw_phase_center_label(name, shift, 'E');
+  record.draw_phase_plot(page);
+  check_page(record, name);
+  record.draw_phase_center_label(page, shift, 'E');
+  check_page(record, name);
   record.combine_planes();
   record.compute_efficiency_table();
-  record.draw_efficiency_graph(name);
-  finish_plot(record, name);
+  record.draw_efficiency_graph(page);
+  check_page(record, name);
 }
 
-void run_mode_p(analysis_record& record, const std::string& name) {
+void run_mode_p(analysis_record& record, const std::string& name,
+                const std::string& page) {
   const double center = record.phase_center;
   record.apply_phase_center_shift(center);
-  record.draw_phase_plot(name);
-  record.draw_phase_center_label(name, center, 'P');
+  record.draw_phase_plot(page);
+  check_page(record, name);
+  record.draw_phase_center_label(page, center, 'P');
+  check_page(record, name);
   record.combine_planes();
   record.compute_efficiency_table();
   std::cout << "\nPlot axial feed displacement error to find phase center\n";
@@ -100,8 +149,8 @@ void run_mode_p(analysis_record& record, const std::string& name) {
       "Enter maximum feed shift in whole wavelengths: ", is_largest_shift,
       "The largest shift must be a whole number of wavelengths, 1 or more.");
   run_displacement_sweep(record, full_angle * 0.5, largest);
-  record.draw_displacement_graph(name, largest);
-  finish_plot(record, name);
+  record.draw_displacement_graph(page, largest);
+  check_page(record, name);
 }
 
 }  // namespace
@@ -118,13 +167,28 @@ void run_displacement_sweep(analysis_record& record, double half_angle,
 
 void run_plot_request(analysis_record& record, char mode,
                       const std::string& name) {
-  record.begin_plot_file(name);
-  record.draw_pattern_plot(name);
-  if (mode == 'E') {
-    run_mode_e(record, name);
-  } else {
-    run_mode_p(record, name);
+  page_output page;
+  if (!page.open(name)) {
+    std::cout << "Cannot open output file. " << "\n" << std::flush;
+    std::exit(1);
   }
+  const std::string& drawn = page.draw_name();
+  record.begin_plot_file(drawn);
+  check_page(record, name);
+  record.draw_pattern_plot(drawn);
+  check_page(record, name);
+  if (mode == 'E') {
+    run_mode_e(record, name, drawn);
+  } else {
+    run_mode_p(record, name, drawn);
+  }
+  record.end_plot_file(drawn);
+  check_page(record, name);
+  if (!page.commit()) {
+    record.page_error = errno != 0 ? errno : EIO;
+    check_page(record, name);
+  }
+  std::cout << "\n\n Use Ghostscript to view or print output file.\n";
 }
 
 int run_parabeff(int argc, char* argv[]) {
@@ -139,12 +203,26 @@ int run_parabeff(int argc, char* argv[]) {
       return 0;
     }
   }
+  std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
+  std::signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails
+  install_page_cleanup();
+  std::atexit(report_console_failure_at_exit);
+  set_refusal_ends_run(!::isatty(STDIN_FILENO));
   std::cerr << arguments << " files specified \n";
   for (int i = 1; i <= arguments && i <= USED_ARGUMENTS; ++i) {
     if (std::strlen(argv[i]) > static_cast<size_t>(MAX_FILE_NAME)) {
       std::cerr << "parabeff: the file name \"" << argv[i]
                 << "\" is longer than 49 characters; use a shorter name or "
                    "path.\n";
+      return 1;
+    }
+  }
+  if (arguments >= USED_ARGUMENTS) {
+    const std::string patterns[2] = {argv[1], argv[2]};
+    if (names_pattern_file(argv[USED_ARGUMENTS], patterns)) {
+      std::cerr << "parabeff: the output file \"" << argv[USED_ARGUMENTS]
+                << "\" is one of the pattern files; writing the page there"
+                   " would destroy it.\n";
       return 1;
     }
   }
@@ -170,8 +248,8 @@ int run_parabeff(int argc, char* argv[]) {
       if (plane == 1) std::cout << "\n\n";
       patterns[plane] = ask_file_name(prompts[plane]);
     }
-    record.check_input_file(patterns[plane]);
-    record.read_pattern_file(patterns[plane]);
+    std::ifstream file = record.check_input_file(patterns[plane]);
+    record.read_pattern_file(patterns[plane], file);
     record.resample_power();
     record.resample_phase();
   }
@@ -190,5 +268,5 @@ int run_parabeff(int argc, char* argv[]) {
     const std::string name = take_output_name(arguments_left, argv, patterns);
     run_plot_request(record, static_cast<char>(answer), name);
   }
-  return 0;
+  return console_written() ? 0 : 1;
 }

@@ -1,0 +1,116 @@
+#include "run/page_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+/// The pending temporary file, for the signal handler and the exit handler:
+/// a fixed buffer, since a handler may not allocate. Empty when none.
+char pending_path[4096];
+
+void remove_pending() {
+  if (pending_path[0] != '\0') {
+    ::unlink(pending_path);
+    pending_path[0] = '\0';
+  }
+}
+
+extern "C" void remove_pending_and_raise(int signal_number) {
+  remove_pending();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+extern "C" void remove_pending_at_exit() { remove_pending(); }
+
+/// The file that writing to `name` reaches: symbolic links followed, even to
+/// a file that does not exist yet.
+std::string followed(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path path(name);
+  std::error_code error;
+  for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) break;
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path.string();
+}
+
+}  // namespace
+
+// A signal that the parent had ignored (a shell's background job ignores
+// SIGINT) stays ignored.
+void install_page_cleanup() {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    if (std::signal(signal_number, remove_pending_and_raise) == SIG_IGN) {
+      std::signal(signal_number, SIG_IGN);
+    }
+  }
+  std::atexit(remove_pending_at_exit);
+}
+
+page_output::~page_output() {
+  if (pending_) remove_pending();
+}
+
+bool page_output::open(const std::string& name) {
+  target_ = followed(name);
+  struct stat existing;
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or a FIFO: drawn into as it is (a folder cannot be opened).
+    draw_name_ = name;
+    pending_ = false;
+    return !S_ISDIR(existing.st_mode);
+  }
+  if (exists) {
+    // The page may replace only a file that could be written in place.
+    const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) return false;
+    ::close(probe);
+  }
+  const std::filesystem::path target(target_);
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
+          .string();
+  if (temp.size() >= sizeof pending_path) return false;
+  const int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) return false;
+  mode_t mode;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
+  draw_name_ = temp;
+  pending_ = true;
+  return true;
+}
+
+bool page_output::commit() {
+  if (!pending_) return true;
+  pending_ = false;
+  if (::rename(draw_name_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    remove_pending();
+    errno = error;
+    return false;
+  }
+  pending_path[0] = '\0';
+  return true;
+}
