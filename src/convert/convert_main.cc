@@ -1,0 +1,213 @@
+// parabeff-nec: NEC-2 output in, the two pattern files of each frequency out.
+#include <getopt.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "convert/pattern_text.h"
+#include "nec/feed_cuts.h"
+#include "nec/nec_output.h"
+#include "output/whole_file.h"
+
+namespace {
+
+constexpr int USAGE_ERROR = 2;
+
+void print_usage(std::ostream& out) {
+  out << "Usage: parabeff-nec [OPTION]... NEC-OUTPUT\n"
+         "Writes the E-plane and H-plane pattern files that parabeff reads from the\n"
+         "RADIATION PATTERNS tables of a NEC-2 output file: BASE_e.txt and BASE_h.txt,\n"
+         "or BASE_<f>MHz_e.txt and BASE_<f>MHz_h.txt for each frequency of a run with\n"
+         "several. Each holds the co-polar field (Ludwig 3) of the cut phi = 0 or 90.\n"
+         "\n"
+         "  -o, --output=BASE        start of the file names (default: NEC-OUTPUT\n"
+         "                           without its extension)\n"
+         "  -p, --polarization=x|y   the feed's polarization (default: found from the\n"
+         "                           field: the cut whose E(THETA) carries the power)\n"
+         "  -a, --axis=+z|-z         the direction the feed looks in (default +z);\n"
+         "                           with -z the angle off the boresight is 180 - theta\n"
+         "  -f, --floor=DB           lowest level written, dB below the maximum\n"
+         "                           (default 60); nulls are written at it too\n"
+         "  -h, --help               show this help and exit\n"
+         "  -V, --version            show the version and exit\n"
+         "\n"
+         "Then run: parabeff BASE_e.txt BASE_h.txt page.eps, answering N to the first\n"
+         "question (the phases keep NEC-2's sign).\n"
+         "Exit status: 0 when the files were written, 1 when the NEC-2 output cannot\n"
+         "be used (nothing is written), 2 on a usage error.\n";
+}
+
+[[noreturn]] void usage_error(const std::string& what) {
+  std::cerr << "parabeff-nec: " << what << "\n"
+            << "Try 'parabeff-nec --help' for more information.\n";
+  std::exit(USAGE_ERROR);
+}
+
+struct convert_options {
+  cut_options cuts;
+  std::string base;
+  std::string input;
+};
+
+convert_options parse_options(int argc, char* argv[]) {
+  static const option long_options[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"polarization", required_argument, nullptr, 'p'},
+      {"axis", required_argument, nullptr, 'a'},
+      {"floor", required_argument, nullptr, 'f'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0}};
+  convert_options options;
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":o:p:a:f:hV", long_options, nullptr)) != -1) {
+    const std::string value = optarg ? optarg : "";
+    switch (c) {
+      case 'o':
+        options.base = value;
+        break;
+      case 'p':
+        if (value == "x" || value == "X") {
+          options.cuts.polarization = feed_polarization::x;
+        } else if (value == "y" || value == "Y") {
+          options.cuts.polarization = feed_polarization::y;
+        } else {
+          usage_error("--polarization takes x or y, not '" + value + "'");
+        }
+        break;
+      case 'a':
+        if (value == "+z" || value == "z") {
+          options.cuts.looks_along_minus_z = false;
+        } else if (value == "-z") {
+          options.cuts.looks_along_minus_z = true;
+        } else {
+          usage_error("--axis takes +z or -z, not '" + value + "'");
+        }
+        break;
+      case 'f': {
+        char* end = nullptr;
+        const double db = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(db > 0) || !(db <= 300)) {
+          usage_error("--floor takes a number of dB above 0 and at most 300, not '" +
+                      value + "'");
+        }
+        options.cuts.floor_db = db;
+        break;
+      }
+      case 'h':
+        print_usage(std::cout);
+        std::exit(0);
+      case 'V':
+        std::cout << "parabeff-nec 1.1\n";
+        std::exit(0);
+      case ':':
+        usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default:
+        usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+  }
+  if (optind != argc - 1) {
+    usage_error(optind == argc ? "no NEC-2 output file given"
+                               : "only one NEC-2 output file is taken");
+  }
+  options.input = argv[optind];
+  if (options.base.empty()) {
+    options.base = options.input;
+    const std::string::size_type slash = options.base.find_last_of('/');
+    const std::string::size_type dot = options.base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+      options.base.erase(dot);
+    }
+  }
+  return options;
+}
+
+/// "<file>: line <n>: <what>" (or without the line) on standard error.
+int refuse(const std::string& file, const nec_error& error) {
+  std::cerr << file << ": ";
+  if (error.line > 0) std::cerr << "line " << error.line << ": ";
+  std::cerr << error.what << "\n";
+  return 1;
+}
+
+std::string angle_text(double angle) {
+  if (angle < 0) return "never";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f degrees", angle);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const convert_options options = parse_options(argc, argv);
+  std::ifstream in(options.input);
+  if (!in.is_open()) {
+    std::cerr << options.input << ": cannot be opened: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  std::vector<nec_frequency> frequencies;
+  nec_error error;
+  if (!read_nec_output(in, frequencies, error)) return refuse(options.input, error);
+
+  std::vector<feed_cuts> all;
+  for (const nec_frequency& frequency : frequencies) {
+    feed_cuts cuts;
+    if (!take_feed_cuts(frequency, options.cuts, cuts, error)) {
+      return refuse(options.input, error);
+    }
+    all.push_back(cuts);
+  }
+  std::vector<file_text> files;
+  std::vector<std::string> names;
+  for (const feed_cuts& cuts : all) {
+    std::string base = options.base;
+    if (all.size() > 1) {
+      char mhz[40];
+      std::snprintf(mhz, sizeof mhz, "_%.10gMHz", cuts.mhz);
+      base += mhz;
+    }
+    files.push_back({base + "_e.txt", pattern_text(cuts.e_plane, "E-plane", cuts.mhz,
+                                                   cuts.polarization, options.input)});
+    files.push_back({base + "_h.txt", pattern_text(cuts.h_plane, "H-plane", cuts.mhz,
+                                                   cuts.polarization, options.input)});
+  }
+  std::string failed, reason;
+  if (!write_whole_files(files, failed, reason)) {
+    std::cerr << "parabeff-nec: " << failed << " could not be written: " << reason
+              << "; no file was written\n";
+    return 1;
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    const feed_cuts& cuts = all[i];
+    for (const std::string& warning : cuts.warnings) {
+      std::cerr << "parabeff-nec: warning: " << warning << "\n";
+    }
+    const std::string& e = files[2 * i].first;
+    const std::string& h = files[2 * i + 1].first;
+    std::printf("%.10g MHz: wrote %s and %s\n", cuts.mhz, e.c_str(), h.c_str());
+    std::printf("  E-plane (phi = %g, %s): -10 dB at %s\n", cuts.e_plane.phi,
+                cuts.e_plane.component.c_str(), angle_text(angle_at_level(cuts.e_plane, 10)).c_str());
+    std::printf("  H-plane (phi = %g, %s): -10 dB at %s\n", cuts.h_plane.phi,
+                cuts.h_plane.component.c_str(), angle_text(angle_at_level(cuts.h_plane, 10)).c_str());
+    std::printf("  next: parabeff %s %s page.eps   (answer N to the first question)\n",
+                e.c_str(), h.c_str());
+    if (e.size() > 49 || h.size() > 49) {
+      std::printf("  (parabeff takes names of at most 49 characters: rename the files"
+                  " or use --output)\n");
+    }
+  }
+  std::fflush(stdout);
+  if (std::ferror(stdout)) {
+    std::cerr << "parabeff-nec: standard output could not be written\n";
+    return 1;
+  }
+  return 0;
+}

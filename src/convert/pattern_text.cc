@@ -1,0 +1,33 @@
+#include "convert/pattern_text.h"
+
+#include <cstdio>
+
+namespace {
+
+/// `text` cut to `width` characters, its end marked with "...".
+std::string fitted(const std::string& text, size_t width) {
+  if (text.size() <= width) return text;
+  return "..." + text.substr(text.size() - (width - 3));
+}
+
+}  // namespace
+
+std::string pattern_text(const feed_cut& cut, const char* plane, double mhz,
+                         char polarization, const std::string& source) {
+  std::string text = "# " + fitted("from " + source, 76) + "\n";
+  char line[128];
+  std::snprintf(line, sizeof line, "# frequency %.10g MHz, a feed polarized along %c\n",
+                mhz, polarization);
+  text += line;
+  std::snprintf(line, sizeof line, "# %s: the cut phi = %g, co-polar field %s (Ludwig 3)\n",
+                plane, cut.phi, cut.component.c_str());
+  text += line;
+  text += "# angle off boresight (deg), dB below the maximum, phase (deg)\n";
+  text += "# NEC-2 phase sign: answer N to the first question\n";
+  for (size_t i = 0; i < cut.angle.size(); ++i) {
+    std::snprintf(line, sizeof line, "%.10g %.4f %.3f\n", cut.angle[i], cut.level_db[i],
+                  cut.phase[i]);
+    text += line;
+  }
+  return text;
+}

@@ -1,0 +1,52 @@
+// Reading the RADIATION PATTERNS tables of a NEC-2 output file.
+#ifndef PARABEFF_NEC_NEC_OUTPUT_H_
+#define PARABEFF_NEC_NEC_OUTPUT_H_
+
+#include <complex>
+#include <istream>
+#include <string>
+#include <vector>
+
+/// One row of a RADIATION PATTERNS table: the direction and the two far-field
+/// components, as complex values from the printed magnitude and phase
+/// (degrees, with NEC-2's sign).
+struct nec_row {
+  double theta;                  ///< degrees
+  double phi;                    ///< degrees
+  std::complex<double> e_theta;  ///< E(THETA), volts per metre
+  std::complex<double> e_phi;    ///< E(PHI), volts per metre
+  double e_theta_phase;          ///< E(THETA) phase as printed, degrees
+  double e_phi_phase;            ///< E(PHI) phase as printed, degrees
+  int line;                      ///< line of the file it was read from
+};
+
+/// Every pattern row computed at one frequency, from all the tables (one per
+/// RP card) printed at it, in file order.
+struct nec_frequency {
+  double mhz;            ///< the frequency, MHz
+  int line;              ///< line of the first table's heading
+  std::vector<nec_row> rows;
+};
+
+/// Why a file could not be used: the line (1 = the first; 0 = the file as a
+/// whole) and what is wrong, for the front end to turn into its message.
+struct nec_error {
+  int line = 0;
+  std::string what;
+};
+
+/// Reads NEC-2 output (the same table layout from every NEC-2 engine): the
+/// frequency from each FREQUENCY block ("FREQUENCY : 1.2960E+03 MHz" or
+/// "FREQUENCY= ..."), and the rows of every RADIATION PATTERNS table after it.
+/// A row is THETA, PHI, three gains (-999.99 for none), axial ratio, tilt, an
+/// optional SENSE word (blank on a null row), E(THETA) magnitude and phase,
+/// E(PHI) magnitude and phase. Headings repeated after a page break, form
+/// feeds and blank lines inside a table are passed over; the table ends at
+/// the next section heading. Fills `frequencies` in file order and returns
+/// true; on a file it cannot use, fills `error` and returns false: not NEC-2
+/// output, no RADIATION PATTERNS table, a row with a number that does not
+/// read, a table before any frequency.
+bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
+                     nec_error& error);
+
+#endif  // PARABEFF_NEC_NEC_OUTPUT_H_
