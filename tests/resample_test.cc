@@ -51,6 +51,21 @@ TEST(ResamplePower, SecondFileGoesToTheHPlaneTables) {
   EXPECT_EQ(record.e_phase[90], 0.0);
 }
 
+// Two points at one angle (only raw tables set by hand can hold them): every
+// angle that brackets them is reported, and the run goes on.
+TEST(ResamplePower, TwoPointsAtOneAngleAreReportedPerEvaluation) {
+  analysis_record record;
+  set_line(record, 1, 0.5);
+  record.point_count = 3;
+  record.raw_angle[1] = 180;
+  record.raw_angle[2] = 180;
+  record.raw_power[2] = 0.5;
+  console_capture console;
+  record.resample_power();
+  EXPECT_EQ(console.err(), "Bad xa input to routine splint\n");  // only 180 brackets [1, 2]
+  EXPECT_EQ(record.e_power[180], 0.5);
+}
+
 TEST(ResamplePower, SmallNegativeBecomesOneMillionthAndZeroStaysZero) {
   analysis_record record;
   set_line(record, 1, -0.05);  // crosses zero at 171.4 degrees

@@ -101,13 +101,13 @@ TEST(Spline, ZeroWidthBracketIsReportedAndGivesTheLowerValue) {
   const double x[] = {0, 10, 10};
   const double y[] = {1, 2, 3};
   const double y2[] = {0, 0, 0};
-  console_capture console;
-  EXPECT_EQ(eval(x, y, y2, 2, 5), 1.5);
-  EXPECT_EQ(console.err(), "");
-  EXPECT_EQ(eval(x, y, y2, 2, 10), 2);
-  EXPECT_EQ(eval(x, y, y2, 2, 50), 2);
-  EXPECT_EQ(console.err(), "Bad xa input to routine splint\n"
-                           "Bad xa input to routine splint\n");
+  double result = 0;
+  EXPECT_TRUE(splint(x, y, y2, 2, 5, result));
+  EXPECT_EQ(result, 1.5);
+  EXPECT_FALSE(splint(x, y, y2, 2, 10, result));
+  EXPECT_EQ(result, 2);
+  EXPECT_FALSE(splint(x, y, y2, 2, 50, result));
+  EXPECT_EQ(result, 2);
 }
 
 }  // namespace

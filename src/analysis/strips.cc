@@ -1,8 +1,6 @@
 #include "analysis/strips.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 
 namespace {
 
@@ -22,25 +20,20 @@ struct strip_geometry {
 
 }  // namespace
 
-void compute_strips(const analysis_record& record, strip_table& strips) {
+void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
+                    strip_table& strips) {
   static const strip_geometry geometry;
   double sum = 0.0;
   strips.aperture[0] = strips.power[0] = strips.inphase[0] = 0.0;
   for (int i = 1; i < GRID_SIZE; ++i) {
     const double m =
-        (record.mean_amplitude[i - 1] + record.mean_amplitude[i]) * 0.5;
+        (mean_amplitude[i - 1] + mean_amplitude[i]) * 0.5;
     const double q =
-        (record.inphase_amplitude[i - 1] + record.inphase_amplitude[i]) * 0.5;
+        (inphase_amplitude[i - 1] + inphase_amplitude[i]) * 0.5;
     strips.aperture[i] = geometry.tan_half[i] * m;
     strips.power[i] = geometry.sin_full[i] * m * m;
     strips.inphase[i] = geometry.tan_half[i] * q;
     sum += strips.power[i];
   }
   strips.total_power = sum / DEG_PER_RAD;
-}
-
-void illegal_log() {
-  std::cout << std::flush;
-  std::cerr << " illegal log()";
-  std::exit(1);
 }

@@ -2,10 +2,10 @@
 #ifndef PARABEFF_ANALYSIS_STRIPS_H_
 #define PARABEFF_ANALYSIS_STRIPS_H_
 
-#include "run/analysis_record.h"
+#include "pattern/grid.h"
 
 /// Integrands of strip i (i = 1..180, covering i-1 to i degrees) at its
-/// midpoint, from mean_amplitude and inphase_amplitude; entry 0 is unused.
+/// midpoint, from the combined pattern; entry 0 is unused.
 struct strip_table {
   double aperture[GRID_SIZE];  ///< A_i = tan(theta/2) x midpoint amplitude
   double power[GRID_SIZE];     ///< P_i = sin(theta) x midpoint amplitude^2
@@ -13,12 +13,8 @@ struct strip_table {
   double total_power;          ///< W = (P_1 + ... + P_180) / DEG_PER_RAD
 };
 
-/// Fills `strips` from the record's combined pattern. Reads mean_amplitude
-/// and inphase_amplitude; writes nothing in the record.
-void compute_strips(const analysis_record& record, strip_table& strips);
-
-/// Writes " illegal log()" (no line end) to standard error and ends the
-/// process: the combined amplitude at the dish edge is not above 0.
-[[noreturn]] void illegal_log();
+/// Fills `strips` from the combined pattern (mean and in-phase amplitudes).
+void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
+                    strip_table& strips);
 
 #endif  // PARABEFF_ANALYSIS_STRIPS_H_

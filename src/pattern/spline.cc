@@ -1,7 +1,5 @@
 #include "pattern/spline.h"
 
-#include <iostream>
-
 void spline(const double x[], const double y[], int n, double y2[]) {
   double u[181];
   const double s0 = (y[1] - y[0]) / (x[1] - x[0]);
@@ -31,7 +29,7 @@ void spline(const double x[], const double y[], int n, double y2[]) {
   for (int k = n - 1; k >= 0; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
 }
 
-void splint(const double x[], const double y[], const double y2[], int n,
+bool splint(const double x[], const double y[], const double y2[], int n,
             double v, double& result) {
   int lo = 0;
   int hi = n;
@@ -45,12 +43,12 @@ void splint(const double x[], const double y[], const double y2[], int n,
   }
   const double h = x[hi] - x[lo];
   if (h == 0.0) {
-    std::cerr << "Bad xa input to routine splint" << "\n";
     result = y[lo];
-    return;
+    return false;
   }
   const double a = (x[hi] - v) / h;
   const double b = (v - x[lo]) / h;
   result = a * y[lo] + b * y[hi] +
            ((a * a * a - a) * y2[lo] + (b * b * b - b) * y2[hi]) * (h * h) / 6.0;
+  return true;
 }

@@ -9,9 +9,10 @@ void spline(const double x[], const double y[], int n, double y2[]);
 
 /// Sets `result` to the spline's value at `v`, from the tables `spline` was
 /// given and the y2 it produced; beyond the table the end interval's cubic is
-/// carried on. A zero-width bracket writes "Bad xa input to routine splint"
-/// to standard error and gives y[lo], the value at the bracket's lower end.
-void splint(const double x[], const double y[], const double y2[], int n,
+/// carried on, and returns true. A zero-width bracket (two equal abscissae)
+/// gives y[lo], the value at the bracket's lower end, and returns false: the
+/// caller reports "Bad xa input to routine splint" and goes on.
+bool splint(const double x[], const double y[], const double y2[], int n,
             double v, double& result);
 
 #endif  // PARABEFF_PATTERN_SPLINE_H_

@@ -22,7 +22,6 @@ analysis_record::analysis_record()
   clear_table(raw_angle);
   clear_table(raw_power);
   clear_table(raw_phase);
-  clear_table(spline_y2);
   clear_table(e_power);
   clear_table(h_power);
   clear_table(e_phase);

@@ -7,17 +7,7 @@
 #include <ostream>
 #include <string>
 
-/// Degrees per radian: every conversion between degrees and radians uses it.
-constexpr double DEG_PER_RAD = 57.29577951;
-/// The 8-digit pi of every conversion and path phase (not the full-precision pi).
-constexpr double PI_APPROX = 3.1415927;
-
-/// Entries of a table on the angle grid: index = whole degrees off the feed axis.
-constexpr int GRID_SIZE = 181;
-/// Entries of a table on the half-angle grid (filled for 20 to 90 degrees).
-constexpr int HALF_ANGLE_SIZE = 91;
-/// Entries of a table of the displacement sweep: one per step, 0 to 100.
-constexpr int SWEEP_SIZE = 101;
+#include "pattern/grid.h"
 
 /// Everything that one operation of a run leaves for a later one, for a single
 /// run. The driver constructs exactly one and hands it to every operation; no
@@ -61,9 +51,6 @@ class analysis_record {
   /// Unwrapped phase of raw point j times phase_sign, radians.
   /// W: read_pattern_file. R: resample_phase.
   double raw_phase[GRID_SIZE];
-  /// Spline second derivatives of the raw table being resampled (scratch).
-  /// W: spline via resample_power/resample_phase. R: splint via the same.
-  double spline_y2[GRID_SIZE];
   /// E-plane relative power at i degrees, never negative. W: resample_power
   /// while files_read is 1. R: estimate_phase_center, combine_planes,
   /// draw_pattern_plot.
@@ -156,12 +143,12 @@ class analysis_record {
   /// check_input_file); `file_name` names it in the messages.
   void read_pattern_file(const std::string& file_name, std::istream& file);
   /// Resamples the raw power onto the 1-degree grid. R: point_count,
-  /// raw_angle, raw_power, files_read. W: spline_y2, e_power or h_power (all
+  /// raw_angle, raw_power, files_read. W: e_power or h_power (all
   /// 181, none negative). Ends the process with " Bogus interpolation at
   /// <i>degrees" when the power interpolates to -0.1 or below (or infinity).
   void resample_power();
   /// Resamples the raw phase onto the 1-degree grid. R: point_count,
-  /// raw_angle, raw_phase, files_read. W: spline_y2, e_phase or h_phase.
+  /// raw_angle, raw_phase, files_read. W: e_phase or h_phase.
   /// Ends the process like resample_power when a phase is not finite.
   void resample_phase();
 

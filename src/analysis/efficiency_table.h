@@ -1,0 +1,58 @@
+// Dish efficiency and its factors against the dish half-angle.
+#ifndef PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_
+#define PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_
+
+#include "pattern/grid.h"
+
+/// First and last half-angle of the table, degrees.
+constexpr int FIRST_HALF_ANGLE = 20;
+constexpr int LAST_HALF_ANGLE = 90;
+
+/// The efficiency table, indexed by the half-angle in whole degrees: filled
+/// for 20..90, 0 below.
+struct efficiency_table {
+  double fd_ratio[HALF_ANGLE_SIZE];    ///< f/D = 1 / (4 tan(k/2))
+  double edge_db[HALF_ANGLE_SIZE];     ///< combined level at the rim, dB
+  double no_phase[HALF_ANGLE_SIZE];    ///< TOTAL: without phase error
+  double illum[HALF_ANGLE_SIZE];       ///< illumination efficiency
+  double spill[HALF_ANGLE_SIZE];       ///< spillover efficiency
+  double block[HALF_ANGLE_SIZE];       ///< feed-blockage efficiency
+  double with_phase[HALF_ANGLE_SIZE];  ///< Phase: TOTAL with phase error
+};
+
+/// What can stop a table or a sweep step.
+enum class efficiency_fault {
+  none,
+  zero_edge,   ///< the combined amplitude at the rim is not above 0 (log)
+  not_finite,  ///< a result is not a finite number
+};
+
+/// The table and where it failed, if it did.
+struct efficiency_result {
+  efficiency_fault fault = efficiency_fault::none;
+  int half_angle = 0;  ///< the half-angle of the fault
+};
+
+/// Fills `table` for half-angles 20..90 from the combined pattern, for a dish
+/// of `dish_diameter` and a feed (or support) of `feed_diameter`
+/// wavelengths. At half-angle k the feed's radius is seen under
+/// beta = atan2(feed, 2 dish f/D); the strips up to beta (whole degrees) are
+/// blocked and left out of TOTAL and Phase.
+efficiency_result compute_efficiency_table(const grid& mean_amplitude,
+                                           const grid& inphase_amplitude,
+                                           double dish_diameter, double feed_diameter,
+                                           efficiency_table& table);
+
+/// One step of the displacement sweep: the efficiency with phase error of a
+/// dish of `half_angle` degrees (above 0, at most 180), no strips blocked,
+/// the strips up to its whole degrees, f/D from the exact half-angle.
+struct shift_efficiency {
+  double efficiency = 0;
+  double fd_ratio = 0;
+  efficiency_fault fault = efficiency_fault::none;
+};
+shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
+                                          const grid& inphase_amplitude,
+                                          double half_angle);
+
+#endif  // PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_

@@ -1,0 +1,45 @@
+// Edge taper and phase-centre estimate, the phase error for a feed shift,
+// and the combined pattern of both planes.
+#ifndef PARABEFF_ANALYSIS_PHASE_CENTER_H_
+#define PARABEFF_ANALYSIS_PHASE_CENTER_H_
+
+#include "pattern/grid.h"
+
+/// The -10 dB edge and the phase-centre estimate of one plane.
+struct plane_estimate {
+  /// Last angle of the leading run above -10 dB (0 when there is none).
+  int edge = 0;
+  /// Wavelengths toward the dish (negative: inside the feed); 0 when not
+  /// usable.
+  double estimate = 0;
+  /// Why there is no estimate, if there is none.
+  enum class fault { none, weak_boresight, edge_at_boresight, not_finite };
+  fault why = fault::none;
+};
+
+/// Both planes and the mean of their estimates.
+struct phase_center_estimate {
+  plane_estimate e_plane;
+  plane_estimate h_plane;
+  double center = 0;  ///< (E + H) / 2, wavelengths
+};
+
+/// The estimate of each plane: the phase at its edge, less the boresight
+/// phase, over the path phase of a unit shift there.
+phase_center_estimate estimate_phase_center(const grid& e_power, const grid& e_phase,
+                                            const grid& h_power, const grid& h_phase);
+
+/// The phase error of both planes for an axial `shift` (wavelengths,
+/// finite): each phase less the path phase 2 pi shift (1 - cos theta),
+/// relative to the E-plane boresight phase. Writes entries 0..100 of
+/// `e_error` and `h_error`; 101..180 are left as they are.
+void phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shift,
+                           grid& e_error, grid& h_error);
+
+/// The combined pattern: `mean_amplitude` = sqrt of the mean power of both
+/// planes, `inphase_amplitude` = signed sqrt of the mean cosine-weighted
+/// power, at 0..180 degrees.
+void combine_planes(const grid& e_power, const grid& h_power, const grid& e_error,
+                    const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude);
+
+#endif  // PARABEFF_ANALYSIS_PHASE_CENTER_H_

@@ -1,0 +1,60 @@
+// Reading one feed pattern file: its points and its lines as read.
+#ifndef PARABEFF_PATTERN_PATTERN_FILE_H_
+#define PARABEFF_PATTERN_PATTERN_FILE_H_
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "pattern/grid.h"
+
+/// Why an input could not be used: the line (1 = the first) and what is
+/// wrong, for the front end to turn into "<file>: line <n>: <what>".
+struct input_error {
+  int line = 0;
+  std::string what;  ///< empty when nothing is wrong
+  bool failed() const { return !what.empty(); }
+};
+
+/// The points of a pattern file, in file order.
+struct raw_pattern {
+  int count = 0;              ///< 0 to 181
+  double angle[GRID_SIZE];    ///< degrees, strictly increasing
+  double power[GRID_SIZE];    ///< relative power, 10^(-dB/10)
+  double phase[GRID_SIZE];    ///< unwrapped phase times the sign, radians
+};
+
+/// A line of the file as the listing shows it: a comment as it stands
+/// (without its line end or a carriage return before it), or a point with
+/// the numbers read and worked out.
+struct listed_line {
+  bool is_point = false;
+  std::string comment;
+  int index = 0;          ///< point number, from 0
+  double angle = 0;       ///< degrees
+  double db = 0;          ///< dB below the maximum, as read
+  double power = 0;       ///< 10^(-dB/10)
+  double phase_read = 0;  ///< degrees, as read
+  double phase = 0;       ///< radians, unwrapped, times the sign
+};
+
+/// What reading a file gave: the points, every line up to where reading
+/// stopped, and the error that stopped it (none for a usable file).
+struct pattern_reading {
+  raw_pattern points;
+  std::vector<listed_line> listing;
+  input_error error;
+};
+
+/// Reads a pattern file from `in`. A data line starts with a decimal digit
+/// and holds the angle (degrees), the level (dB below the maximum) and the
+/// phase (degrees); every other line is a comment. Jumps of more than 180
+/// degrees between neighbouring phases are unwrapped; each phase is
+/// multiplied by `phase_sign` (-1 for NEC-2 data). A file it cannot use
+/// gives an error: a line over 80 characters, a data line whose three
+/// numbers do not read as finite numbers, a dB so far below 0 that the
+/// power overflows, an angle not above the one before, more than 181 data
+/// lines, fewer than two.
+pattern_reading read_pattern(std::istream& in, float phase_sign);
+
+#endif  // PARABEFF_PATTERN_PATTERN_FILE_H_

@@ -1,0 +1,123 @@
+// The record's analysis: the estimate lines, the phase error, the combined
+// pattern, the efficiency table with its console rows, one sweep step.
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+
+#include "analysis/efficiency_table.h"
+#include "analysis/phase_center.h"
+#include "run/analysis_record.h"
+#include "run/console_number.h"
+
+namespace {
+
+/// Prints the estimate line of one plane, and the line that says why there
+/// is none when there is none.
+void print_estimate(const char* plane, const plane_estimate& estimate) {
+  std::cout << ' ' << plane << " estimated phase center is " << std::fixed
+            << std::setprecision(3) << fixed_number{estimate.estimate}
+            << " wavelengths toward dish"
+            << "\n";
+  if (estimate.why == plane_estimate::fault::none) return;
+  std::cout << ' ' << plane;
+  switch (estimate.why) {
+    case plane_estimate::fault::weak_boresight:
+      std::cout << " power is not above -10 dB even at boresight";
+      break;
+    case plane_estimate::fault::edge_at_boresight:
+      std::cout << " power falls to -10 dB within 1 degree of boresight";
+      break;
+    default:
+      std::cout << " phases give no finite estimate";
+      break;
+  }
+  std::cout << ": no estimate, 0 is used." << "\n";
+}
+
+[[noreturn]] void illegal_log() {
+  std::cout << std::flush;
+  std::cerr << " illegal log()";
+  std::exit(1);
+}
+
+}  // namespace
+
+void analysis_record::estimate_phase_center() {
+  const phase_center_estimate estimate =
+      ::estimate_phase_center(e_power, e_phase, h_power, h_phase);
+  std::cout << "E-plane 10 dB edge taper is at " << estimate.e_plane.edge
+            << " degrees half-angle" << "\n";
+  std::cout << "H-plane 10 dB edge taper is at " << estimate.h_plane.edge
+            << " degrees half-angle" << "\n";
+  print_estimate("E-plane", estimate.e_plane);
+  print_estimate("H-plane", estimate.h_plane);
+  std::cout << " Negative phase center is inside feed aperture." << "\n";
+  phase_center = estimate.center;
+}
+
+void analysis_record::apply_phase_center_shift(double shift) {
+  phase_error_for_shift(e_phase, h_phase, shift, e_phase_error, h_phase_error);
+}
+
+void analysis_record::combine_planes() {
+  ::combine_planes(e_power, h_power, e_phase_error, h_phase_error, mean_amplitude,
+                   inphase_amplitude);
+}
+
+void analysis_record::compute_efficiency_table() {
+  efficiency_table table;
+  const efficiency_result result = ::compute_efficiency_table(
+      mean_amplitude, inphase_amplitude, dish_diameter, feed_diameter, table);
+  for (int k = 0; k <= LAST_HALF_ANGLE; ++k) {
+    fd_ratio[k] = table.fd_ratio[k];
+    eff_no_phase[k] = table.no_phase[k];
+    eff_illum[k] = table.illum[k];
+    eff_spill[k] = table.spill[k];
+    eff_block[k] = table.block[k];
+    eff_with_phase[k] = table.with_phase[k];
+  }
+  if (result.fault == efficiency_fault::zero_edge) illegal_log();
+  if (result.fault == efficiency_fault::not_finite) {
+    std::cout << std::flush;
+    std::cerr << " The efficiency at " << result.half_angle
+              << " degrees is not a finite number: check the pattern files.\n";
+    std::exit(1);
+  }
+
+  std::cout << "\n\n"
+            << "  Half   f/D       Edge     -----------------EFFICIENCIES-------------"
+            << "\n"
+            << " Angle            Illum     TOTAL    Illum     Spillover  Blockage  Phase"
+            << "\n"
+            << "\n"
+            << std::fixed << std::showpoint;
+  for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
+    std::cout << "  " << k << "    " << std::setprecision(3)
+              << fixed_number{fd_ratio[k]} << "   " << std::setprecision(2)
+              << fixed_number{table.edge_db[k]} << " dB    " << std::setprecision(2)
+              << fixed_number{100 * eff_no_phase[k]} << "%   "
+              << std::setprecision(2) << fixed_number{100 * eff_illum[k]}
+              << "%     " << std::setprecision(2)
+              << fixed_number{100 * eff_spill[k]} << "%    "
+              << std::setprecision(2) << fixed_number{100 * eff_block[k]}
+              << "%    " << std::setprecision(2)
+              << fixed_number{100 * eff_with_phase[k]} << "%" << "\n";
+  }
+}
+
+void analysis_record::compute_shift_efficiency(double half_angle, int step,
+                                               double shift) {
+  const shift_efficiency result =
+      ::compute_shift_efficiency(mean_amplitude, inphase_amplitude, half_angle);
+  fd_ratio[0] = result.fd_ratio;
+  if (result.fault == efficiency_fault::zero_edge) illegal_log();
+  eff_with_phase[step] = result.efficiency;
+  sweep_shift[step] = shift;
+  if (result.fault == efficiency_fault::not_finite) {
+    std::cout << std::flush;
+    std::cerr << " The efficiency of the sweep is not a finite number: check "
+                 "the pattern files and the full angle.\n";
+    std::exit(1);
+  }
+}

@@ -1,0 +1,98 @@
+// The record's pattern input: read a file with its listing, resample it.
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+
+#include "pattern/pattern_file.h"
+#include "pattern/resample.h"
+#include "run/analysis_record.h"
+#include "run/console_number.h"
+
+namespace {
+
+/// Characters of a comment line that the listing echoes.
+constexpr int ECHO_WIDTH = 78;
+
+/// Writes the listing of a pattern file, in the fixed notation with the
+/// point shown that it leaves on standard output.
+void print_listing(const std::vector<listed_line>& listing) {
+  std::cout << std::fixed << std::showpoint;
+  for (const listed_line& line : listing) {
+    if (!line.is_point) {
+      std::cout << line.comment.substr(0, ECHO_WIDTH) << "\n";
+      continue;
+    }
+    std::cout << line.index << ": " << fixed_number{line.angle} << '\t'
+              << std::setprecision(2) << fixed_number{line.db} << '\t'
+              << std::setprecision(4) << fixed_number{line.power} << '\t'
+              << std::setprecision(3) << fixed_number{line.phase_read} << '\t'
+              << std::setprecision(4) << fixed_number{line.phase} << "\n";
+  }
+}
+
+[[noreturn]] void bogus_interpolation(int angle) {
+  std::cout << std::flush;
+  std::cerr << " Bogus interpolation at " << angle << "degrees" << "\n";
+  std::exit(1);
+}
+
+/// The record's raw tables as the resampling takes them.
+raw_pattern raw_points(const analysis_record& record) {
+  raw_pattern points;
+  points.count = record.point_count;
+  for (int j = 0; j < record.point_count; ++j) {
+    points.angle[j] = record.raw_angle[j];
+    points.power[j] = record.raw_power[j];
+    points.phase[j] = record.raw_phase[j];
+  }
+  return points;
+}
+
+/// Reports what a resampling met, ending the run on a bogus value.
+void report(const resampling& result) {
+  for (int i = 0; i < result.bad_brackets; ++i) {
+    std::cerr << "Bad xa input to routine splint" << "\n";
+  }
+  if (result.bogus_angle >= 0) bogus_interpolation(result.bogus_angle);
+}
+
+}  // namespace
+
+void analysis_record::read_pattern_file(const std::string& file_name) {
+  std::ifstream file(file_name);
+  if (file.is_open()) {
+    read_pattern_file(file_name, file);
+  } else {
+    point_count = 0;
+    ++files_read;
+  }
+}
+
+void analysis_record::read_pattern_file(const std::string& file_name,
+                                        std::istream& file) {
+  point_count = 0;
+  const pattern_reading reading = read_pattern(file, phase_sign);
+  print_listing(reading.listing);
+  if (reading.error.failed()) {
+    std::cout << std::flush;
+    std::cerr << file_name << ": line " << reading.error.line << ": "
+              << reading.error.what << '\n';
+    std::exit(1);
+  }
+  point_count = reading.points.count;
+  for (int j = 0; j < point_count; ++j) {
+    raw_angle[j] = reading.points.angle[j];
+    raw_power[j] = reading.points.power[j];
+    raw_phase[j] = reading.points.phase[j];
+  }
+  ++files_read;
+}
+
+void analysis_record::resample_power() {
+  report(::resample_power(raw_points(*this), files_read == 1 ? e_power : h_power));
+}
+
+void analysis_record::resample_phase() {
+  report(::resample_phase(raw_points(*this), files_read == 1 ? e_phase : h_phase));
+}
