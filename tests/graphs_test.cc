@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -303,12 +304,20 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
     const double* values;
     bool loss;
     int lowest;
+    double a, c, b, d, e;  // legend: sample from a K to c K at b H, text at (d K, e H)
   };
-  const expected_curve curves[] = {{record.eff_with_phase, false, 28},
-                                   {record.eff_no_phase, false, 28},
-                                   {record.eff_illum, true, 30},
-                                   {record.eff_spill, true, 30},
-                                   {record.eff_block, true, 30}};
+  const expected_curve curves[] = {
+      {record.eff_with_phase, false, 28, 0.02, 0.08, 0.97, 0.09, 0.96},
+      {record.eff_no_phase, false, 28, 0.02, 0.08, 0.92, 0.09, 0.91},
+      {record.eff_illum, true, 30, 0.47, 0.53, 0.87, 0.56, 0.86},
+      {record.eff_spill, true, 30, 0.47, 0.53, 0.83, 0.56, 0.82},
+      {record.eff_block, true, 30, 0.47, 0.53, 0.77, 0.56, 0.76}};
+  const double K = static_cast<float>(4 * 140 / 3.0), H = 125;
+  auto point_line = [](double x, double y, const char* op) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.4g mm %.4g mm %s", x, y, op);
+    return std::string(text);
+  };
   int at = 0;
   for (const expected_curve& curve : curves) {
     while (at < static_cast<int>(lines.size()) &&
@@ -332,7 +341,12 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
       EXPECT_NEAR(x, (fd - 0.25) * 4 * 140 / 3.0, 5e-4 * std::fabs(x) + 1e-8);
       EXPECT_NEAR(y, 125 * value, 5e-4 * std::fabs(y) + 1e-8);
     }
-    EXPECT_EQ(lines[first + 91 - curve.lowest], "stroke");
+    const int stroke = first + 91 - curve.lowest;
+    EXPECT_EQ(lines[stroke], "stroke");
+    // The legend sample and its text stand where the legend table puts them.
+    EXPECT_EQ(lines[stroke + 1], point_line(curve.a * K, curve.b * H, "moveto"));
+    EXPECT_EQ(lines[stroke + 2], point_line(curve.c * K, curve.b * H, "lineto"));
+    EXPECT_EQ(lines[stroke + 7], point_line(curve.d * K, curve.e * H, "moveto"));
     at = first;
   }
 }

@@ -1,0 +1,69 @@
+// The console and EPS number texts against the standard library's own
+// formatting, over a large table of values: round numbers, ties at every
+// digit and their nearest neighbours, tiny and huge magnitudes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plot/eps_primitives.h"
+#include "run/console_number.h"
+
+namespace {
+
+std::vector<double> table_of_values() {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 0.25, 0.125, 9.5, 99.5, 0.05,
+                                0.005, 0.0005, 1.5, 2.5, 3.75, 121.25, 103.75, 1e-9,
+                                -3.94e-9, 1e15, 1e16, 1e22, 1e300, 123456789.0, 0.1,
+                                0.01, 0.001, 57.29577951, 3.1415927, 1e-300,
+                                std::numeric_limits<double>::denorm_min()};
+  // Ties at each of the first eight decimals, and their neighbours.
+  for (int decimals = 0; decimals <= 8; ++decimals) {
+    for (int m = 0; m < 40; ++m) {
+      const double tie = (m + 0.5) * std::pow(10.0, -decimals) * (m % 3 + 1);
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      values.push_back(std::nextafter(tie, 1e9));
+      values.push_back(-tie);
+    }
+  }
+  std::mt19937_64 random(2026);
+  std::uniform_real_distribution<double> mantissa(-1000, 1000);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  }
+  return values;
+}
+
+TEST(ConsoleNumber, IsTheStreamsFixedTextWithThePointShown) {
+  for (int precision = 0; precision <= 6; ++precision) {
+    for (double value : table_of_values()) {
+      std::ostringstream fast, reference;
+      fast << std::setprecision(precision) << fixed_number{value};
+      reference << std::fixed << std::showpoint << std::setprecision(precision) << value;
+      ASSERT_EQ(fast.str(), reference.str()) << "precision " << precision;
+    }
+  }
+}
+
+TEST(EpsNumber, IsPrintfsGeneralTextWithNDigits) {
+  for (int digits = 1; digits <= 6; ++digits) {
+    for (double value : table_of_values()) {
+      std::ostringstream fast;
+      set_digits(fast, digits);
+      fast << eps_real{value};
+      char reference[64];
+      std::snprintf(reference, sizeof reference, "%.*g", digits, value);
+      ASSERT_EQ(fast.str(), reference) << "digits " << digits << " value " << value;
+    }
+  }
+}
+
+}  // namespace
