@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "plot/eps_page.h"
 #include "plot/eps_primitives.h"
 #include "run/analysis_record.h"
 #include "test_support.h"
@@ -68,17 +69,21 @@ TEST(EpsNumber, AFreshOpeningStartsWithSixDigits) {
 
 TEST(EpsPoint, MovetoAndLinetoTexts) {
   std::ostringstream out;
-  mm_moveto(out, {30, 0}) << "|";
-  set_digits(out, 4);
-  mm_lineto(out, {-1.3113e-06, 22.49999}) << " stroke";
-  EXPECT_EQ(out.str(), "30 mm 0 mm moveto|-1.311e-06 mm 22.5 mm lineto stroke");
+  eps_page page(out);
+  page.move_to({30, 0});
+  page.digits(4);
+  page.line_to({-1.3113e-06, 22.49999}, true);
+  page.line_to({1, 2});
+  EXPECT_EQ(out.str(),
+            "30 mm 0 mm moveto\n-1.311e-06 mm 22.5 mm lineto stroke\n1 mm 2 mm lineto\n");
 }
 
 TEST(EpsPoint, CoordinatesStayWithinWhatAViewerCanScale) {
   std::ostringstream out;
-  mm_moveto(out, {1e40, -1e300}) << "|";
-  mm_lineto(out, {NOT_A_NUMBER, 1e30});
-  EXPECT_EQ(out.str(), "1e+30 mm -1e+30 mm moveto|0 mm 1e+30 mm lineto");
+  eps_page page(out);
+  page.move_to({1e40, -1e300});
+  page.line_to({NOT_A_NUMBER, 1e30});
+  EXPECT_EQ(out.str(), "1e+30 mm -1e+30 mm moveto\n0 mm 1e+30 mm lineto\n");
 }
 
 /// Runs begin_plot_file on `answers` and returns the file's lines.

@@ -4,7 +4,7 @@
 
 #include "plot/eps_primitives.h"
 #include "plot/graph_frame.h"
-#include "run/analysis_record.h"
+#include "plot/graphs.h"
 
 namespace {
 
@@ -17,54 +17,47 @@ float tick_step(int max_shift) {
 
 }  // namespace
 
-void analysis_record::draw_displacement_graph(const std::string& file_name,
-                                              int max_shift) {
+void draw_displacement_graph(page& p, const double* sweep_shift, const double* efficiency,
+                             double fd_ratio, int max_shift, graph_style style) {
   const float scale = single(GRAPH_WIDTH / (2.0 * max_shift));
   const float step = tick_step(max_shift);
-  std::ofstream out = open_for_append(file_name);
-  write_graph_frame(out, "%start drawing graph");
-  set_digits(out, 4);
+  draw_graph_frame(p, "%start drawing graph");
+  p.digits(4);
   for (float t = single(-static_cast<double>(max_shift));
        t <= static_cast<float>(max_shift); t = t + step) {
     const float x = single((max_shift + static_cast<double>(t)) * scale);
-    mm_moveto(out, {x, 0}) << "\n";
-    mm_lineto(out, {x, GRAPH_HEIGHT}) << " stroke\n";
-    mm_moveto(out, {x - 2.0, -4}) << "\n";
-    set_digits(out, 2);
-    out << "(" << eps_real{t} << ") show \n";
-    set_digits(out, 4);
+    p.move_to({x, 0});
+    p.line_to({x, GRAPH_HEIGHT}, true);
+    p.move_to({x - 2.0, -4});
+    p.show(general_text(t, 2), "", " show ");
   }
-  write_percent_grid_and_db_scale(out);
+  draw_percent_grid_and_db_scale(p);
 
-  out << "%start efficiency curve with axial shift error\n"
-      << "gsave\n"
-      << (color_plot ? "1 0 0 setrgbcolor\n" : "% 1 0 0 setrgbcolor\n")
-      << special_plot + 2 << " setlinewidth\n";
+  p.comment("%start efficiency curve with axial shift error");
+  p.gsave();
+  p.color(1, 0, 0, style.color, style.color ? "1 0 0 setrgbcolor" : "% 1 0 0 setrgbcolor");
+  p.line_width(style.special + 2);
   auto point = [&](int s) {
-    return plot_point{(max_shift + sweep_shift[s]) * scale,
-                      GRAPH_HEIGHT * eff_with_phase[s]};
+    return plot_point{(max_shift + sweep_shift[s]) * scale, GRAPH_HEIGHT * efficiency[s]};
   };
-  mm_moveto(out, point(0)) << "\n";
-  for (int s = 0; s < SWEEP_SIZE; ++s) mm_lineto(out, point(s)) << "\n";
-  out << "stroke\n";
-  mm_moveto(out, {0.02 * GRAPH_WIDTH, 0.95 * GRAPH_HEIGHT}) << "\n";
-  mm_lineto(out, {0.08 * GRAPH_WIDTH, 0.95 * GRAPH_HEIGHT}) << "\n";
-  out << "stroke\n"
-      << "/Times-Bold findfont\n14 scalefont\nsetfont\n";
-  mm_moveto(out, {0.1 * GRAPH_WIDTH, 0.94 * GRAPH_HEIGHT}) << "\n";
-  set_digits(out, 3);
-  out << "(MAX Possible Efficiency with Phase error for f/D = "
-      << eps_real{fd_ratio[0]} << ") show\n";
-  set_digits(out, 4);
-  out << "/Times-BoldItalic findfont\n14 scalefont\nsetfont\n";
-  mm_moveto(out, {0.1 * GRAPH_WIDTH, 0.84 * GRAPH_HEIGHT}) << "\n";
-  out << "(REAL WORLD at least 15% lower) show\n"
-      << "grestore\n"
-      << "/Helvetica-Bold findfont\n18 scalefont\nsetfont\n"
-      << " -8 mm -10 mm moveto \n"
-      << " (Axial Displacement of Feed Aperture from Focus, in) show \n"
-      << "/Symbol findfont 18 scalefont setfont ( l) show \n"
-      << "/Helvetica-Bold findfont\n18 scalefont\nsetfont\n";
-  write_efficiency_title(out, " -10 mm 22 mm moveto ");
-  close_page(out, page_error);
+  p.move_to(point(0));
+  for (int s = 0; s < SWEEP_SIZE; ++s) p.line_to(point(s));
+  p.stroke();
+  p.move_to({0.02 * GRAPH_WIDTH, 0.95 * GRAPH_HEIGHT});
+  p.line_to({0.08 * GRAPH_WIDTH, 0.95 * GRAPH_HEIGHT});
+  p.stroke();
+  p.font("Times-Bold", 14);
+  p.move_to({0.1 * GRAPH_WIDTH, 0.94 * GRAPH_HEIGHT});
+  p.show("MAX Possible Efficiency with Phase error for f/D = " + general_text(fd_ratio, 3), "",
+         " show");
+  p.font("Times-BoldItalic", 14);
+  p.move_to({0.1 * GRAPH_WIDTH, 0.84 * GRAPH_HEIGHT});
+  p.show("REAL WORLD at least 15% lower", "", " show");
+  p.grestore();
+  p.font("Helvetica-Bold", 18);
+  p.move_to_text(-8, -10, " -8 mm -10 mm moveto ");
+  p.show("Axial Displacement of Feed Aperture from Focus, in", " ", " show ");
+  p.show_lambda(18);
+  p.font("Helvetica-Bold", 18);
+  draw_efficiency_title(p, -10, 22, " -10 mm 22 mm moveto ");
 }

@@ -6,15 +6,11 @@
 #include <iomanip>
 #include <limits>
 
-namespace {
-
 double limited(double coordinate) {
   if (coordinate > MAX_COORDINATE) return MAX_COORDINATE;
   if (coordinate < -MAX_COORDINATE) return -MAX_COORDINATE;
   return coordinate;
 }
-
-}  // namespace
 
 // The rounding goes through a volatile store: without it, an optimiser that
 // sees the float converted straight back to double may keep the unrounded
@@ -44,22 +40,12 @@ void set_digits(std::ostream& out, int digits) {
   out << std::setprecision(digits);
 }
 
-std::ostream& mm_moveto(std::ostream& out, plot_point point) {
-  return out << eps_real{limited(point.x)} << " mm "
-             << eps_real{limited(point.y)} << " mm moveto";
-}
-
-std::ostream& mm_lineto(std::ostream& out, plot_point point) {
-  return out << eps_real{limited(point.x)} << " mm "
-             << eps_real{limited(point.y)} << " mm lineto";
-}
-
-void mm_rectangle(std::ostream& out, double width, double height) {
-  mm_moveto(out, {0, 0}) << "\n";
-  mm_lineto(out, {width, 0}) << "\n";
-  mm_lineto(out, {width, height}) << "\n";
-  mm_lineto(out, {0, height}) << "\n";
-  mm_lineto(out, {0, 0}) << "\n";
+std::string general_text(double value, int digits) {
+  if (!std::isfinite(value)) return "0";
+  char text[64];
+  const std::to_chars_result result = std::to_chars(
+      text, text + sizeof text, value, std::chars_format::general, digits);
+  return std::string(text, result.ptr);
 }
 
 std::ofstream open_for_append(const std::string& file_name) {

@@ -1,16 +1,10 @@
-// How numbers and points are written into an EPS file.
+// How numbers are written into an EPS file, and the file itself.
 #ifndef PARABEFF_PLOT_EPS_PRIMITIVES_H_
 #define PARABEFF_PLOT_EPS_PRIMITIVES_H_
 
 #include <fstream>
 #include <ostream>
 #include <string>
-
-/// A drawing position, millimetres of the current PostScript user space.
-struct plot_point {
-  double x;
-  double y;
-};
 
 /// A real number for an EPS file. Written in general notation (C's %g) with
 /// the stream's precision as its N significant digits; a stream opened anew
@@ -24,19 +18,16 @@ std::ostream& operator<<(std::ostream& out, eps_real number);
 /// Sets N, the significant digits of the eps_real numbers that follow.
 void set_digits(std::ostream& out, int digits);
 
+/// The text of `value` in general notation with `digits` significant digits.
+std::string general_text(double value, int digits);
+
 /// Largest coordinate written, millimetres: far off any page, yet within
 /// what a PostScript interpreter can scale without overflow. A point beyond
 /// it (only from absurd pattern data) is drawn at this distance instead.
 constexpr double MAX_COORDINATE = 1e30;
 
-/// Writes "x mm y mm moveto" (no line end) with the N in force.
-std::ostream& mm_moveto(std::ostream& out, plot_point point);
-/// Writes "x mm y mm lineto" (no line end) with the N in force.
-std::ostream& mm_lineto(std::ostream& out, plot_point point);
-
-/// Writes the five point lines of a `width` by `height` rectangle from the
-/// origin: a moveto (0, 0) and linetos round to (0, 0) again.
-void mm_rectangle(std::ostream& out, double width, double height);
+/// `coordinate` limited to +-MAX_COORDINATE.
+double limited(double coordinate);
 
 /// Opens `file_name` for appending (creating it if missing), with N = 6.
 /// A file that does not open leaves the stream failed: writes are lost.

@@ -1,46 +1,55 @@
 #include "plot/graph_frame.h"
 
 #include <cmath>
+#include <string>
 
 #include "plot/eps_primitives.h"
 
-void write_graph_frame(std::ostream& out, const char* comment) {
-  out << "gsave\n"
-      << "40 mm 37 mm translate\n"
-      << comment << "\n"
-      << "gsave\n"
-      << "2 setlinewidth\n";
-  mm_rectangle(out, GRAPH_WIDTH, GRAPH_HEIGHT);
-  out << "stroke\n"
-      << "/Helvetica-Bold findfont\n10 scalefont\nsetfont\n"
-      << "1 setlinewidth\n";
+void draw_rectangle(page& p, double width, double height) {
+  p.move_to({0, 0});
+  p.line_to({width, 0});
+  p.line_to({width, height});
+  p.line_to({0, height});
+  p.line_to({0, 0});
 }
 
-void write_percent_grid_and_db_scale(std::ostream& out) {
-  out << "1 setlinewidth\n";
+void draw_graph_frame(page& p, const char* comment) {
+  p.gsave();
+  p.translate(40, 37);
+  p.comment(comment);
+  p.gsave();
+  p.line_width(2);
+  draw_rectangle(p, GRAPH_WIDTH, GRAPH_HEIGHT);
+  p.stroke();
+  p.font("Helvetica-Bold", 10);
+  p.line_width(1);
+}
+
+void draw_percent_grid_and_db_scale(page& p) {
+  p.line_width(1);
   for (int i = 1; i <= 9; ++i) {
     const float y = single(i * 0.1 * GRAPH_HEIGHT);
-    mm_moveto(out, {0, y}) << "\n";
-    mm_lineto(out, {GRAPH_WIDTH, y}) << " stroke\n";
-    mm_moveto(out, {-6, y - 1.0}) << "\n";
-    out << " (" << 10 * i << ") show \n";
+    p.move_to({0, y});
+    p.line_to({GRAPH_WIDTH, y}, true);
+    p.move_to({-6, y - 1.0});
+    p.show(std::to_string(10 * i), " ", " show ");
   }
-  out << "1 setlinewidth\n";
+  p.line_width(1);
   for (int i = 1; i <= 8; ++i) {
     const float y = single(std::pow(10.0, -0.1 * i) * GRAPH_HEIGHT);
-    mm_moveto(out, {GRAPH_WIDTH, y}) << "\n";
-    mm_lineto(out, {GRAPH_WIDTH + 1.0, y}) << " stroke\n";
-    mm_moveto(out, {GRAPH_WIDTH + 2.0, y - 1.0}) << "\n";
-    out << " (" << i << " dB) show \n";
+    p.move_to({GRAPH_WIDTH, y});
+    p.line_to({GRAPH_WIDTH + 1.0, y}, true);
+    p.move_to({GRAPH_WIDTH + 2.0, y - 1.0});
+    p.show(std::to_string(i) + " dB", " ", " show ");
   }
-  out << "grestore\n";
+  p.grestore();
 }
 
-void write_efficiency_title(std::ostream& out, const char* moveto_line) {
-  out << "gsave\n"
-      << moveto_line << "\n"
-      << "90 rotate\n"
-      << " (Parabolic Dish Efficiency %) show \n"
-      << "grestore\n"
-      << "grestore\n";
+void draw_efficiency_title(page& p, double x, double y, const char* move) {
+  p.gsave();
+  p.move_to_text(x, y, move);
+  p.rotate(90);
+  p.show("Parabolic Dish Efficiency %", " ", " show ");
+  p.grestore();
+  p.grestore();
 }

@@ -2,24 +2,28 @@
 #ifndef PARABEFF_PLOT_GRAPH_FRAME_H_
 #define PARABEFF_PLOT_GRAPH_FRAME_H_
 
-#include <ostream>
+#include "plot/page.h"
 
 constexpr float GRAPH_WIDTH = 140;   ///< W: frame width, millimetres
 constexpr float GRAPH_HEIGHT = 125;  ///< H: frame height (0 to 100 %)
 
-/// Writes the frame block: "gsave", the translation to the graph origin, the
+/// The five point lines of a `width` by `height` rectangle from the origin:
+/// a move to (0, 0) and lines round to (0, 0) again.
+void draw_rectangle(page& p, double width, double height);
+
+/// The frame block: "gsave", the translation to the graph origin, the
 /// `comment` line, a second "gsave", the 2-point frame and the 10-point font.
-/// The frame corners go out with the N = 6 of a fresh opening; the caller
-/// sets N = 4 afterwards. Leaves two "gsave" open.
-void write_graph_frame(std::ostream& out, const char* comment);
+/// The frame corners go out with the 6 digits of a fresh page; the caller
+/// sets 4 afterwards. Leaves two "gsave" open.
+void draw_graph_frame(page& p, const char* comment);
 
-/// Writes the percent grid (10 to 90 %) and the dB ticks (1 to 8 dB) right
-/// of the frame, then the "grestore" that closes the frame's second "gsave".
-void write_percent_grid_and_db_scale(std::ostream& out);
+/// The percent grid (10 to 90 %) and the dB ticks (1 to 8 dB) right of the
+/// frame, then the "grestore" that closes the frame's second "gsave".
+void draw_percent_grid_and_db_scale(page& p);
 
-/// Writes the rotated title " (Parabolic Dish Efficiency %) show ", started
-/// by `moveto_line`, then the final "grestore" that undoes the translation
-/// of the frame block.
-void write_efficiency_title(std::ostream& out, const char* moveto_line);
+/// The rotated title "Parabolic Dish Efficiency %", moved to by the fixed
+/// line `move` at (`x`, `y`), then the final "grestore" that undoes the
+/// translation of the frame block.
+void draw_efficiency_title(page& p, double x, double y, const char* move);
 
 #endif  // PARABEFF_PLOT_GRAPH_FRAME_H_

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "plot/eps_primitives.h"
-#include "run/analysis_record.h"
+#include "plot/graphs.h"
 
 namespace {
 
@@ -10,12 +10,11 @@ constexpr float OUTER_RADIUS = 30;  ///< R: the 0 dB circle, millimetres
 constexpr int CIRCLES = 4;          ///< C: dB circles, 10 dB each
 constexpr double SCALE = 10000;     ///< 10^C: puts -40 dB at the centre
 
-/// Writes the point lines of one plane's curve: angle j at +j degrees for
-/// the E-plane (`direction` 1), -j degrees for the H-plane (-1). Angles at or
-/// below -40 dB are skipped, and so is a power too large for single precision
-/// (it has no finite place on the page).
-void write_curve(std::ostream& out, const double (&power)[GRID_SIZE],
-                 int direction) {
+/// Draws one plane's curve: angle j at +j degrees for the E-plane
+/// (`direction` 1), -j degrees for the H-plane (-1). Angles at or below
+/// -40 dB are skipped, and so is a power too large for single precision (it
+/// has no finite place on the page).
+void draw_curve(page& p, const grid& power, int direction) {
   bool first = true;
   for (int j = 0; j < GRID_SIZE; ++j) {
     const float q = single(SCALE * power[j]);
@@ -27,58 +26,68 @@ void write_curve(std::ostream& out, const double (&power)[GRID_SIZE],
     const plot_point point{single(std::cos(static_cast<double>(angle)) * r),
                            single(std::sin(static_cast<double>(angle)) * r)};
     if (first) {
-      mm_moveto(out, point) << "\n";
+      p.move_to(point);
       first = false;
     } else {
-      mm_lineto(out, point) << "\n";
+      p.line_to(point);
     }
   }
 }
 
+void label(page& p, double x, double y, const char* move, const char* text) {
+  p.move_to_text(x, y, move);
+  p.show(text, " ", " show ");
+}
+
 }  // namespace
 
-void analysis_record::draw_pattern_plot(const std::string& file_name) {
-  std::ofstream out = open_for_append(file_name);
-  out << "gsave\n"
-      << "68.5 mm 202 mm translate\n"
-      << "%start dB circles\n"
-      << "gsave\n";
+void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_style style) {
+  static const int h_dash[] = {3, 3};
+  p.gsave();
+  p.translate(68.5, 202);
+  p.comment("%start dB circles");
+  p.gsave();
   for (int i = 1; i <= CIRCLES; ++i) {
     const float r = single(static_cast<double>(OUTER_RADIUS) * i / CIRCLES);
-    out << "newpath\n"
-        << " 0 mm  0 mm " << eps_real{r} << " mm 0 360 arc \n"
-        << "stroke\n";
-    mm_moveto(out, {r, 0}) << "\n";
+    p.circle(r);
+    p.move_to({r, 0});
   }
-  out << "grestore\n";
-  mm_moveto(out, {OUTER_RADIUS, 0}) << "\n";
-  mm_lineto(out, {-OUTER_RADIUS, 0}) << "\n";
-  out << "stroke\n"
-      << "/Helvetica-Bold findfont\n10 scalefont\nsetfont\n"
-      << "-4 mm 25 mm moveto \n (E-plane ) show \n"
-      << "-4 mm -27 mm moveto \n (H-plane ) show \n"
-      << "/Helvetica-Bold findfont\n8 scalefont\nsetfont\n"
-      << "-36.5 mm 1 mm moveto \n (0 dB) show \n"
-      << "-27 mm 1 mm moveto \n (-10 ) show \n"
-      << "-19.5 mm 1 mm moveto \n (-20 ) show \n"
-      << "-12 mm 1 mm moveto \n (-30 ) show \n"
-      << "%start polar plots\n"
-      << "gsave\n"
-      << special_plot + 2 << " setlinewidth\n";
-  out << (color_plot ? "1 0 0  setrgbcolor\n" : "%1 0 0  setrgbcolor\n");
-  write_curve(out, e_power, 1);
-  out << "stroke\n";
-  out << (color_plot ? "0 0 1 setrgbcolor\n%[3 3] 0 setdash\n"
-                     : "% 0 0 1 setrgbcolor\n[3 3] 0 setdash\n");
-  write_curve(out, h_power, -1);
-  out << "stroke\n"
-      << "grestore\n"
-      << "/Helvetica-Bold findfont\n14 scalefont\nsetfont\n"
-      << "gsave\n -39 mm -27 mm moveto \n90 rotate\n"
-      << " (Feed Radiation Pattern) show \ngrestore\n"
-      << "grestore\n"
-      << "/Helvetica-Bold findfont\n12 scalefont\nsetfont\n"
-      << "5.9 in 0.85 in moveto \n"
-      << " (Drawn by parabeff) show \n";
-  close_page(out, page_error);
+  p.grestore();
+  p.move_to({OUTER_RADIUS, 0});
+  p.line_to({-OUTER_RADIUS, 0});
+  p.stroke();
+  p.font("Helvetica-Bold", 10);
+  label(p, -4, 25, "-4 mm 25 mm moveto ", "E-plane ");
+  label(p, -4, -27, "-4 mm -27 mm moveto ", "H-plane ");
+  p.font("Helvetica-Bold", 8);
+  label(p, -36.5, 1, "-36.5 mm 1 mm moveto ", "0 dB");
+  label(p, -27, 1, "-27 mm 1 mm moveto ", "-10 ");
+  label(p, -19.5, 1, "-19.5 mm 1 mm moveto ", "-20 ");
+  label(p, -12, 1, "-12 mm 1 mm moveto ", "-30 ");
+  p.comment("%start polar plots");
+  p.gsave();
+  p.line_width(style.special + 2);
+  p.color(1, 0, 0, style.color, style.color ? "1 0 0  setrgbcolor" : "%1 0 0  setrgbcolor");
+  draw_curve(p, e_power, 1);
+  p.stroke();
+  if (style.color) {
+    p.color(0, 0, 1, true, "0 0 1 setrgbcolor");
+    p.dash(h_dash, 2, false, "%[3 3] 0 setdash");
+  } else {
+    p.color(0, 0, 1, false, "% 0 0 1 setrgbcolor");
+    p.dash(h_dash, 2, true, "[3 3] 0 setdash");
+  }
+  draw_curve(p, h_power, -1);
+  p.stroke();
+  p.grestore();
+  p.font("Helvetica-Bold", 14);
+  p.gsave();
+  p.move_to_text(-39, -27, " -39 mm -27 mm moveto ");
+  p.rotate(90);
+  p.show("Feed Radiation Pattern", " ", " show ");
+  p.grestore();
+  p.grestore();
+  p.font("Helvetica-Bold", 12);
+  p.move_to_text(5.9 * 25.4, 0.85 * 25.4, "5.9 in 0.85 in moveto ");
+  p.show("Drawn by parabeff", " ", " show ");
 }

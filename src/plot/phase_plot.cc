@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "plot/eps_primitives.h"
-#include "run/analysis_record.h"
+#include "plot/graph_frame.h"
+#include "plot/graphs.h"
 
 namespace {
 
@@ -16,98 +17,97 @@ double phase_height(double phi) {
   return HEIGHT / 2.0 + HEIGHT * phi / (2 * PI_APPROX);
 }
 
-/// Writes one plane's curve: entry 0 always, entries 1..90 unless their
+/// Draws one plane's curve: entry 0 always, entries 1..90 unless their
 /// magnitude is above 100 degrees.
-void write_curve(std::ostream& out, const double (&phase_error)[GRID_SIZE]) {
-  mm_moveto(out, {0, phase_height(phase_error[0])}) << "\n";
+void draw_curve(page& p, const grid& phase_error) {
+  p.move_to({0, phase_height(phase_error[0])});
   for (int j = 1; j <= 90; ++j) {
     if (std::fabs(phase_error[j] * DEG_PER_RAD) > 100) continue;
-    mm_lineto(out, {j * static_cast<double>(WIDTH) / 90,
-                    phase_height(phase_error[j])})
-        << "\n";
+    p.line_to({j * static_cast<double>(WIDTH) / 90, phase_height(phase_error[j])});
   }
 }
 
-void write_legend(std::ostream& out, double line_height, double text_height,
-                  const char* label) {
-  mm_moveto(out, {0.1 * WIDTH, line_height * HEIGHT}) << "\n";
-  mm_lineto(out, {0.2 * WIDTH, line_height * HEIGHT}) << "\n";
-  out << "stroke\n"
-      << "/Times-Bold findfont\n12 scalefont\nsetfont\n";
-  mm_moveto(out, {0.21 * WIDTH, text_height * HEIGHT}) << "\n";
-  out << label << "\n";
+void draw_legend(page& p, double line_height, double text_height, const char* label) {
+  p.move_to({0.1 * WIDTH, line_height * HEIGHT});
+  p.line_to({0.2 * WIDTH, line_height * HEIGHT});
+  p.stroke();
+  p.font("Times-Bold", 12);
+  p.move_to({0.21 * WIDTH, text_height * HEIGHT});
+  p.show(label, "", " show");
 }
 
 }  // namespace
 
-void analysis_record::draw_phase_plot(const std::string& file_name) {
-  std::ofstream out = open_for_append(file_name);
-  out << "gsave\n"
-      << "122 mm 180 mm translate\n"
-      << "%start drawing phase graph\n"
-      << "gsave\n"
-      << "2 setlinewidth\n";
-  mm_rectangle(out, WIDTH, HEIGHT);
-  out << "stroke\n"
-      << "/Helvetica-Bold findfont\n10 scalefont\nsetfont\n"
-      << "1 setlinewidth\n";
-  set_digits(out, 4);
+void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
+                     graph_style style) {
+  static const int h_dash[] = {3, 3};
+  p.gsave();
+  p.translate(122, 180);
+  p.comment("%start drawing phase graph");
+  p.gsave();
+  p.line_width(2);
+  draw_rectangle(p, WIDTH, HEIGHT);
+  p.stroke();
+  p.font("Helvetica-Bold", 10);
+  p.line_width(1);
+  p.digits(4);
   for (int i = 0; i <= 9; ++i) {
     const float a = single(static_cast<double>(i) * WIDTH * 10 / 90);
-    mm_moveto(out, {a, 0}) << "\n";
-    mm_lineto(out, {a, HEIGHT}) << " stroke\n";
-    mm_moveto(out, {a - 2.0, -4}) << "\n";
-    out << " (" << 10 * i << ") show \n";
+    p.move_to({a, 0});
+    p.line_to({a, HEIGHT}, true);
+    p.move_to({a - 2.0, -4});
+    p.show(std::to_string(10 * i), " ", " show ");
   }
-  out << "1 setlinewidth\n";
+  p.line_width(1);
   for (int i = -4; i <= 4; ++i) {
     const float b = single(static_cast<double>(i) * HEIGHT / 8 + HEIGHT / 2.0);
-    mm_moveto(out, {0, b}) << "\n";
-    mm_lineto(out, {WIDTH, b}) << " stroke\n";
-    mm_moveto(out, {-9, b - 1.0}) << "\n";
-    set_digits(out, 3);
-    out << " (" << eps_real{45.0 * i} << ") show \n";
-    set_digits(out, 4);
+    p.move_to({0, b});
+    p.line_to({WIDTH, b}, true);
+    p.move_to({-9, b - 1.0});
+    p.show(general_text(45.0 * i, 3), " ", " show ");
   }
-  out << "/Helvetica-Bold findfont\n14 scalefont\nsetfont\n"
-      << " -8 mm -10 mm moveto \n (Rotation Angle around) show \n"
-      << "gsave\n -11 mm 4.5 mm moveto \n90 rotate\n"
-      << " (Feed Phase Angle) show \ngrestore\n"
-      << "grestore\n"
-      << "%start E-plane phase data curve\n"
-      << "gsave\n"
-      << (color_plot ? "1 0 0 setrgbcolor\n" : "% 1 0 0 setrgbcolor\n")
-      << special_plot + 2 << " setlinewidth\n";
-  write_curve(out, e_phase_error);
-  out << "stroke\n";
-  write_legend(out, 0.9375, 0.92, "(E-plane) show");
-  out << "grestore\n"
-      << "%start H-plane phase data curve\n"
-      << "gsave\n"
-      << (color_plot ? "0 0 1 setrgbcolor\n%[3 3] 0 setdash\n"
-                     : "% 0 0 1 setrgbcolor\n[3 3] 0 setdash\n")
-      << special_plot + 2 << " setlinewidth\n";
-  write_curve(out, h_phase_error);
-  out << "stroke\n";
-  write_legend(out, 0.8125, 0.795, "(H-plane) show");
-  out << "grestore\n"
-      << "grestore\n";
-  close_page(out, page_error);
+  p.font("Helvetica-Bold", 14);
+  p.move_to_text(-8, -10, " -8 mm -10 mm moveto ");
+  p.show("Rotation Angle around", " ", " show ");
+  p.gsave();
+  p.move_to_text(-11, 4.5, " -11 mm 4.5 mm moveto ");
+  p.rotate(90);
+  p.show("Feed Phase Angle", " ", " show ");
+  p.grestore();
+  p.grestore();
+  p.comment("%start E-plane phase data curve");
+  p.gsave();
+  p.color(1, 0, 0, style.color, style.color ? "1 0 0 setrgbcolor" : "% 1 0 0 setrgbcolor");
+  p.line_width(style.special + 2);
+  draw_curve(p, e_phase_error);
+  p.stroke();
+  draw_legend(p, 0.9375, 0.92, "E-plane");
+  p.grestore();
+  p.comment("%start H-plane phase data curve");
+  p.gsave();
+  if (style.color) {
+    p.color(0, 0, 1, true, "0 0 1 setrgbcolor");
+    p.dash(h_dash, 2, false, "%[3 3] 0 setdash");
+  } else {
+    p.color(0, 0, 1, false, "% 0 0 1 setrgbcolor");
+    p.dash(h_dash, 2, true, "[3 3] 0 setdash");
+  }
+  p.line_width(style.special + 2);
+  draw_curve(p, h_phase_error);
+  p.stroke();
+  draw_legend(p, 0.8125, 0.795, "H-plane");
+  p.grestore();
+  p.grestore();
 }
 
-void analysis_record::draw_phase_center_label(const std::string& file_name,
-                                              double shift, char plot_mode) {
-  std::ofstream out = open_for_append(file_name);
-  set_digits(out, 3);
-  out << "/Helvetica-Bold findfont\n14 scalefont\nsetfont\n"
-      << " 169 mm 170 mm moveto \n"
-      << (plot_mode == 'E' ? "(specified) show\n" : "(estimated) show\n")
-      << "/Helvetica-Bold findfont\n12 scalefont\nsetfont\n"
-      << "  4.5 in 6.5 in  moveto \n"
-      << " (Phase Center = " << eps_real{std::fabs(shift)} << ") show\n"
-      << "/Symbol findfont 12 scalefont setfont ( l) show \n"
-      << "/Helvetica-Bold findfont\n12 scalefont\nsetfont\n"
-      << (shift < 0 ? " ( inside aperture) show\n"
-                    : " ( beyond aperture) show\n");
-  close_page(out, page_error);
+void draw_phase_center_label(page& p, double shift, char plot_mode) {
+  p.font("Helvetica-Bold", 14);
+  p.move_to_text(169, 170, " 169 mm 170 mm moveto ");
+  p.show(plot_mode == 'E' ? "specified" : "estimated", "", " show");
+  p.font("Helvetica-Bold", 12);
+  p.move_to_text(4.5 * 25.4, 6.5 * 25.4, "  4.5 in 6.5 in  moveto ");
+  p.show("Phase Center = " + general_text(std::fabs(shift), 3), " ", " show");
+  p.show_lambda(12);
+  p.font("Helvetica-Bold", 12);
+  p.show(shift < 0 ? " inside aperture" : " beyond aperture", " ", " show");
 }

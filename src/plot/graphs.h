@@ -1,0 +1,52 @@
+// The graphs of a page, drawn onto a page from plain values.
+#ifndef PARABEFF_PLOT_GRAPHS_H_
+#define PARABEFF_PLOT_GRAPHS_H_
+
+#include <string>
+
+#include "pattern/grid.h"
+#include "plot/page.h"
+
+/// The colour answer of a page: colour on or off, curves one point wider.
+struct graph_style {
+  int color = 0;    ///< 1: curves in colour
+  int special = 0;  ///< 1: curves one point wider (the S answer)
+};
+
+/// The title line and the parameter line (dish and feed diameters, three
+/// significant digits) at the top of the page. `title` as typed (carriage
+/// returns and form feeds are dropped by the caller).
+void draw_page_header(page& p, const std::string& title, double dish_diameter,
+                      double feed_diameter);
+
+/// The polar plot of both planes' power on a dB scale, upper left.
+void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_style style);
+
+/// The phase error of both planes, 0 to 90 degrees, upper right.
+void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
+                     graph_style style);
+
+/// "(specified)" or "(estimated)" (mode 'E' or 'P') and the "Phase Center ="
+/// label for `shift`.
+void draw_phase_center_label(page& p, double shift, char plot_mode);
+
+/// What the efficiency graph draws, by half-angle (28..90 are used).
+struct efficiency_curves {
+  const double* fd_ratio;
+  const double* with_phase;
+  const double* no_phase;
+  const double* illum;
+  const double* spill;
+  const double* block;
+};
+
+/// Efficiency and its losses against f/D (mode E), the lower graph.
+void draw_efficiency_graph(page& p, const efficiency_curves& curves, graph_style style);
+
+/// Efficiency against the axial displacement of the feed (mode P), the
+/// lower graph: step s at `sweep_shift[s]` with `efficiency[s]`, s = 0..100,
+/// for the largest shift `max_shift` (at least 1) and the dish's `fd_ratio`.
+void draw_displacement_graph(page& p, const double* sweep_shift, const double* efficiency,
+                             double fd_ratio, int max_shift, graph_style style);
+
+#endif  // PARABEFF_PLOT_GRAPHS_H_

@@ -1,0 +1,110 @@
+// The record's EPS page: creating it with its questions and header, each
+// graph appended by name, the trailer.
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "plot/eps_page.h"
+#include "plot/eps_primitives.h"
+#include "plot/graphs.h"
+#include "run/analysis_record.h"
+#include "run/console_input.h"
+
+namespace {
+
+/// The title without carriage returns and form feeds: either would end the
+/// "%%Title:" comment line and turn the rest of the title into code.
+std::string printable_title(const std::string& title) {
+  std::string kept;
+  for (char c : title) {
+    if (c != '\r' && c != '\f') kept.push_back(c);
+  }
+  return kept;
+}
+
+/// Appends to the page `file_name` what `draw` draws, and records a failed
+/// write in `page_error`.
+template <typename Draw>
+void append_to_page(const std::string& file_name, int& page_error, Draw draw) {
+  std::ofstream out = open_for_append(file_name);
+  eps_page p(out);
+  draw(p);
+  close_page(out, page_error);
+}
+
+}  // namespace
+
+void analysis_record::begin_plot_file(const std::string& file_name) {
+  page_error = 0;
+  errno = 0;
+  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  if (!out.is_open()) {
+    std::cout << "Cannot open output file. " << "\n" << std::flush;
+    std::exit(1);
+  }
+  discard_rest_of_line();
+  std::cout << "\n Title line for output graph: " << std::flush;
+  const std::string title = printable_title(read_line_answer());
+  discard_rest_of_line();
+  std::cout << "\n Plot in color (Y or N)? " << std::flush;
+  switch (read_char_answer()) {
+    case 'N':
+      color_plot = 0;
+      special_plot = 0;
+      break;
+    case 'Y':
+      color_plot = 1;
+      special_plot = 0;
+      break;
+    case 'S':
+      color_plot = 1;
+      special_plot = 1;
+      break;
+    default:
+      break;
+  }
+  eps_page p(out);
+  p.begin_document(title);
+  draw_page_header(p, title, dish_diameter, feed_diameter);
+  close_page(out, page_error);
+}
+
+void analysis_record::end_plot_file(const std::string& file_name) {
+  append_to_page(file_name, page_error, [](eps_page& p) { p.end_document(); });
+}
+
+void analysis_record::draw_pattern_plot(const std::string& file_name) {
+  append_to_page(file_name, page_error, [&](eps_page& p) {
+    ::draw_pattern_plot(p, e_power, h_power, {color_plot, special_plot});
+  });
+}
+
+void analysis_record::draw_phase_plot(const std::string& file_name) {
+  append_to_page(file_name, page_error, [&](eps_page& p) {
+    ::draw_phase_plot(p, e_phase_error, h_phase_error, {color_plot, special_plot});
+  });
+}
+
+void analysis_record::draw_phase_center_label(const std::string& file_name, double shift,
+                                              char plot_mode) {
+  append_to_page(file_name, page_error,
+                 [&](eps_page& p) { ::draw_phase_center_label(p, shift, plot_mode); });
+}
+
+void analysis_record::draw_efficiency_graph(const std::string& file_name) {
+  append_to_page(file_name, page_error, [&](eps_page& p) {
+    ::draw_efficiency_graph(
+        p, {fd_ratio, eff_with_phase, eff_no_phase, eff_illum, eff_spill, eff_block},
+        {color_plot, special_plot});
+  });
+}
+
+void analysis_record::draw_displacement_graph(const std::string& file_name,
+                                              int max_shift) {
+  append_to_page(file_name, page_error, [&](eps_page& p) {
+    ::draw_displacement_graph(p, sweep_shift, eff_with_phase, fd_ratio[0], max_shift,
+                              {color_plot, special_plot});
+  });
+}
