@@ -4,54 +4,76 @@
 
 #include "analysis/strips.h"
 
+efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
+                               double dish_diameter, double feed_diameter,
+                               double half_angle, efficiency_row& row) {
+  const int whole = static_cast<int>(half_angle);
+  const double w = strips.total_power;
+  const double t = std::tan(half_angle / (2 * DEG_PER_RAD));
+  row.fd_ratio = 1 / (4 * t);
+  const double beta = std::atan2(feed_diameter, 2 * dish_diameter * row.fd_ratio);
+  const int blocked = static_cast<int>(beta * DEG_PER_RAD);
+  double sum_a = 0, sum_p = 0, sum_a_open = 0, sum_b_open = 0;
+  for (int l = 1; l <= whole; ++l) {
+    sum_a += strips.aperture[l];
+    sum_p += strips.power[l];
+    if (l > blocked) {
+      sum_a_open += strips.aperture[l];
+      sum_b_open += strips.inphase[l];
+    }
+  }
+  sum_a /= DEG_PER_RAD;
+  sum_p /= DEG_PER_RAD;
+  sum_a_open /= DEG_PER_RAD;
+  sum_b_open /= DEG_PER_RAD;
+  const double c = 2 / (t * t);
+  if (!(mean_amplitude[whole] > 0)) return efficiency_fault::zero_edge;
+  row.edge_db = 20 * std::log10(mean_amplitude[whole]);
+  const double x = c * sum_a * sum_a / w;
+  row.illum = c * sum_a * sum_a / sum_p;
+  row.spill = x / row.illum;
+  row.no_phase = c * sum_a_open * sum_a_open / w;
+  row.block = row.no_phase / (row.illum * row.spill);
+  row.with_phase = c * sum_b_open * sum_b_open / w;
+  const double values[] = {row.fd_ratio, row.edge_db, row.no_phase, row.illum,
+                           row.spill,    row.block,   row.with_phase};
+  for (double value : values) {
+    if (!std::isfinite(value)) return efficiency_fault::not_finite;
+  }
+  return efficiency_fault::none;
+}
+
 efficiency_result compute_efficiency_table(const grid& mean_amplitude,
                                            const grid& inphase_amplitude,
                                            double dish_diameter, double feed_diameter,
                                            efficiency_table& table) {
   strip_table strips;
   compute_strips(mean_amplitude, inphase_amplitude, strips);
-  const double w = strips.total_power;
   for (int k = 0; k <= LAST_HALF_ANGLE; ++k) {
     table.fd_ratio[k] = table.edge_db[k] = table.no_phase[k] = table.illum[k] =
         table.spill[k] = table.block[k] = table.with_phase[k] = 0.0;
   }
+  // A zero edge anywhere ends the table before a result that is not finite
+  // at a lower half-angle is looked at.
+  efficiency_result first_not_finite;
   for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-    const double t = std::tan(k / (2 * DEG_PER_RAD));
-    table.fd_ratio[k] = 1 / (4 * t);
-    const double beta = std::atan2(feed_diameter, 2 * dish_diameter * table.fd_ratio[k]);
-    const int blocked = static_cast<int>(beta * DEG_PER_RAD);
-    double sum_a = 0, sum_p = 0, sum_a_open = 0, sum_b_open = 0;
-    for (int l = 1; l <= k; ++l) {
-      sum_a += strips.aperture[l];
-      sum_p += strips.power[l];
-      if (l > blocked) {
-        sum_a_open += strips.aperture[l];
-        sum_b_open += strips.inphase[l];
-      }
+    efficiency_row row;
+    const efficiency_fault fault =
+        efficiency_at(strips, mean_amplitude, dish_diameter, feed_diameter, k, row);
+    if (fault == efficiency_fault::zero_edge) return {fault, k};
+    if (fault == efficiency_fault::not_finite &&
+        first_not_finite.fault == efficiency_fault::none) {
+      first_not_finite = {fault, k};
     }
-    sum_a /= DEG_PER_RAD;
-    sum_p /= DEG_PER_RAD;
-    sum_a_open /= DEG_PER_RAD;
-    sum_b_open /= DEG_PER_RAD;
-    const double c = 2 / (t * t);
-    if (!(mean_amplitude[k] > 0)) return {efficiency_fault::zero_edge, k};
-    table.edge_db[k] = 20 * std::log10(mean_amplitude[k]);
-    const double x = c * sum_a * sum_a / w;
-    table.illum[k] = c * sum_a * sum_a / sum_p;
-    table.spill[k] = x / table.illum[k];
-    table.no_phase[k] = c * sum_a_open * sum_a_open / w;
-    table.block[k] = table.no_phase[k] / (table.illum[k] * table.spill[k]);
-    table.with_phase[k] = c * sum_b_open * sum_b_open / w;
+    table.fd_ratio[k] = row.fd_ratio;
+    table.edge_db[k] = row.edge_db;
+    table.no_phase[k] = row.no_phase;
+    table.illum[k] = row.illum;
+    table.spill[k] = row.spill;
+    table.block[k] = row.block;
+    table.with_phase[k] = row.with_phase;
   }
-  for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-    const double row[] = {table.fd_ratio[k], table.edge_db[k], table.no_phase[k],
-                          table.illum[k],    table.spill[k],   table.block[k],
-                          table.with_phase[k]};
-    for (double value : row) {
-      if (!std::isfinite(value)) return {efficiency_fault::not_finite, k};
-    }
-  }
-  return {};
+  return first_not_finite;
 }
 
 shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,

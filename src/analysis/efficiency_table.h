@@ -33,6 +33,22 @@ struct efficiency_result {
   int half_angle = 0;  ///< the half-angle of the fault
 };
 
+/// One row of the table, at any half-angle.
+struct efficiency_row {
+  double fd_ratio = 0, edge_db = 0, no_phase = 0, illum = 0, spill = 0, block = 0,
+         with_phase = 0;
+};
+
+struct strip_table;
+
+/// The row of a dish of `half_angle` degrees (above 0, at most 180) from
+/// the strips of the combined pattern: the strips up to its whole degrees,
+/// f/D from the exact half-angle; at a whole half-angle it is the row of the
+/// table. Returns the fault, if any; `row` is then incomplete.
+efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
+                               double dish_diameter, double feed_diameter,
+                               double half_angle, efficiency_row& row);
+
 /// Fills `table` for half-angles 20..90 from the combined pattern, for a dish
 /// of `dish_diameter` and a feed (or support) of `feed_diameter`
 /// wavelengths. At half-angle k the feed's radius is seen under

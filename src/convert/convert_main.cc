@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/pattern_text.h"
+#include "nec/pattern_text.h"
 #include "nec/feed_cuts.h"
 #include "nec/nec_output.h"
 #include "output/whole_file.h"

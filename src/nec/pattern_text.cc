@@ -1,4 +1,4 @@
-#include "convert/pattern_text.h"
+#include "nec/pattern_text.h"
 
 #include <cstdio>
 

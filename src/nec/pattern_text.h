@@ -1,6 +1,6 @@
 // The text of a pattern file that parabeff reads, from one co-polar cut.
-#ifndef PARABEFF_CONVERT_PATTERN_TEXT_H_
-#define PARABEFF_CONVERT_PATTERN_TEXT_H_
+#ifndef PARABEFF_NEC_PATTERN_TEXT_H_
+#define PARABEFF_NEC_PATTERN_TEXT_H_
 
 #include <string>
 
@@ -13,4 +13,4 @@
 std::string pattern_text(const feed_cut& cut, const char* plane, double mhz,
                          char polarization, const std::string& source);
 
-#endif  // PARABEFF_CONVERT_PATTERN_TEXT_H_
+#endif  // PARABEFF_NEC_PATTERN_TEXT_H_

@@ -1,0 +1,86 @@
+#include "analysis/bor1_budget.h"
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double STEP = PI / 180;  ///< one degree, radians
+
+/// The integral of f over 0..`upper` degrees, f sampled at whole degrees
+/// (f[i] at i degrees, up to the whole degree at or above `upper`).
+template <typename T>
+T integrate(const T* f, double upper) {
+  const int whole = static_cast<int>(upper);
+  T sum = T();
+  int n = whole;  // intervals integrated by Simpson's rules
+  if (n == 1) {
+    sum = (f[0] + f[1]) * (STEP / 2);
+  } else if (n >= 2) {
+    int simpson = n % 2 == 0 ? n : n - 3;
+    T s = f[0] + f[simpson];
+    for (int i = 1; i < simpson; ++i) s += f[i] * (i % 2 ? 4.0 : 2.0);
+    sum = s * (STEP / 3);
+    if (simpson != n) {
+      sum += (f[simpson] + 3.0 * f[simpson + 1] + 3.0 * f[simpson + 2] + f[simpson + 3]) *
+             (3 * STEP / 8);
+    }
+  }
+  const double fraction = upper - whole;
+  if (fraction > 0) {
+    const T end = f[whole] + (f[whole + 1] - f[whole]) * fraction;
+    sum += (f[whole] + end) * (fraction * STEP / 2);
+  }
+  return sum;
+}
+
+/// sin(theta) and tan(theta/2) at whole degrees (tan taken as 0 at 180,
+/// where no dish reaches), worked out once.
+struct grid_geometry {
+  grid_geometry() {
+    for (int i = 0; i < GRID_SIZE; ++i) {
+      sin_full[i] = std::sin(i * STEP);
+      tan_half[i] = i < 180 ? std::tan(i * STEP / 2) : 0.0;
+    }
+  }
+  double sin_full[GRID_SIZE];
+  double tan_half[GRID_SIZE];
+};
+
+}  // namespace
+
+bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
+                                const grid& e_error, const grid& h_error,
+                                double half_angle, double blockage) {
+  double both_sin[GRID_SIZE], co_sin[GRID_SIZE], cross_sin[GRID_SIZE];
+  double co_tan[GRID_SIZE];
+  std::complex<double> co_field_tan[GRID_SIZE];
+  static const grid_geometry geometry;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double s = geometry.sin_full[i], t = geometry.tan_half[i];
+    const int k = i <= 100 ? i : 100;  // phase errors are known to 100 degrees
+    const std::complex<double> ee = std::polar(std::sqrt(e_power[i]), e_error[k]);
+    const std::complex<double> eh = std::polar(std::sqrt(h_power[i]), h_error[k]);
+    const std::complex<double> co = (ee + eh) * 0.5, xp = (ee - eh) * 0.5;
+    both_sin[i] = (e_power[i] + h_power[i]) * s;
+    co_sin[i] = std::norm(co) * s;
+    cross_sin[i] = std::norm(xp) * s;
+    co_tan[i] = std::abs(co) * t;
+    co_field_tan[i] = co * t;
+  }
+  bor1_budget budget;
+  const double co_power = integrate(co_sin, half_angle);
+  const double cross_power = integrate(cross_sin, half_angle);
+  const double co_amplitude = integrate(co_tan, half_angle);
+  const std::complex<double> co_field = integrate(co_field_tan, half_angle);
+  budget.spillover = integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
+  budget.polarization = co_power / (co_power + cross_power);
+  const double cot = 1 / std::tan(half_angle * STEP / 2);
+  budget.illumination = 2 * cot * cot * co_amplitude * co_amplitude / co_power;
+  budget.phase = std::norm(co_field) / (co_amplitude * co_amplitude);
+  budget.blockage = blockage;
+  budget.aperture = budget.spillover * budget.polarization * budget.illumination *
+                    budget.phase * blockage;
+  return budget;
+}

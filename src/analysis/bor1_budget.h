@@ -1,0 +1,35 @@
+// The BOR1 factorisation of the aperture efficiency from the E-plane and
+// H-plane fields: spillover, polarization, illumination and phase.
+#ifndef PARABEFF_ANALYSIS_BOR1_BUDGET_H_
+#define PARABEFF_ANALYSIS_BOR1_BUDGET_H_
+
+#include "pattern/grid.h"
+
+/// The factors of one dish, as fractions.
+struct bor1_budget {
+  double spillover = 0;
+  double polarization = 0;
+  double illumination = 0;
+  double phase = 0;
+  double blockage = 1;  ///< taken from the classic budget
+  double aperture = 0;  ///< the product of the five
+};
+
+/// The budget of a dish of `half_angle` degrees (above 0, at most 100) for
+/// a feed whose planes have the powers `e_power`, `h_power` and the phase
+/// errors `e_error`, `h_error` (radians, entries 0..100 used) on the
+/// 1-degree grid. With E_E, E_H the complex co-polar fields of the planes,
+/// CO = (E_E + E_H)/2 and XP = (E_E - E_H)/2 (the cross-polar field in the
+/// 45-degree plane):
+///   spillover    = int_0^t0 (|E_E|^2+|E_H|^2) sin / int_0^pi (same)
+///   polarization = int_0^t0 |CO|^2 sin / int_0^t0 (|CO|^2+|XP|^2) sin
+///   illumination = 2 cot^2(t0/2) (int_0^t0 |CO| tan(theta/2))^2
+///                  / int_0^t0 |CO|^2 sin
+///   phase        = |int_0^t0 CO tan(theta/2)|^2 / (int_0^t0 |CO| tan)^2
+/// integrated by Simpson's rule on the grid (the 3/8 rule for an odd count,
+/// a straight piece for the fraction of a degree beyond the last).
+bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
+                                const grid& e_error, const grid& h_error,
+                                double half_angle, double blockage);
+
+#endif  // PARABEFF_ANALYSIS_BOR1_BUDGET_H_

@@ -1,0 +1,151 @@
+#include "analysis/feed_budget.h"
+
+#include <cmath>
+
+#include "analysis/strips.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+/// The efficiency that a budget maximises.
+double measure(const dish_figures& figures, bool bor1) {
+  return bor1 ? figures.bor1.aperture : figures.classic.with_phase;
+}
+
+/// The best whole half-angle of 20..90 among `rows` for a budget.
+const dish_figures& best_row(const std::vector<dish_figures>& rows, bool bor1) {
+  size_t best = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (measure(rows[i], bor1) > measure(rows[best], bor1)) best = i;
+  }
+  return rows[best];
+}
+
+budget_answer answer_for(const feed_grid& feed, const budget_request& request,
+                         const std::vector<dish_figures>& rows, double shift, bool bor1) {
+  budget_answer answer;
+  answer.best_dish = best_row(rows, bor1);
+  const double angle = answer.best_dish.half_angle;
+  dish_at(feed, request, angle, best_shift(feed, request, angle, bor1), answer.best_position);
+  if (request.dish_half_angle > 0) {
+    answer.has_given = true;
+    const double given = request.dish_half_angle;
+    dish_at(feed, request, given, shift, answer.given);
+    dish_at(feed, request, given, best_shift(feed, request, given, bor1),
+            answer.given_best_position);
+  }
+  return answer;
+}
+
+}  // namespace
+
+double dish_gain_dbi(double efficiency, double dish_diameter) {
+  const double circumference = PI * dish_diameter;
+  return 10 * std::log10(efficiency * circumference * circumference);
+}
+
+double half_angle_of(double fd_ratio) {
+  return 2 * std::atan(1 / (4 * fd_ratio)) * 180 / PI;
+}
+
+bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
+             double shift, dish_figures& figures) {
+  grid e_error = {}, h_error = {}, mean = {}, inphase = {};
+  phase_error_for_shift(feed.e_phase, feed.h_phase, shift, e_error, h_error);
+  combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
+  strip_table strips;
+  compute_strips(mean, inphase, strips);
+  figures = dish_figures();
+  figures.half_angle = half_angle;
+  figures.shift = shift;
+  if (efficiency_at(strips, mean, request.dish_diameter, request.feed_diameter, half_angle,
+                    figures.classic) != efficiency_fault::none) {
+    return false;
+  }
+  figures.fd_ratio = figures.classic.fd_ratio;
+  figures.edge_db = figures.classic.edge_db;
+  figures.rim_db =
+      figures.edge_db + 20 * std::log10((1 + std::cos(half_angle * PI / 180)) / 2);
+  figures.bor1 = compute_bor1_budget(feed.e_power, feed.h_power, e_error, h_error,
+                                     half_angle, figures.classic.block);
+  figures.classic_gain_dbi = dish_gain_dbi(figures.classic.with_phase, request.dish_diameter);
+  figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request.dish_diameter);
+  return true;
+}
+
+double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
+                  bool bor1) {
+  auto value = [&](double shift) {
+    dish_figures figures;
+    if (!dish_at(feed, request, half_angle, shift, figures)) return -1.0;
+    const double v = measure(figures, bor1);
+    return std::isfinite(v) ? v : -1.0;
+  };
+  constexpr double STEP = 0.01;  // the scan runs over +-400 steps
+  double best = 0, best_value = value(0);
+  for (int i = -400; i <= 400; ++i) {
+    const double shift = i * STEP;
+    const double v = value(shift);
+    if (v > best_value) {
+      best_value = v;
+      best = shift;
+    }
+  }
+  double lo = best - STEP, hi = best + STEP;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+  double fa = value(a), fb = value(b);
+  while (hi - lo > 1e-6) {
+    if (fa > fb) {
+      hi = b;
+      b = a;
+      fb = fa;
+      a = hi - ratio * (hi - lo);
+      fa = value(a);
+    } else {
+      lo = a;
+      a = b;
+      fa = fb;
+      b = lo + ratio * (hi - lo);
+      fb = value(b);
+    }
+  }
+  const double found = (lo + hi) / 2;
+  return value(found) >= best_value ? found : best;
+}
+
+feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request) {
+  feed_budget result;
+  result.estimate =
+      estimate_phase_center(feed.e_power, feed.e_phase, feed.h_power, feed.h_phase);
+  auto rows_at = [&](double shift) {
+    std::vector<dish_figures> rows;
+    for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
+      dish_figures row;
+      if (!dish_at(feed, request, k, shift, row)) {
+        result.fault = efficiency_fault::not_finite;
+        result.fault_half_angle = k;
+        return std::vector<dish_figures>();
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  double shift = request.shift_from == shift_choice::given ? request.shift
+                                                           : result.estimate.center;
+  std::vector<dish_figures> rows = rows_at(shift);
+  if (rows.empty()) return result;
+  if (request.shift_from == shift_choice::best) {
+    // The best position for the best dish at the estimate; then the rows
+    // at that position.
+    shift = best_shift(feed, request, best_row(rows, false).half_angle, false);
+    rows = rows_at(shift);
+    if (rows.empty()) return result;
+  }
+  result.shift = shift;
+  result.rows = rows;
+  result.classic = answer_for(feed, request, rows, shift, false);
+  result.bor1 = answer_for(feed, request, rows, shift, true);
+  return result;
+}

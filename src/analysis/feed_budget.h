@@ -1,0 +1,92 @@
+// The whole evaluation of a feed for a dish: both budgets over the
+// half-angles, the best dish, the best feed position, a given dish.
+#ifndef PARABEFF_ANALYSIS_FEED_BUDGET_H_
+#define PARABEFF_ANALYSIS_FEED_BUDGET_H_
+
+#include <vector>
+
+#include "analysis/bor1_budget.h"
+#include "analysis/efficiency_table.h"
+#include "analysis/phase_center.h"
+#include "pattern/grid.h"
+
+/// A feed on the 1-degree grid: both planes' power and phase (radians).
+struct feed_grid {
+  grid e_power, h_power, e_phase, h_phase;
+};
+
+/// How the phase-centre shift is chosen.
+enum class shift_choice { given, estimate, best };
+
+/// What to evaluate.
+struct budget_request {
+  double dish_diameter = 0;  ///< wavelengths, above 0
+  double feed_diameter = 0;  ///< wavelengths, 0 or more
+  shift_choice shift_from = shift_choice::estimate;
+  double shift = 0;          ///< wavelengths, for shift_choice::given
+  /// A dish to evaluate: its half-angle in degrees (above 0, at most 100),
+  /// or 0 for none.
+  double dish_half_angle = 0;
+};
+
+/// Both budgets of one dish at one shift.
+struct dish_figures {
+  double half_angle = 0;   ///< degrees
+  double fd_ratio = 0;
+  double shift = 0;        ///< wavelengths
+  efficiency_row classic;  ///< as a row of the table
+  bor1_budget bor1;
+  double edge_db = 0;      ///< feed level at the rim (classic Edge)
+  double rim_db = 0;       ///< with the space loss 20 log10((1 + cos t0) / 2)
+  double classic_gain_dbi = 0;
+  double bor1_gain_dbi = 0;
+};
+
+/// The figures of one budget: the best dish at the shift in force, the
+/// best feed position at that dish, and the given dish (if any) at the shift
+/// in force and at its own best position.
+struct budget_answer {
+  dish_figures best_dish;
+  dish_figures best_position;
+  bool has_given = false;
+  dish_figures given;
+  dish_figures given_best_position;
+};
+
+/// Everything: the estimate, the shift used, the rows for half-angles
+/// 20..90 at that shift, and the answers of both budgets.
+struct feed_budget {
+  phase_center_estimate estimate;
+  double shift = 0;
+  std::vector<dish_figures> rows;  ///< half-angles 20..90
+  budget_answer classic;           ///< maximising TOTAL with phase error
+  budget_answer bor1;              ///< maximising the BOR1 aperture efficiency
+  efficiency_fault fault = efficiency_fault::none;
+  int fault_half_angle = 0;
+};
+
+/// The gain of a dish of `dish_diameter` wavelengths at `efficiency`:
+/// 10 log10(efficiency (pi D)^2), dBi.
+double dish_gain_dbi(double efficiency, double dish_diameter);
+
+/// The half-angle (degrees) of a dish of `fd_ratio`: 2 atan(1 / (4 f/D)).
+double half_angle_of(double fd_ratio);
+
+/// Evaluates `feed` for `request`. A fault of the classic table (a zero
+/// level at a rim, a result that is not finite) is returned in `fault`,
+/// with the rest left empty.
+feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request);
+
+/// Both budgets of a dish of `half_angle` degrees with the feed shifted by
+/// `shift` wavelengths. Returns false on a fault of the classic budget.
+bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
+             double shift, dish_figures& figures);
+
+/// The shift (wavelengths) that maximises the classic efficiency with phase
+/// error (`bor1` false) or the BOR1 aperture efficiency (true) of a dish of
+/// `half_angle` degrees: a scan of +-4 wavelengths in steps of 0.01, then a
+/// golden-section search round the best step, to 1e-6 wavelengths.
+double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
+                  bool bor1);
+
+#endif  // PARABEFF_ANALYSIS_FEED_BUDGET_H_

@@ -1,0 +1,41 @@
+#include "report/feed_report.h"
+
+#include <cmath>
+
+std::string evaluate_report(const report_feed& feed, const report_options& options,
+                            feed_report& report) {
+  report = feed_report();
+  report.feed = feed;
+  const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
+  const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
+  budget_request& request = report.request;
+  request.dish_diameter =
+      options.dish_metres > 0 ? options.dish_metres / wavelength : options.dish_wavelengths;
+  request.feed_diameter =
+      options.feed_metres > 0 ? options.feed_metres / wavelength : options.feed_wavelengths;
+  request.shift_from = options.shift_from;
+  request.shift = options.shift;
+  request.dish_half_angle =
+      options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
+  report.shift_from = options.shift_from;
+  report.budget = evaluate_feed(feed.grid, request);
+  if (report.budget.fault != efficiency_fault::none) {
+    return feed.e_source + ", " + feed.h_source +
+           ": the efficiency is not a finite number at a half-angle of " +
+           std::to_string(report.budget.fault_half_angle) +
+           " degrees (a zero level at the rim, or absurd levels): check the pattern files";
+  }
+  if (!options.sweep_csv_file.empty()) {
+    report.has_sweep = true;
+    report.sweep_half_angle = request.dish_half_angle > 0
+                                  ? request.dish_half_angle
+                                  : report.budget.classic.best_dish.half_angle;
+    for (int s = 0; s <= 100; ++s) {
+      sweep_point point;
+      point.shift = (2 * s * 0.01 - 1) * options.max_shift;
+      dish_at(feed.grid, request, report.sweep_half_angle, point.shift, point.figures);
+      report.sweep.push_back(point);
+    }
+  }
+  return "";
+}

@@ -1,0 +1,290 @@
+#include "report/report_data.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* shift_word(shift_choice choice) {
+  switch (choice) {
+    case shift_choice::given: return "given";
+    case shift_choice::best: return "best";
+    default: return "estimate";
+  }
+}
+
+/// A number for JSON: null when it is not finite.
+ordered_json number(double value) {
+  return std::isfinite(value) ? ordered_json(value) : ordered_json(nullptr);
+}
+
+ordered_json dish_json(const dish_figures& d) {
+  ordered_json j;
+  j["half_angle_deg"] = number(d.half_angle);
+  j["f_over_d"] = number(d.fd_ratio);
+  j["shift_wavelengths"] = number(d.shift);
+  j["edge_db"] = number(d.edge_db);
+  j["rim_illumination_db"] = number(d.rim_db);
+  j["classic"] = {{"total_percent", number(100 * d.classic.no_phase)},
+                  {"illumination_percent", number(100 * d.classic.illum)},
+                  {"spillover_percent", number(100 * d.classic.spill)},
+                  {"blockage_percent", number(100 * d.classic.block)},
+                  {"with_phase_percent", number(100 * d.classic.with_phase)},
+                  {"gain_dbi", number(d.classic_gain_dbi)}};
+  j["bor1"] = {{"spillover_percent", number(100 * d.bor1.spillover)},
+               {"polarization_percent", number(100 * d.bor1.polarization)},
+               {"illumination_percent", number(100 * d.bor1.illumination)},
+               {"phase_percent", number(100 * d.bor1.phase)},
+               {"blockage_percent", number(100 * d.bor1.blockage)},
+               {"aperture_percent", number(100 * d.bor1.aperture)},
+               {"gain_dbi", number(d.bor1_gain_dbi)}};
+  return j;
+}
+
+ordered_json answer_json(const budget_answer& a) {
+  ordered_json j;
+  j["best_dish"] = dish_json(a.best_dish);
+  j["best_position"] = dish_json(a.best_position);
+  if (a.has_given) {
+    j["given_dish"] = dish_json(a.given);
+    j["given_dish_best_position"] = dish_json(a.given_best_position);
+  }
+  return j;
+}
+
+ordered_json plane_json(const plane_estimate& p) {
+  return {{"edge_deg", p.edge},
+          {"phase_center_wavelengths", number(p.estimate)},
+          {"estimated", p.why == plane_estimate::fault::none}};
+}
+
+bool has_frequency(const std::vector<feed_report>& reports) {
+  for (const feed_report& r : reports) {
+    if (r.feed.mhz > 0) return true;
+  }
+  return false;
+}
+
+void add(std::string& line, double value) {
+  line += ',';
+  line += decimal_text(value);
+}
+
+std::string percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f %%", 100 * fraction);
+  return text;
+}
+
+std::string gain(double dbi) {
+  if (!std::isfinite(dbi)) return "no gain";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f dBi", dbi);
+  return text;
+}
+
+std::string dish_words(const dish_figures& d) {
+  char text[96];
+  std::snprintf(text, sizeof text, "half-angle %.1f degrees, f/D %.3f", d.half_angle,
+                d.fd_ratio);
+  return text;
+}
+
+std::string shift_words(double shift) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f wavelengths", shift);
+  return text;
+}
+
+void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
+  auto efficiency = [&](const dish_figures& d) {
+    std::string text = percent(bor1 ? d.bor1.aperture : d.classic.with_phase) + ", " +
+                       gain(bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi);
+    if (bor1) {
+      char factors[160];
+      std::snprintf(factors, sizeof factors,
+                    " (spillover %.2f, polarization %.2f, illumination %.2f, phase %.2f,"
+                    " blockage %.2f %%)",
+                    100 * d.bor1.spillover, 100 * d.bor1.polarization,
+                    100 * d.bor1.illumination, 100 * d.bor1.phase, 100 * d.bor1.blockage);
+      text += factors;
+    } else {
+      char factors[160];
+      std::snprintf(factors, sizeof factors,
+                    " (illumination %.2f, spillover %.2f, blockage %.2f %%)",
+                    100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block);
+      text += factors;
+    }
+    return text;
+  };
+  out += "  best dish:          " + dish_words(a.best_dish) + ": " + efficiency(a.best_dish) +
+         "\n";
+  out += "  best feed position: " + shift_words(a.best_position.shift) + " at that dish: " +
+         efficiency(a.best_position) + "\n";
+  if (a.has_given) {
+    out += "  given dish:         " + dish_words(a.given) + ": " + efficiency(a.given) + "\n";
+    out += "    at its best feed position, " + shift_words(a.given_best_position.shift) +
+           ": " + efficiency(a.given_best_position) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string decimal_text(double value) {
+  if (!std::isfinite(value)) return "";
+  if (value == 0) return "0";
+  char text[400];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, r.ptr);
+}
+
+std::string rows_csv(const std::vector<feed_report>& reports) {
+  const bool frequency = has_frequency(reports);
+  std::string out = frequency ? "frequency_MHz," : "";
+  out +=
+      "shift_wavelengths,half_angle_deg,f_over_D,edge_dB,rim_illumination_dB,"
+      "classic_total_percent,classic_illumination_percent,classic_spillover_percent,"
+      "classic_blockage_percent,classic_with_phase_percent,bor1_spillover_percent,"
+      "bor1_polarization_percent,bor1_illumination_percent,bor1_phase_percent,"
+      "bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi\n";
+  for (const feed_report& r : reports) {
+    for (const dish_figures& d : r.budget.rows) {
+      std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+      line += decimal_text(d.shift);
+      for (double v : {d.half_angle, d.fd_ratio, d.edge_db, d.rim_db, 100 * d.classic.no_phase,
+                       100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block,
+                       100 * d.classic.with_phase, 100 * d.bor1.spillover,
+                       100 * d.bor1.polarization, 100 * d.bor1.illumination,
+                       100 * d.bor1.phase, 100 * d.bor1.aperture, d.classic_gain_dbi,
+                       d.bor1_gain_dbi}) {
+        add(line, v);
+      }
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+std::string sweep_csv(const std::vector<feed_report>& reports) {
+  const bool frequency = has_frequency(reports);
+  std::string out = frequency ? "frequency_MHz," : "";
+  out += "half_angle_deg,shift_wavelengths,classic_with_phase_percent,bor1_aperture_percent\n";
+  for (const feed_report& r : reports) {
+    for (const sweep_point& p : r.sweep) {
+      std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+      line += decimal_text(r.sweep_half_angle);
+      for (double v : {p.shift, 100 * p.figures.classic.with_phase,
+                       100 * p.figures.bor1.aperture}) {
+        add(line, v);
+      }
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+std::string report_json(const std::vector<feed_report>& reports,
+                        const report_sources& sources) {
+  ordered_json root;
+  root["program"] = "parabeff-report";
+  root["version"] = "1.1";
+  ordered_json inputs;
+  if (!sources.nec_file.empty()) {
+    inputs["nec_file"] = sources.nec_file;
+  } else {
+    inputs["e_plane_file"] = sources.e_file;
+    inputs["h_plane_file"] = sources.h_file;
+  }
+  inputs["nec_phase_sign"] = sources.nec_sign;
+  root["inputs"] = inputs;
+  ordered_json feeds = ordered_json::array();
+  for (const feed_report& r : reports) {
+    ordered_json f;
+    f["frequency_mhz"] = r.feed.mhz > 0 ? number(r.feed.mhz) : ordered_json(nullptr);
+    f["dish_wavelengths"] = number(r.request.dish_diameter);
+    f["feed_wavelengths"] = number(r.request.feed_diameter);
+    f["e_plane"] = plane_json(r.budget.estimate.e_plane);
+    f["h_plane"] = plane_json(r.budget.estimate.h_plane);
+    f["phase_center_wavelengths"] = number(r.budget.estimate.center);
+    f["shift_from"] = shift_word(r.shift_from);
+    f["shift_wavelengths"] = number(r.budget.shift);
+    f["classic"] = answer_json(r.budget.classic);
+    f["bor1"] = answer_json(r.budget.bor1);
+    ordered_json rows = ordered_json::array();
+    for (const dish_figures& d : r.budget.rows) rows.push_back(dish_json(d));
+    f["rows"] = rows;
+    if (r.has_sweep) {
+      ordered_json sweep = ordered_json::array();
+      for (const sweep_point& p : r.sweep) {
+        sweep.push_back({{"shift_wavelengths", number(p.shift)},
+                         {"classic_with_phase_percent", number(100 * p.figures.classic.with_phase)},
+                         {"bor1_aperture_percent", number(100 * p.figures.bor1.aperture)}});
+      }
+      f["sweep_half_angle_deg"] = number(r.sweep_half_angle);
+      f["sweep"] = sweep;
+    }
+    feeds.push_back(f);
+  }
+  root["feeds"] = feeds;
+  return root.dump(2) + "\n";
+}
+
+std::string summary_text(const std::vector<feed_report>& reports) {
+  std::string out;
+  if (reports.size() > 1) {
+    const bool given = reports.front().budget.classic.has_given;
+    out += given ? "The given dish at each frequency (at the shift in force):\n"
+                 : "The best dish at each frequency (at the shift in force):\n";
+    out += "     MHz  dish (wl)  half-angle  classic %     dBi   BOR1 %     dBi  best shift (wl)\n";
+    for (const feed_report& r : reports) {
+      const budget_answer& c = r.budget.classic;
+      const budget_answer& b = r.budget.bor1;
+      const dish_figures& dc = given ? c.given : c.best_dish;
+      const dish_figures& db = given ? b.given : b.best_dish;
+      const double best = given ? c.given_best_position.shift : c.best_position.shift;
+      char line[200];
+      std::snprintf(line, sizeof line, "%8.2f  %9.3f  %10.1f  %9.2f  %6.2f  %7.2f  %6.2f  %15.3f\n",
+                    r.feed.mhz, r.request.dish_diameter, dc.half_angle, 100 * dc.classic.with_phase,
+                    dc.classic_gain_dbi, 100 * db.bor1.aperture, db.bor1_gain_dbi, best);
+      out += line;
+    }
+    return out;
+  }
+  for (const feed_report& r : reports) {
+    const feed_budget& b = r.budget;
+    char line[240];
+    if (r.feed.mhz > 0) {
+      std::snprintf(line, sizeof line, "Frequency %.10g MHz\n", r.feed.mhz);
+      out += line;
+    }
+    std::snprintf(line, sizeof line, "Dish %.4g wavelengths, feed %.4g wavelengths\n",
+                  r.request.dish_diameter, r.request.feed_diameter);
+    out += line;
+    for (const auto& plane : {std::make_pair("E-plane", &b.estimate.e_plane),
+                              std::make_pair("H-plane", &b.estimate.h_plane)}) {
+      std::snprintf(line, sizeof line,
+                    "%s: 10 dB down at %d degrees, phase centre %s\n", plane.first,
+                    plane.second->edge,
+                    plane.second->why == plane_estimate::fault::none
+                        ? (shift_words(plane.second->estimate) + " toward the dish").c_str()
+                        : "not estimated (0 taken)");
+      out += line;
+    }
+    std::snprintf(line, sizeof line, "Feed shift: %s toward the dish (%s)\n",
+                  shift_words(b.shift).c_str(),
+                  r.shift_from == shift_choice::given  ? "given"
+                  : r.shift_from == shift_choice::best ? "the best position"
+                                                       : "the estimate");
+    out += line;
+    out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
+    budget_lines(out, b.classic, false);
+    out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
+    budget_lines(out, b.bor1, true);
+  }
+  return out;
+}

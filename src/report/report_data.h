@@ -1,0 +1,37 @@
+// The report as data: CSV tables and JSON, and the summary as text.
+#ifndef PARABEFF_REPORT_REPORT_DATA_H_
+#define PARABEFF_REPORT_REPORT_DATA_H_
+
+#include <string>
+#include <vector>
+
+#include "report/feed_report.h"
+
+/// The inputs named in the JSON.
+struct report_sources {
+  std::string e_file, h_file, nec_file;
+  bool nec_sign = false;
+};
+
+/// A number as a plain C-locale decimal, the shortest that reads back as
+/// the same double; "" for a value that is not finite.
+std::string decimal_text(double value);
+
+/// One row per half-angle 20..90 of every feed, after a header row that
+/// names each column and its unit. The frequency column is there when the
+/// frequency is known.
+std::string rows_csv(const std::vector<feed_report>& reports);
+
+/// The sweep of each feed that has one: shift and both efficiencies.
+std::string sweep_csv(const std::vector<feed_report>& reports);
+
+/// The summary and the rows of every feed, as JSON text.
+std::string report_json(const std::vector<feed_report>& reports,
+                        const report_sources& sources);
+
+/// The summary for standard output: per plane the -10 dB angle and the
+/// estimate; per budget the best dish, the best feed position and the given
+/// dish; one line per frequency when there are several.
+std::string summary_text(const std::vector<feed_report>& reports);
+
+#endif  // PARABEFF_REPORT_REPORT_DATA_H_

@@ -1,0 +1,44 @@
+// The options of parabeff-report.
+#ifndef PARABEFF_REPORT_REPORT_OPTIONS_H_
+#define PARABEFF_REPORT_REPORT_OPTIONS_H_
+
+#include <string>
+
+#include "analysis/feed_budget.h"
+#include "nec/feed_cuts.h"
+
+/// Everything parabeff-report is told; sizes as given (wavelengths or
+/// metres), resolved per frequency by `resolve`.
+struct report_options {
+  std::string e_file, h_file;  ///< two pattern files, or
+  std::string nec_file;        ///< one NEC-2 output file
+  double dish_wavelengths = 0;
+  double dish_metres = 0;
+  double feed_wavelengths = 0;
+  double feed_metres = 0;
+  double frequency_mhz = 0;    ///< for sizes in metres (NEC-2 gives its own)
+  bool nec_sign = false;       ///< phases from NEC-2 (implied by a NEC-2 file)
+  shift_choice shift_from = shift_choice::estimate;
+  double shift = 0;
+  double fd_ratio = 0;         ///< a dish to evaluate, by f/D, or
+  double half_angle = 0;       ///< by half-angle, degrees
+  std::string csv_file, json_file, eps_file, svg_file, sweep_csv_file;
+  int max_shift = 2;           ///< the sweep runs from -max_shift to +max_shift
+  cut_options cuts;            ///< how NEC-2 cuts are taken
+};
+
+/// What parsing the arguments gave: options, or a request for the help or
+/// the version, or a usage error (its message names the option).
+struct parsed_options {
+  enum class kind { run, help, version, usage_error } what = kind::run;
+  report_options options;
+  std::string error;
+};
+
+/// Parses the arguments (GNU style, getopt_long). Never exits or prints.
+parsed_options parse_report_options(int argc, char* argv[]);
+
+/// The text of --help.
+const char* report_usage();
+
+#endif  // PARABEFF_REPORT_REPORT_OPTIONS_H_

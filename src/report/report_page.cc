@@ -1,0 +1,50 @@
+#include "report/report_page.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "analysis/phase_center.h"
+#include "plot/eps_page.h"
+#include "plot/graphs.h"
+
+void draw_report_page(page& p, const feed_report& report, const std::string& title) {
+  const feed_grid& feed = report.feed.grid;
+  grid e_error = {}, h_error = {}, mean = {}, inphase = {};
+  phase_error_for_shift(feed.e_phase, feed.h_phase, report.budget.shift, e_error, h_error);
+  combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
+  efficiency_table table;
+  compute_efficiency_table(mean, inphase, report.request.dish_diameter,
+                           report.request.feed_diameter, table);
+  const graph_style colour{1, 0};
+  draw_page_header(p, title, report.request.dish_diameter, report.request.feed_diameter);
+  draw_pattern_plot(p, feed.e_power, feed.h_power, colour);
+  draw_phase_plot(p, e_error, h_error, colour);
+  draw_phase_center_label(p, report.budget.shift,
+                          report.shift_from == shift_choice::given ? 'E' : 'P');
+  draw_efficiency_graph(p,
+                        {table.fd_ratio, table.with_phase, table.no_phase, table.illum,
+                         table.spill, table.block},
+                        colour);
+}
+
+std::string report_page_eps(const feed_report& report, const std::string& title) {
+  std::ostringstream out;
+  eps_page p(out);
+  p.begin_document(title);
+  draw_report_page(p, report, title);
+  p.end_document();
+  return out.str();
+}
+
+std::string report_title(const feed_report& report) {
+  std::string title = report.feed.e_source == report.feed.h_source
+                          ? report.feed.e_source
+                          : report.feed.e_source + " and " + report.feed.h_source;
+  if (report.feed.mhz > 0) {
+    char mhz[48];
+    std::snprintf(mhz, sizeof mhz, ", %.10g MHz", report.feed.mhz);
+    title += mhz;
+  }
+  if (title.size() > 80) title = "..." + title.substr(title.size() - 77);
+  return title;
+}

@@ -1,0 +1,20 @@
+// The page of graphs of a report: the page of a mode E request of parabeff
+// at the shift in force, in colour.
+#ifndef PARABEFF_REPORT_REPORT_PAGE_H_
+#define PARABEFF_REPORT_REPORT_PAGE_H_
+
+#include <string>
+
+#include "plot/page.h"
+#include "report/feed_report.h"
+
+/// Draws the page of `report` onto `p` (after the document start).
+void draw_report_page(page& p, const feed_report& report, const std::string& title);
+
+/// The page as EPS text.
+std::string report_page_eps(const feed_report& report, const std::string& title);
+
+/// The title of the page of `report`: its sources and frequency.
+std::string report_title(const feed_report& report);
+
+#endif  // PARABEFF_REPORT_REPORT_PAGE_H_
