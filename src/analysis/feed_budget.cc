@@ -49,8 +49,11 @@ double half_angle_of(double fd_ratio) {
   return 2 * std::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }
 
-bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
-             double shift, dish_figures& figures) {
+namespace {
+
+/// dish_at, with the BOR1 budget worked out only when `with_bor1`.
+bool figures_at(const feed_grid& feed, const budget_request& request, double half_angle,
+                double shift, bool with_bor1, dish_figures& figures) {
   grid e_error = {}, h_error = {}, mean = {}, inphase = {};
   phase_error_for_shift(feed.e_phase, feed.h_phase, shift, e_error, h_error);
   combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
@@ -67,24 +70,33 @@ bool dish_at(const feed_grid& feed, const budget_request& request, double half_a
   figures.edge_db = figures.classic.edge_db;
   figures.rim_db =
       figures.edge_db + 20 * std::log10((1 + std::cos(half_angle * PI / 180)) / 2);
-  figures.bor1 = compute_bor1_budget(feed.e_power, feed.h_power, e_error, h_error,
-                                     half_angle, figures.classic.block);
+  if (with_bor1) {
+    figures.bor1 = compute_bor1_budget(feed.e_power, feed.h_power, e_error, h_error,
+                                       half_angle, figures.classic.block);
+  }
   figures.classic_gain_dbi = dish_gain_dbi(figures.classic.with_phase, request.dish_diameter);
   figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request.dish_diameter);
   return true;
+}
+
+}  // namespace
+
+bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
+             double shift, dish_figures& figures) {
+  return figures_at(feed, request, half_angle, shift, true, figures);
 }
 
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
   auto value = [&](double shift) {
     dish_figures figures;
-    if (!dish_at(feed, request, half_angle, shift, figures)) return -1.0;
+    if (!figures_at(feed, request, half_angle, shift, bor1, figures)) return -1.0;
     const double v = measure(figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
-  constexpr double STEP = 0.01;  // the scan runs over +-400 steps
+  constexpr double STEP = 0.05;  // the scan runs over +-80 steps
   double best = 0, best_value = value(0);
-  for (int i = -400; i <= 400; ++i) {
+  for (int i = -80; i <= 80; ++i) {
     const double shift = i * STEP;
     const double v = value(shift);
     if (v > best_value) {

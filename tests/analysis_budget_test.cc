@@ -1,0 +1,167 @@
+// The BOR1 budget, the best-shift search and the gain, against closed forms
+// and integrations done here on their own (Simpson's rule, 20000 steps).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+
+#include "analysis/feed_budget.h"
+
+namespace {
+
+const double PI = std::acos(-1.0);
+
+/// A feed of cos^q_e power in the E-plane and cos^q_h in the H-plane, none
+/// behind it, with the phase of a phase centre `d` wavelengths from the
+/// focus (2 pi d (1 - cos theta)) plus a boresight phase.
+feed_grid cosine_feed(double q_e, double q_h, double d = 0, double boresight = 0) {
+  feed_grid feed;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i * PI / 180);
+    feed.e_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_e) : 0;
+    feed.h_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_h) : 0;
+    feed.e_phase[i] = feed.h_phase[i] = boresight + 2 * PI_APPROX * d * (1 - c);
+  }
+  return feed;
+}
+
+/// Simpson's rule for f over [a, b] (radians).
+double simpson(const std::function<double(double)>& f, double a, double b) {
+  const int n = 20000;
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * f(a + i * h);
+  return sum * h / 3;
+}
+
+/// The aperture efficiency of a feed whose planes' complex fields are
+/// e(theta) and h(theta), with G the mean power, by the textbook integral
+///   2 cot^2(t0/2) |int_0^t0 (e + h)/2 tan(theta/2)|^2 / int_0^pi G sin,
+/// and the classic table's variant with the in-phase amplitude instead.
+struct textbook {
+  double bor1, classic, polarization;
+};
+textbook integrate_feed(double q_e, double q_h, double d, double t0_degrees) {
+  const double t0 = t0_degrees * PI / 180;
+  auto amplitude = [](double q, double t) { return std::pow(std::max(std::cos(t), 0.0), q / 2); };
+  auto phase = [d](double t) { return 2 * PI * d * (1 - std::cos(t)); };
+  auto power = [&](double t) {
+    return (std::pow(amplitude(q_e, t), 2) + std::pow(amplitude(q_h, t), 2)) / 2;
+  };
+  const double total = simpson([&](double t) { return power(t) * std::sin(t); }, 0, PI / 2);
+  const double re = simpson([&](double t) {
+    return (amplitude(q_e, t) + amplitude(q_h, t)) / 2 * std::cos(phase(t)) * std::tan(t / 2);
+  }, 0, t0);
+  const double im = simpson([&](double t) {
+    return (amplitude(q_e, t) + amplitude(q_h, t)) / 2 * std::sin(phase(t)) * std::tan(t / 2);
+  }, 0, t0);
+  const double inphase = simpson([&](double t) {
+    return std::sqrt(power(t) * std::cos(phase(t))) * std::tan(t / 2);
+  }, 0, t0);
+  const double co = simpson([&](double t) {
+    return std::pow((amplitude(q_e, t) + amplitude(q_h, t)) / 2, 2) * std::sin(t);
+  }, 0, t0);
+  const double all = simpson([&](double t) { return power(t) * std::sin(t); }, 0, t0);
+  const double cot2 = 1 / std::pow(std::tan(t0 / 2), 2);
+  return {2 * cot2 * (re * re + im * im) / total, 2 * cot2 * inphase * inphase / total,
+          co / all};
+}
+
+budget_request unblocked(double dish = 20) {
+  budget_request request;
+  request.dish_diameter = dish;
+  request.shift_from = shift_choice::given;
+  return request;
+}
+
+struct closed_form_case {
+  double q;
+  double best_percent;  // the published maximum of a cos^q feed
+  int best_half_angle;
+};
+
+class CosineFeedBudgets : public ::testing::TestWithParam<closed_form_case> {};
+
+// With E = H there is no cross-polar field and no phase error: both budgets
+// are the aperture efficiency of the closed form.
+TEST_P(CosineFeedBudgets, AgreeWithEachOtherAndTheClosedForm) {
+  const closed_form_case c = GetParam();
+  const feed_budget budget = evaluate_feed(cosine_feed(c.q, c.q), unblocked());
+  ASSERT_EQ(budget.rows.size(), 71u);
+  for (const dish_figures& row : budget.rows) {
+    SCOPED_TRACE(row.half_angle);
+    EXPECT_NEAR(100 * row.bor1.aperture, 100 * row.classic.with_phase, 0.05);
+    EXPECT_NEAR(row.bor1.polarization, 1, 1e-12);
+    EXPECT_NEAR(100 * row.bor1.aperture, 100 * integrate_feed(c.q, c.q, 0, row.half_angle).bor1,
+                0.05);
+  }
+  EXPECT_NEAR(100 * budget.bor1.best_dish.bor1.aperture, c.best_percent, 0.05);
+  EXPECT_NEAR(budget.bor1.best_dish.half_angle, c.best_half_angle, 1);
+  EXPECT_NEAR(100 * budget.classic.best_dish.classic.with_phase, c.best_percent, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedForms, CosineFeedBudgets,
+                         ::testing::Values(closed_form_case{2, 82.9, 66},
+                                           closed_form_case{4, 82.0, 53}));
+
+// A phase centre 0.2 wavelengths off the focus: the BOR1 budget weighs the
+// field by its phase, the classic table the power by the cosine of the
+// phase error, so the classic reads lower.
+TEST(BudgetsDiffer, WithAPhaseError) {
+  const feed_grid feed = cosine_feed(2, 2, 0.2);
+  dish_figures dish;
+  ASSERT_TRUE(dish_at(feed, unblocked(), 64, 0, dish));
+  const textbook expected = integrate_feed(2, 2, 0.2, 64);
+  EXPECT_NEAR(expected.bor1, 0.794, 0.002);
+  EXPECT_NEAR(expected.classic, 0.767, 0.002);
+  EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 0.0005);
+  EXPECT_NEAR(dish.classic.with_phase, expected.classic, 0.001);
+  EXPECT_LT(dish.bor1.phase, 1);
+}
+
+TEST(BudgetsDiffer, WithUnequalPlanesThePolarizationFactorIsBelowOne) {
+  const feed_grid feed = cosine_feed(2, 6);
+  for (double t0 : {40.0, 60.0, 75.5}) {
+    dish_figures dish;
+    ASSERT_TRUE(dish_at(feed, unblocked(), t0, 0, dish));
+    const textbook expected = integrate_feed(2, 6, 0, t0);
+    EXPECT_LT(dish.bor1.polarization, 0.999) << t0;
+    EXPECT_NEAR(dish.bor1.polarization, expected.polarization, 0.0005) << t0;
+    EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 0.0005) << t0;
+  }
+}
+
+// The search finds the phase centre of a feed built with one, whatever its
+// boresight phase, for either budget and at any dish.
+TEST(BestShift, FindsAKnownPhaseCentre) {
+  for (double d : {-0.35, 0.0, 0.27, 1.6}) {
+    const feed_grid feed = cosine_feed(2, 3, d, 0.9);
+    for (double t0 : {55.0, 70.0}) {
+      EXPECT_NEAR(best_shift(feed, unblocked(), t0, false), d, 0.005) << d << " " << t0;
+      EXPECT_NEAR(best_shift(feed, unblocked(), t0, true), d, 0.005) << d << " " << t0;
+    }
+  }
+  budget_request best = unblocked();
+  best.shift_from = shift_choice::best;
+  EXPECT_NEAR(evaluate_feed(cosine_feed(2, 2, 0.45), best).shift, 0.45, 0.005);
+}
+
+TEST(Gain, OfADishAtFullEfficiency) {
+  EXPECT_NEAR(dish_gain_dbi(1, 20), 35.96, 0.005);  // 10 log10((20 pi)^2)
+  EXPECT_NEAR(dish_gain_dbi(0.5, 20), 35.96 - 3.01, 0.005);
+  EXPECT_NEAR(half_angle_of(0.25), 90, 1e-12);
+  EXPECT_NEAR(half_angle_of(1 / (4 * std::tan(32 * PI / 180))), 64, 1e-9);
+}
+
+TEST(GivenDish, IsEvaluatedAtItsOwnHalfAngle) {
+  budget_request request = unblocked();
+  request.dish_half_angle = half_angle_of(0.4);  // 64.01 degrees
+  const feed_budget budget = evaluate_feed(cosine_feed(2, 2), request);
+  ASSERT_TRUE(budget.classic.has_given);
+  EXPECT_NEAR(budget.classic.given.fd_ratio, 0.4, 1e-9);  // degrees by the 10-digit constant
+  EXPECT_NEAR(budget.bor1.given.bor1.aperture, integrate_feed(2, 2, 0, request.dish_half_angle).bor1,
+              0.0005);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Whole runs of parabeff-report: the summary, the data files read back
+// (the JSON with the same library that wrote it), NEC-2 input, usage and
+// input errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string EXAMPLES = PARABEFF_EXAMPLES;
+
+run_result report(const temp_dir& dir, const std::string& args) {
+  return run_shell(dir, std::string("exec '") + PARABEFF_REPORT_BINARY + "' " + args, "");
+}
+
+/// The cells of a CSV text: the header, then the rows of numbers. Fails the
+/// test on a cell that is not a plain number.
+struct csv_table {
+  std::vector<std::string> header;
+  std::vector<std::vector<double>> rows;
+  size_t column(const std::string& name) const {
+    for (size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == name) return i;
+    }
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+  }
+};
+csv_table read_csv(const std::string& text) {
+  csv_table table;
+  const std::vector<std::string> lines = split_lines(text);
+  if (lines.empty()) return table;
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  table.header = cells(lines[0]);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<double> row;
+    for (const std::string& cell : cells(lines[i])) {
+      char* end = nullptr;
+      const double value = std::strtod(cell.c_str(), &end);
+      EXPECT_TRUE(!cell.empty() && *end == '\0' && std::isfinite(value))
+          << "line " << i + 1 << ": '" << cell << "'";
+      EXPECT_EQ(cell.find_first_of("eE"), std::string::npos) << cell;
+      row.push_back(value);
+    }
+    EXPECT_EQ(row.size(), table.header.size()) << "line " << i + 1;
+    table.rows.push_back(row);
+  }
+  return table;
+}
+
+/// The Phase column of parabeff's console table, by half-angle.
+std::vector<double> interactive_phase_column(const std::string& out) {
+  std::vector<double> column;
+  for (const std::string& line : split_lines(out)) {
+    std::istringstream in(line);
+    int k;
+    if (!(in >> k) || k < 20 || k > 90 || line.find("dB") == std::string::npos) continue;
+    column.push_back(std::stod(line.substr(line.rfind('%', line.size() - 2) + 1)));
+  }
+  return column;
+}
+
+class Report : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("e.txt", read_file(EXAMPLES + "/e_plane.txt"));
+    dir.write("h.txt", read_file(EXAMPLES + "/h_plane.txt"));
+  }
+  temp_dir dir;
+};
+
+TEST_F(Report, TheTablesAreParabeffsTableAndTheFilesReadBack) {
+  const run_result r =
+      report(dir, "--dish=20 --feed=1.5 --shift=-0.2 --fd=0.4 --csv=t.csv --json=t.json "
+                  "--sweep-csv=s.csv --eps=p.eps e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* piece : {"E-plane: 10 dB down at 62 degrees", "H-plane: 10 dB down at 67",
+                            "Classic budget", "BOR1 budget", "best dish:", "best feed position:",
+                            "given dish:         half-angle 64.0 degrees, f/D 0.400"}) {
+    EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
+  }
+  // The same shift in parabeff gives the same Phase column.
+  const run_result interactive = run_program(dir, {"e.txt", "h.txt", "i.eps"},
+                                             "P\n20\n1.5\nE\nt\nY\n-0.2\nQ\n");
+  const std::vector<double> phase = interactive_phase_column(interactive.out);
+  const csv_table csv = read_csv(read_file(dir.path("t.csv")));
+  ASSERT_EQ(csv.rows.size(), 71u);
+  ASSERT_EQ(phase.size(), 71u);
+  EXPECT_EQ(csv.header.front(), "shift_wavelengths");  // no frequency for pattern files
+  const size_t angle = csv.column("half_angle_deg"), with_phase = csv.column("classic_with_phase_percent");
+  const size_t fd = csv.column("f_over_D"), edge = csv.column("edge_dB"), rim = csv.column("rim_illumination_dB");
+  const size_t gain = csv.column("classic_gain_dBi");
+  for (size_t i = 0; i < 71; ++i) {
+    const std::vector<double>& row = csv.rows[i];
+    const double k = row[angle];
+    EXPECT_EQ(k, 20 + static_cast<double>(i));
+    EXPECT_NEAR(row[with_phase], phase[i], 0.005) << k;
+    EXPECT_NEAR(row[fd], 1 / (4 * std::tan(k * M_PI / 360)), 1e-8);
+    EXPECT_NEAR(row[rim] - row[edge], 20 * std::log10((1 + std::cos(k * M_PI / 180)) / 2), 1e-9);
+    EXPECT_NEAR(row[gain], 10 * std::log10(row[with_phase] / 100 * std::pow(20 * M_PI, 2)), 1e-9);
+  }
+  // The JSON holds the same rows, and its best dish is the best row.
+  const json j = json::parse(read_file(dir.path("t.json")));
+  ASSERT_EQ(j["feeds"].size(), 1u);
+  const json& feed = j["feeds"][0];
+  EXPECT_TRUE(feed["frequency_mhz"].is_null());
+  EXPECT_EQ(feed["shift_from"], "given");
+  EXPECT_DOUBLE_EQ(feed["shift_wavelengths"].get<double>(), -0.2);
+  ASSERT_EQ(feed["rows"].size(), 71u);
+  double best = 0;
+  for (size_t i = 0; i < 71; ++i) {
+    const double v = feed["rows"][i]["classic"]["with_phase_percent"];
+    EXPECT_DOUBLE_EQ(v, csv.rows[i][with_phase]);
+    best = std::max(best, v);
+  }
+  EXPECT_DOUBLE_EQ(feed["classic"]["best_dish"]["classic"]["with_phase_percent"].get<double>(), best);
+  EXPECT_NEAR(feed["classic"]["given_dish"]["f_over_d"].get<double>(), 0.4, 1e-9);
+  EXPECT_GE(feed["classic"]["best_position"]["classic"]["with_phase_percent"].get<double>(), best);
+  // The sweep: 101 steps from -2 to 2 at the given dish.
+  const csv_table sweep = read_csv(read_file(dir.path("s.csv")));
+  ASSERT_EQ(sweep.rows.size(), 101u);
+  EXPECT_NEAR(sweep.rows.front()[sweep.column("shift_wavelengths")], -2, 1e-12);
+  EXPECT_NEAR(sweep.rows.back()[sweep.column("shift_wavelengths")], 2, 1e-12);
+  EXPECT_NEAR(sweep.rows[0][sweep.column("half_angle_deg")], 64.0, 0.05);
+  // The page is a page.
+  const std::string page = read_file(dir.path("p.eps"));
+  EXPECT_EQ(page.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
+  EXPECT_EQ(page.substr(page.size() - 23), "restore\nshowpage\n%%EOF\n");
+  if (have_ghostscript()) {
+    EXPECT_EQ(render_errors(dir.path("p.eps")), "");
+  }
+}
+
+TEST_F(Report, UsageErrorsNameTheOptionAndWriteNothing) {
+  struct bad {
+    const char* args;
+    const char* message;
+  };
+  const bad cases[] = {
+      {"e.txt h.txt", "give the dish diameter once"},
+      {"--dish=20 --dish-m=3 e.txt h.txt", "give the dish diameter once"},
+      {"--dish=-1 e.txt h.txt", "--dish takes a number above 0, not '-1'"},
+      {"--dish=20 --shift=soon e.txt h.txt", "--shift takes a number of wavelengths"},
+      {"--dish=20 --fd=0.1 e.txt h.txt", "--fd takes an f/D of 0.21 or more"},
+      {"--dish=20 --half-angle=120 e.txt h.txt", "--half-angle takes an angle"},
+      {"--dish=20 --colour e.txt h.txt", "unknown option '--colour'"},
+      {"--dish=20 e.txt", "two pattern files are needed"},
+      {"--dish=20 --csv", "option '--csv' needs a value"},
+      {"--dish-m=3 e.txt h.txt", "sizes in metres need the frequency"},
+      {"--dish=20 --max-shift=2.5 e.txt h.txt", "--max-shift takes a whole number"},
+  };
+  for (const bad& c : cases) {
+    const run_result r = report(dir, "--csv=x.csv " + std::string(c.args));
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(file_exists(dir.path("x.csv")));
+  const run_result help = report(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: parabeff-report"), std::string::npos);
+  EXPECT_EQ(report(dir, "--version").out, "parabeff-report 1.1\n");
+}
+
+TEST_F(Report, AnUnusableFileGetsTheMessageOfParabeff) {
+  dir.write("bad.txt", "# one point\n0 0 0\n10 x 0\n");
+  const run_result r = report(dir, "--dish=20 --json=x.json e.txt bad.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "bad.txt: line 3: a data line needs three finite numbers: angle, dB and phase\n");
+  EXPECT_FALSE(file_exists(dir.path("x.json")));
+  const run_result missing = report(dir, "--dish=20 e.txt none.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.txt: cannot be opened"), std::string::npos);
+  const run_result unwritable = report(dir, "--dish=20 --csv=no/such/x.csv e.txt h.txt");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("no/such/x.csv could not be written"), std::string::npos);
+}
+
+bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
+
+std::string nec_output(const temp_dir& dir, const std::string& deck, const std::string& name) {
+  dir.write(name + ".nec", read_file(EXAMPLES + "/nec/" + deck + ".nec"));
+  const std::string command = "cd '" + dir.path("") + "' && nec2c -i " + name + ".nec -o " +
+                              name + ".out > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return name + ".out";
+}
+
+TEST_F(Report, ANecFileGivesWhatItsConvertedFilesGive) {
+  if (!have_nec2c()) {
+    if (std::getenv("CI")) FAIL() << "nec2c is missing in CI";
+    GTEST_SKIP() << "nec2c not installed";
+  }
+  const std::string out = nec_output(dir, "dipole_rod", "rod");
+  const run_result direct = report(dir, "--dish-m=2 --fd=0.4 --json=direct.json --nec=" + out);
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  ASSERT_EQ(run_shell(dir, std::string("exec '") + PARABEFF_NEC_BINARY + "' " + out, "").status, 0);
+  const run_result files = report(dir, "--dish=8.6456 --fd=0.4 --nec-sign --json=files.json rod_e.txt rod_h.txt");
+  ASSERT_EQ(files.status, 0) << files.err;
+  const json a = json::parse(read_file(dir.path("direct.json")));
+  const json b = json::parse(read_file(dir.path("files.json")));
+  EXPECT_EQ(a["feeds"][0]["frequency_mhz"], 1296);
+  // 2 m at 1296 MHz is 8.6456 wavelengths.
+  EXPECT_NEAR(a["feeds"][0]["dish_wavelengths"].get<double>(), 2 / (299.792458 / 1296), 1e-9);
+  EXPECT_EQ(a["feeds"][0]["e_plane"], b["feeds"][0]["e_plane"]);
+  for (size_t i = 0; i < 71; ++i) {
+    EXPECT_DOUBLE_EQ(a["feeds"][0]["rows"][i]["classic"]["with_phase_percent"].get<double>(),
+                     b["feeds"][0]["rows"][i]["classic"]["with_phase_percent"].get<double>());
+    EXPECT_NEAR(a["feeds"][0]["rows"][i]["bor1"]["aperture_percent"].get<double>(),
+                b["feeds"][0]["rows"][i]["bor1"]["aperture_percent"].get<double>(), 1e-3);
+  }
+  // The dipole's planes differ: the BOR1 budget, with its polarization loss,
+  // reads well below the classic one.
+  const json& best = a["feeds"][0]["classic"]["best_dish"];
+  EXPECT_LT(best["bor1"]["polarization_percent"].get<double>(), 99);
+}
+
+TEST_F(Report, SeveralFrequenciesGiveALineAndRowsEach) {
+  if (!have_nec2c()) {
+    if (std::getenv("CI")) FAIL() << "nec2c is missing in CI";
+    GTEST_SKIP() << "nec2c not installed";
+  }
+  const std::string out = nec_output(dir, "dipole_rod_two_frequencies", "two");
+  const run_result r = report(dir, "--dish-m=1.5 --fd=0.45 --csv=two.csv --eps=two.eps --nec=" + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("     MHz  dish (wl)"), std::string::npos) << r.out;
+  int lines = 0;
+  for (const std::string& line : split_lines(r.out)) {
+    std::istringstream in(line);
+    double mhz, wavelengths;
+    if (in >> mhz >> wavelengths && (mhz == 1270 || mhz == 1296)) {
+      ++lines;
+      EXPECT_NEAR(wavelengths, 1.5 / (299.792458 / mhz), 0.0005);
+    }
+  }
+  EXPECT_EQ(lines, 2);
+  const csv_table csv = read_csv(read_file(dir.path("two.csv")));
+  ASSERT_EQ(csv.rows.size(), 142u);
+  EXPECT_EQ(csv.header.front(), "frequency_MHz");
+  EXPECT_EQ(csv.rows.front()[0], 1270);
+  EXPECT_EQ(csv.rows.back()[0], 1296);
+  EXPECT_TRUE(file_exists(dir.path("two_1270MHz.eps")));
+  EXPECT_TRUE(file_exists(dir.path("two_1296MHz.eps")));
+}
+
+}  // namespace
