@@ -107,7 +107,7 @@ TEST(PlotHeader, HasThe36LinesWithTheEscapedTitle) {
   const std::vector<std::string> expected = {
       "%!PS-Adobe-3.0 EPSF-3.0",
       "%! PostScript ",
-      "%%BoundingBox: 60 60 550 715",
+      "%%BoundingBox: 30 50 580 720",
       "%%Title: (Horn \\(dual-mode\\) a\\\\b) ",
       "%%Creator: FOCALFIT",
       "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol",

@@ -14,7 +14,7 @@ std::string postscript_string(const std::string& text) {
 void eps_page::begin_document(const std::string& title) {
   out_ << "%!PS-Adobe-3.0 EPSF-3.0\n"
        << "%! PostScript \n"
-       << "%%BoundingBox: 60 60 550 715\n"
+       << "%%BoundingBox: 30 50 580 720\n"
        << "%%Title: (" << postscript_string(title) << ") \n"
        << "%%Creator: FOCALFIT\n"
        << "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol\n"

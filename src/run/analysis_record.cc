@@ -18,6 +18,7 @@ analysis_record::analysis_record()
       dish_diameter(0.0),
       feed_diameter(0.0),
       page_error(0),
+      svg_pages(false),
       phase_center(0.0) {
   clear_table(raw_angle);
   clear_table(raw_power);

@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "pattern/grid.h"
+#include "plot/svg_page.h"
 
 /// Everything that one operation of a run leaves for a later one, for a single
 /// run. The driver constructs exactly one and hands it to every operation; no
@@ -108,6 +110,13 @@ class analysis_record {
   /// failed, 0 while every write went through. W: begin_plot_file (clears
   /// it), the graph operations and end_plot_file. R: the driver, after each.
   int page_error;
+  /// True when each page is drawn as SVG too (the --svg option).
+  /// W: the driver. R: begin_plot_file.
+  bool svg_pages;
+  /// The SVG copy of the current page while svg_pages is true.
+  /// W: begin_plot_file (a new page), the graph operations (draw into it).
+  /// R: the driver, which writes it beside the EPS page at the end.
+  std::unique_ptr<svg_page> svg;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;

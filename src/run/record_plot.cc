@@ -24,14 +24,16 @@ std::string printable_title(const std::string& title) {
   return kept;
 }
 
-/// Appends to the page `file_name` what `draw` draws, and records a failed
-/// write in `page_error`.
+/// Appends to the page `file_name` what `draw` draws, records a failed
+/// write in `page_error`, and draws the same into the SVG copy, if any.
 template <typename Draw>
-void append_to_page(const std::string& file_name, int& page_error, Draw draw) {
+void append_to_page(const std::string& file_name, int& page_error, svg_page* svg,
+                    Draw draw) {
   std::ofstream out = open_for_append(file_name);
   eps_page p(out);
-  draw(p);
+  draw(static_cast<page&>(p));
   close_page(out, page_error);
+  if (svg) draw(static_cast<page&>(*svg));
 }
 
 }  // namespace
@@ -69,32 +71,39 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
   p.begin_document(title);
   draw_page_header(p, title, dish_diameter, feed_diameter);
   close_page(out, page_error);
+  svg.reset();
+  if (svg_pages) {
+    svg.reset(new svg_page(title));
+    draw_page_header(*svg, title, dish_diameter, feed_diameter);
+  }
 }
 
 void analysis_record::end_plot_file(const std::string& file_name) {
-  append_to_page(file_name, page_error, [](eps_page& p) { p.end_document(); });
+  std::ofstream out = open_for_append(file_name);
+  eps_page(out).end_document();
+  close_page(out, page_error);
 }
 
 void analysis_record::draw_pattern_plot(const std::string& file_name) {
-  append_to_page(file_name, page_error, [&](eps_page& p) {
+  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
     ::draw_pattern_plot(p, e_power, h_power, {color_plot, special_plot});
   });
 }
 
 void analysis_record::draw_phase_plot(const std::string& file_name) {
-  append_to_page(file_name, page_error, [&](eps_page& p) {
+  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
     ::draw_phase_plot(p, e_phase_error, h_phase_error, {color_plot, special_plot});
   });
 }
 
 void analysis_record::draw_phase_center_label(const std::string& file_name, double shift,
                                               char plot_mode) {
-  append_to_page(file_name, page_error,
-                 [&](eps_page& p) { ::draw_phase_center_label(p, shift, plot_mode); });
+  append_to_page(file_name, page_error, svg.get(),
+                 [&](page& p) { ::draw_phase_center_label(p, shift, plot_mode); });
 }
 
 void analysis_record::draw_efficiency_graph(const std::string& file_name) {
-  append_to_page(file_name, page_error, [&](eps_page& p) {
+  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
     ::draw_efficiency_graph(
         p, {fd_ratio, eff_with_phase, eff_no_phase, eff_illum, eff_spill, eff_block},
         {color_plot, special_plot});
@@ -103,7 +112,7 @@ void analysis_record::draw_efficiency_graph(const std::string& file_name) {
 
 void analysis_record::draw_displacement_graph(const std::string& file_name,
                                               int max_shift) {
-  append_to_page(file_name, page_error, [&](eps_page& p) {
+  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
     ::draw_displacement_graph(p, sweep_shift, eff_with_phase, fd_ratio[0], max_shift,
                               {color_plot, special_plot});
   });

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "output/whole_file.h"
 #include "run/analysis_record.h"
 #include "run/console_input.h"
 #include "run/page_output.h"
@@ -69,6 +72,20 @@ std::string take_output_name(int& arguments_left, char* argv[],
     name = ask_file_name("Output file (should be .EPS ): ");
   }
   return name;
+}
+
+/// The SVG page beside the EPS page `name`: its ".eps" (in any case)
+/// replaced by ".svg", or ".svg" added.
+std::string svg_name_for(const std::string& name) {
+  const std::string::size_type dot = name.find_last_of('.');
+  const std::string::size_type slash = name.find_last_of('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+      name.size() - dot == 4) {
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "eps") return name.substr(0, dot) + ".svg";
+  }
+  return name + ".svg";
 }
 
 /// Set once standard output has been found unwritable and said so.
@@ -188,10 +205,34 @@ void run_plot_request(analysis_record& record, char mode,
     record.page_error = errno != 0 ? errno : EIO;
     check_page(record, name);
   }
+  if (record.svg) {
+    const std::string svg_name = svg_name_for(name);
+    std::string failed, reason;
+    if (!write_whole_files({{svg_name, record.svg->text()}}, failed, reason)) {
+      std::cout << std::flush;
+      std::cerr << "parabeff: the page " << svg_name << " could not be written: " << reason
+                << "\n";
+      std::exit(1);
+    }
+    record.svg.reset();
+  }
   std::cout << "\n\n Use Ghostscript to view or print output file.\n";
 }
 
-int run_parabeff(int argc, char* argv[]) {
+int run_parabeff(int argc, char* argv_given[]) {
+  // --svg is taken out before the arguments are counted.
+  std::vector<char*> kept;
+  bool svg_pages = false;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv_given[i], "--svg") == 0) {
+      svg_pages = true;
+    } else {
+      kept.push_back(argv_given[i]);
+    }
+  }
+  kept.push_back(nullptr);
+  argc = static_cast<int>(kept.size()) - 1;
+  char** argv = kept.data();
   const int arguments = argc - 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -233,6 +274,7 @@ int run_parabeff(int argc, char* argv[]) {
   }
 
   analysis_record record;
+  record.svg_pages = svg_pages;
   record.print_banner(std::cout);
   record.ask_setup_questions();
 

@@ -1,0 +1,252 @@
+#include "plot/svg_page.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double MM = 2.834646;      ///< points per millimetre, as the EPS page has it
+constexpr double PAGE_HEIGHT = 792;  ///< letter page, points: y is turned round it
+
+std::string number(double value) {
+  if (!std::isfinite(value)) value = 0;
+  if (std::fabs(value) > 1e7) value = value > 0 ? 1e7 : -1e7;  // far off the page
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s(text);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+/// The SVG font attributes of a PostScript font name: the same faces where
+/// the viewer has them (the URW fonts that Ghostscript uses), else their
+/// usual stand-ins.
+std::string font_attributes(const std::string& name, int size) {
+  std::string family, weight, style;
+  if (name.rfind("Times", 0) == 0 || name == "Symbol") {
+    family = "'Nimbus Roman', 'Nimbus Roman No9 L', Times, 'Times New Roman', "
+             "'Liberation Serif', serif";
+  } else {
+    family = "'Nimbus Sans', 'Nimbus Sans L', Helvetica, Arial, 'Liberation Sans', "
+             "sans-serif";
+  }
+  if (name.find("Bold") != std::string::npos) weight = " font-weight=\"bold\"";
+  if (name.find("Italic") != std::string::npos) style = " font-style=\"italic\"";
+  return "font-family=\"" + family + "\" font-size=\"" + std::to_string(size) + "\"" + weight +
+         style;
+}
+
+/// Length of the UTF-8 sequence that starts with `c`, 0 for a byte that
+/// cannot start one.
+int sequence_length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::string xml_text(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int n = sequence_length(c);
+    bool valid = n > 0 && i + n <= text.size();
+    for (int k = 1; valid && k < n; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && n == 3) {
+      const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0) &&  // overlong, surrogate
+              !(c == 0xEF && c1 == 0xBF &&
+                static_cast<unsigned char>(text[i + 2]) >= 0xBE);  // U+FFFE, U+FFFF
+    }
+    if (valid && n == 4) {
+      const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    if (n == 1) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+          if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out.push_back(static_cast<char>(c));
+      }
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+svg_page::svg_page(const std::string& title) : title_(title) {}
+
+std::string svg_page::text() const {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
+         "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
+         "<title>" + xml_text(title_) + "</title>\n"
+         "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n" +
+         body_ + "</svg>\n";
+}
+
+void svg_page::device(double x, double y, double& dx, double& dy) const {
+  const matrix& m = now_.ctm;
+  dx = m.a * x + m.c * y + m.e;
+  dy = PAGE_HEIGHT - (m.b * x + m.d * y + m.f);
+}
+
+std::string svg_page::color_text() const {
+  char text[48];
+  std::snprintf(text, sizeof text, "rgb(%d,%d,%d)", static_cast<int>(std::lround(now_.r * 255)),
+                static_cast<int>(std::lround(now_.g * 255)),
+                static_cast<int>(std::lround(now_.b * 255)));
+  return text;
+}
+
+void svg_page::gsave() {
+  stack_.push_back(now_);
+  text_open_ = false;
+}
+
+void svg_page::grestore() {
+  if (!stack_.empty()) {
+    now_ = stack_.back();
+    stack_.pop_back();
+  }
+  text_open_ = false;
+}
+
+void svg_page::translate(double x, double y) {
+  matrix& m = now_.ctm;
+  m.e += m.a * x * MM + m.c * y * MM;
+  m.f += m.b * x * MM + m.d * y * MM;
+}
+
+void svg_page::rotate(int degrees) {
+  const double t = degrees * 3.14159265358979323846 / 180;
+  const double cs = std::cos(t), sn = std::sin(t);
+  matrix& m = now_.ctm;
+  const matrix old = m;
+  m.a = old.a * cs + old.c * sn;
+  m.b = old.b * cs + old.d * sn;
+  m.c = -old.a * sn + old.c * cs;
+  m.d = -old.b * sn + old.d * cs;
+}
+
+void svg_page::line_width(int points) { now_.width = points; }
+
+void svg_page::color(double r, double g, double b, bool on, const char*) {
+  if (!on) return;
+  now_.r = r;
+  now_.g = g;
+  now_.b = b;
+}
+
+void svg_page::dash(const int* lengths, int count, bool on, const char*) {
+  if (!on) return;
+  now_.dash.assign(lengths, lengths + count);
+}
+
+void svg_page::move_to(plot_point p) {
+  double dx, dy;
+  device(p.x * MM, p.y * MM, dx, dy);
+  now_.x = dx;
+  now_.y = PAGE_HEIGHT - dy;
+  now_.has_point = true;
+  now_.path += "M" + number(dx) + " " + number(dy);
+  text_open_ = false;
+}
+
+void svg_page::line_to(plot_point p, bool stroke_now) {
+  double dx, dy;
+  device(p.x * MM, p.y * MM, dx, dy);
+  now_.x = dx;
+  now_.y = PAGE_HEIGHT - dy;
+  now_.path += (now_.has_point ? "L" : "M") + number(dx) + " " + number(dy);
+  now_.has_point = true;
+  if (stroke_now) stroke();
+}
+
+void svg_page::move_to_text(double x, double y, const char*) { move_to({x, y}); }
+
+void svg_page::stroke() {
+  if (!now_.path.empty() && now_.path.find('L') != std::string::npos) {
+    body_ += "<path d=\"" + now_.path + "\" fill=\"none\" stroke=\"" + color_text() +
+             "\" stroke-width=\"" + std::to_string(now_.width) + "\"";
+    if (!now_.dash.empty()) {
+      body_ += " stroke-dasharray=\"";
+      for (size_t i = 0; i < now_.dash.size(); ++i) {
+        body_ += (i ? " " : "") + std::to_string(now_.dash[i]);
+      }
+      body_ += "\"";
+    }
+    body_ += "/>\n";
+  }
+  now_.path.clear();
+  now_.has_point = false;
+}
+
+void svg_page::circle(float radius) {
+  double cx, cy;
+  device(0, 0, cx, cy);
+  const double r = radius * MM * std::hypot(now_.ctm.a, now_.ctm.b);
+  body_ += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(r) +
+           "\" fill=\"none\" stroke=\"" + color_text() + "\" stroke-width=\"" +
+           std::to_string(now_.width) + "\"/>\n";
+  now_.path.clear();
+  now_.has_point = false;
+}
+
+void svg_page::font(const char* name, int size) {
+  now_.font = name;
+  now_.font_size = size;
+}
+
+void svg_page::add_text(const std::string& text, const std::string& font) {
+  const std::string span = "<tspan " + font + " fill=\"" + color_text() + "\">" +
+                           xml_text(text) + "</tspan>";
+  if (text_open_) {
+    // The current point has moved on past the text before: continue it.
+    body_.insert(body_.size() - 8, span);  // before "</text>\n"
+    return;
+  }
+  // Text at the current point (fixed on the page when it was set), turned
+  // as the current transformation turns, with the page's y turned round.
+  const matrix& m = now_.ctm;
+  const double x = now_.x, y = PAGE_HEIGHT - now_.y;
+  body_ += "<text xml:space=\"preserve\" transform=\"matrix(" + number(m.a) + " " +
+           number(-m.b) + " " + number(-m.c) + " " + number(m.d) + " " + number(x) + " " +
+           number(y) + ")\">" + span + "</text>\n";
+  text_open_ = true;
+}
+
+void svg_page::show(const std::string& text, const char*, const char*, const std::string*) {
+  add_text(text, font_attributes(now_.font, now_.font_size));
+}
+
+void svg_page::show_lambda(int size) {
+  now_.font = "Symbol";
+  now_.font_size = size;
+  add_text(" \xCE\xBB", font_attributes("Symbol", size));  // U+03BB, the wavelength sign
+}
+
+void svg_page::show_centered(const std::string&, const std::string& text, double y_inches,
+                             const std::string&, const std::string&) {
+  body_ += "<text xml:space=\"preserve\" x=\"306\" y=\"" + number(PAGE_HEIGHT - y_inches * 72) +
+           "\" text-anchor=\"middle\" " + font_attributes(now_.font, now_.font_size) +
+           " fill=\"" + color_text() + "\">" + xml_text(text) + "</text>\n";
+  text_open_ = false;
+}

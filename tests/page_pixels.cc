@@ -1,0 +1,104 @@
+#include "page_pixels.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+/// The next number of a PPM header, past blanks and "#" comment lines.
+bool header_number(std::istream& in, int& value) {
+  for (;;) {
+    in >> std::ws;
+    if (in.peek() != '#') break;
+    std::string comment;
+    std::getline(in, comment);
+  }
+  return static_cast<bool>(in >> value);
+}
+
+/// Reads a binary PPM (P6, maxval 255).
+picture read_ppm(const std::string& path) {
+  picture p;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  if (!(in >> magic) || magic != "P6" || !header_number(in, p.width) ||
+      !header_number(in, p.height) || !header_number(in, maxval) || maxval != 255) {
+    return picture();
+  }
+  in.get();
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+  if (!in) return picture();
+  return p;
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+}  // namespace
+
+bool picture::ink(int x, int y) const {
+  const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  return rgb[i] < 160 || rgb[i + 1] < 160 || rgb[i + 2] < 160;
+}
+
+bool have_renderers() {
+  return run("command -v gs > /dev/null 2>&1 && command -v rsvg-convert > /dev/null 2>&1 && "
+             "command -v pngtopnm > /dev/null 2>&1") == 0;
+}
+
+picture render_eps(const std::string& eps_path) {
+  const std::string ppm = eps_path + ".ppm";
+  if (run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r144 "
+          "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile='" + ppm + "' '" + eps_path +
+          "' > /dev/null 2>&1") != 0) {
+    return picture();
+  }
+  return read_ppm(ppm);
+}
+
+picture render_svg(const std::string& svg_path) {
+  const std::string png = svg_path + ".png", ppm = svg_path + ".ppm";
+  if (run("rsvg-convert -w 1100 -h 1340 -b white -o '" + png + "' '" + svg_path +
+          "' > /dev/null 2>&1 && pngtopnm '" + png + "' > '" + ppm + "' 2> /dev/null") != 0) {
+    return picture();
+  }
+  return read_ppm(ppm);
+}
+
+page_difference compare_pictures(const picture& a, const picture& b, int radius) {
+  page_difference difference;
+  if (a.width != b.width || a.height != b.height || a.width == 0) {
+    difference.share = 1;
+    difference.worst_tile = TILE * TILE;
+    return difference;
+  }
+  const int tiles_x = (a.width + TILE - 1) / TILE, tiles_y = (a.height + TILE - 1) / TILE;
+  std::vector<int> tiles(static_cast<size_t>(tiles_x) * tiles_y, 0);
+  auto share = [&](const picture& from, const picture& to) {
+    long ink = 0, alone = 0;
+    for (int y = 0; y < from.height; ++y) {
+      for (int x = 0; x < from.width; ++x) {
+        if (!from.ink(x, y)) continue;
+        ++ink;
+        bool near = false;
+        for (int dy = -radius; dy <= radius && !near; ++dy) {
+          for (int dx = -radius; dx <= radius && !near; ++dx) {
+            const int u = x + dx, v = y + dy;
+            near = u >= 0 && v >= 0 && u < to.width && v < to.height && to.ink(u, v);
+          }
+        }
+        if (!near) {
+          ++alone;
+          ++tiles[static_cast<size_t>(y / TILE) * tiles_x + x / TILE];
+        }
+      }
+    }
+    return ink == 0 ? 1.0 : static_cast<double>(alone) / ink;
+  };
+  const double ab = share(a, b), ba = share(b, a);
+  difference.share = ab > ba ? ab : ba;
+  for (int count : tiles) difference.worst_tile = count > difference.worst_tile ? count : difference.worst_tile;
+  return difference;
+}

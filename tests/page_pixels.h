@@ -1,0 +1,41 @@
+// Rendering a page's EPS with Ghostscript and its SVG with librsvg, and
+// comparing the two pictures.
+#ifndef PARABEFF_TESTS_PAGE_PIXELS_H_
+#define PARABEFF_TESTS_PAGE_PIXELS_H_
+
+#include <string>
+#include <vector>
+
+/// An RGB picture, row by row from the top.
+struct picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  bool ink(int x, int y) const;  ///< not near white
+};
+
+/// True when gs, rsvg-convert and pngtopnm are on the PATH.
+bool have_renderers();
+
+/// The EPS page rendered by Ghostscript (cropped to its bounding box) and
+/// the SVG page by rsvg-convert, both at 2 pixels a point; an empty picture
+/// when a renderer fails.
+picture render_eps(const std::string& eps_path);
+picture render_svg(const std::string& svg_path);
+
+/// Side of the squares in which unmatched ink is counted, pixels.
+constexpr int TILE = 32;
+
+/// How far two pictures of one page differ. Ink of one with no ink of the
+/// other within `radius` pixels is unmatched: `share` is the larger of the
+/// two unmatched shares of all ink, `worst_tile` the most unmatched pixels
+/// (of both pictures) in one TILE by TILE square. Where only antialiasing
+/// and the shapes of letters differ, both stay small: unmatched ink is
+/// thin and spread out; a curve left out or moved puts a whole width of
+/// line into the squares it crosses.
+struct page_difference {
+  double share = 0;
+  int worst_tile = 0;
+};
+page_difference compare_pictures(const picture& a, const picture& b, int radius);
+
+#endif  // PARABEFF_TESTS_PAGE_PIXELS_H_
