@@ -1,5 +1,7 @@
 #include "page_pixels.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,13 @@ picture read_ppm(const std::string& path) {
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
+/// A PNG file as a picture, through pngtopnm.
+picture read_png(const std::string& png) {
+  const std::string ppm = png + ".ppm";
+  if (run("pngtopnm '" + png + "' > '" + ppm + "' 2> /dev/null") != 0) return picture();
+  return read_ppm(ppm);
+}
+
 }  // namespace
 
 bool picture::ink(int x, int y) const {
@@ -58,13 +67,34 @@ picture render_eps(const std::string& eps_path) {
   return read_ppm(ppm);
 }
 
-picture render_svg(const std::string& svg_path) {
-  const std::string png = svg_path + ".png", ppm = svg_path + ".ppm";
-  if (run("rsvg-convert -w 1100 -h 1340 -b white -o '" + png + "' '" + svg_path +
-          "' > /dev/null 2>&1 && pngtopnm '" + png + "' > '" + ppm + "' 2> /dev/null") != 0) {
+picture render_svg(const std::string& svg_path, int width, int height) {
+  const std::string png = svg_path + ".png";
+  if (run("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) +
+          " -b white -o '" + png + "' '" + svg_path + "' > /dev/null 2>&1") != 0) {
     return picture();
   }
-  return read_ppm(ppm);
+  return read_png(png);
+}
+
+std::string chromium_path() {
+  for (const char* name : {"chromium", "chromium-browser"}) {
+    if (run(std::string("command -v ") + name + " > /dev/null 2>&1") == 0) return name;
+  }
+  return "";
+}
+
+picture chromium_screenshot(const std::string& svg_path, int width, int height) {
+  const std::string png = svg_path + ".chromium.png", profile = svg_path + ".profile";
+  // Without a sandbox only where it cannot start with one: as root.
+  const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+  if (run(chromium_path() + " --headless" + sandbox +
+          " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+          " --disable-component-update --disable-sync --user-data-dir='" + profile +
+          "' --window-size=" + std::to_string(width) + "," + std::to_string(height) +
+          " --screenshot='" + png + "' 'file://" + svg_path + "' > /dev/null 2>&1") != 0) {
+    return picture();
+  }
+  return read_png(png);
 }
 
 page_difference compare_pictures(const picture& a, const picture& b, int radius) {

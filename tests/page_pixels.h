@@ -20,7 +20,13 @@ bool have_renderers();
 /// the SVG page by rsvg-convert, both at 2 pixels a point; an empty picture
 /// when a renderer fails.
 picture render_eps(const std::string& eps_path);
-picture render_svg(const std::string& svg_path);
+picture render_svg(const std::string& svg_path, int width = 1100, int height = 1340);
+
+/// The path of Chromium (chromium or chromium-browser on the PATH), or "".
+std::string chromium_path();
+/// A screenshot of `svg_path` opened in headless Chromium in a window of
+/// `width` by `height` pixels; an empty picture when it fails.
+picture chromium_screenshot(const std::string& svg_path, int width, int height);
 
 /// Side of the squares in which unmatched ink is counted, pixels.
 constexpr int TILE = 32;

@@ -86,7 +86,7 @@ class Report : public ::testing::Test {
 TEST_F(Report, TheTablesAreParabeffsTableAndTheFilesReadBack) {
   const run_result r =
       report(dir, "--dish=20 --feed=1.5 --shift=-0.2 --fd=0.4 --csv=t.csv --json=t.json "
-                  "--sweep-csv=s.csv --eps=p.eps e.txt h.txt");
+                  "--sweep-csv=s.csv --eps=p.eps --svg=p.svg e.txt h.txt");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* piece : {"E-plane: 10 dB down at 62 degrees", "H-plane: 10 dB down at 67",
@@ -144,6 +144,9 @@ TEST_F(Report, TheTablesAreParabeffsTableAndTheFilesReadBack) {
   if (have_ghostscript()) {
     EXPECT_EQ(render_errors(dir.path("p.eps")), "");
   }
+  const std::string svg = read_file(dir.path("p.svg"));
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("<title>e.txt and h.txt</title>"), std::string::npos);
 }
 
 TEST_F(Report, UsageErrorsNameTheOptionAndWriteNothing) {

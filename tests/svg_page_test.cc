@@ -203,4 +203,29 @@ TEST(SvgPages, BesideEachEpsPageOfARun) {
   }
 }
 
+// A browser shows the page as librsvg does: the same curves in the same
+// places.
+TEST(SvgPages, OpenInHeadlessChromium) {
+  REQUIRE_TOOLS(have_renderers() && !chromium_path().empty(), "chromium, rsvg-convert or pngtopnm");
+  temp_dir dir;
+  write_sample(dir, "page", 1, "In a browser");
+  // 550 by 670 points at 96 pixels an inch.
+  const picture browser = chromium_screenshot(dir.path("page.svg"), 734, 894);
+  const picture reference = render_svg(dir.path("page.svg"), 734, 894);
+  ASSERT_GT(browser.width, 0);
+  const page_difference d = compare_pictures(browser, reference, RADIUS);
+  std::cout << "unmatched share " << d.share << ", worst square " << d.worst_tile << "\n";
+  EXPECT_LT(d.share, SAME_SHARE);
+  EXPECT_LT(d.worst_tile, SAME_TILE);
+  // The red sweep curve is there.
+  long red = 0;
+  for (int y = 0; y < browser.height; ++y) {
+    for (int x = 0; x < browser.width; ++x) {
+      const unsigned char* p = &browser.rgb[(static_cast<size_t>(y) * browser.width + x) * 3];
+      red += p[0] > 200 && p[1] < 80 && p[2] < 80;
+    }
+  }
+  EXPECT_GT(red, 1000);
+}
+
 }  // namespace

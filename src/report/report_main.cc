@@ -103,6 +103,10 @@ int main(int argc, char* argv[]) {
       files.push_back({page_name(options.eps_file, report, several),
                        report_page_eps(report, report_title(report))});
     }
+    if (!options.svg_file.empty()) {
+      files.push_back({page_name(options.svg_file, report, several),
+                       report_page_svg(report, report_title(report))});
+    }
   }
   std::string failed, reason;
   if (!write_whole_files(files, failed, reason)) {

@@ -6,6 +6,7 @@
 #include "analysis/phase_center.h"
 #include "plot/eps_page.h"
 #include "plot/graphs.h"
+#include "plot/svg_page.h"
 
 void draw_report_page(page& p, const feed_report& report, const std::string& title) {
   const feed_grid& feed = report.feed.grid;
@@ -34,6 +35,12 @@ std::string report_page_eps(const feed_report& report, const std::string& title)
   draw_report_page(p, report, title);
   p.end_document();
   return out.str();
+}
+
+std::string report_page_svg(const feed_report& report, const std::string& title) {
+  svg_page p(title);
+  draw_report_page(p, report, title);
+  return p.text();
 }
 
 std::string report_title(const feed_report& report) {

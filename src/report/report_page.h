@@ -14,6 +14,9 @@ void draw_report_page(page& p, const feed_report& report, const std::string& tit
 /// The page as EPS text.
 std::string report_page_eps(const feed_report& report, const std::string& title);
 
+/// The page as SVG text.
+std::string report_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 
