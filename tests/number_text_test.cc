@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/number_text.h"
 #include "plot/eps_primitives.h"
 #include "run/console_number.h"
 
@@ -63,6 +64,25 @@ TEST(EpsNumber, IsPrintfsGeneralTextWithNDigits) {
       std::snprintf(reference, sizeof reference, "%.*g", digits, value);
       ASSERT_EQ(fast.str(), reference) << "digits " << digits << " value " << value;
     }
+  }
+}
+
+// The texts made with printf alone (the web build's) are the same.
+TEST(NumberText, PrintfTextsAreTheStandardLibrarysTexts) {
+  for (double value : table_of_values()) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e300) continue;
+    char a[NUMBER_TEXT_SIZE], b[NUMBER_TEXT_SIZE];
+    for (int digits : {1, 2, 3, 4, 6}) {
+      ASSERT_EQ(std::string(a, general_text(a, value, digits)),
+                std::string(b, printf_general_text(b, value, digits)))
+          << value;
+    }
+    for (int decimals : {0, 2, 3, 4}) {
+      ASSERT_EQ(std::string(a, fixed_text(a, value, decimals)),
+                std::string(b, printf_fixed_text(b, value, decimals)))
+          << value;
+    }
+    ASSERT_EQ(shortest_fixed_text(value), printf_shortest_fixed_text(value)) << value;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/bor1_budget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -53,17 +54,22 @@ struct grid_geometry {
 bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
                                 const grid& e_error, const grid& h_error,
                                 double half_angle, double blockage) {
+  static const grid_geometry geometry;
+  // The fields are needed up to the whole degree at or above the half-angle;
+  // the spillover's whole power over all angles.
+  const int last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
   double both_sin[GRID_SIZE], co_sin[GRID_SIZE], cross_sin[GRID_SIZE];
   double co_tan[GRID_SIZE];
   std::complex<double> co_field_tan[GRID_SIZE];
-  static const grid_geometry geometry;
   for (int i = 0; i < GRID_SIZE; ++i) {
+    both_sin[i] = (e_power[i] + h_power[i]) * geometry.sin_full[i];
+  }
+  for (int i = 0; i <= last; ++i) {
     const double s = geometry.sin_full[i], t = geometry.tan_half[i];
     const int k = i <= 100 ? i : 100;  // phase errors are known to 100 degrees
     const std::complex<double> ee = std::polar(std::sqrt(e_power[i]), e_error[k]);
     const std::complex<double> eh = std::polar(std::sqrt(h_power[i]), h_error[k]);
     const std::complex<double> co = (ee + eh) * 0.5, xp = (ee - eh) * 0.5;
-    both_sin[i] = (e_power[i] + h_power[i]) * s;
     co_sin[i] = std::norm(co) * s;
     cross_sin[i] = std::norm(xp) * s;
     co_tan[i] = std::abs(co) * t;

@@ -51,52 +51,77 @@ double half_angle_of(double fd_ratio) {
 
 namespace {
 
-/// dish_at, with the BOR1 budget worked out only when `with_bor1`.
-bool figures_at(const feed_grid& feed, const budget_request& request, double half_angle,
-                double shift, bool with_bor1, dish_figures& figures) {
-  grid e_error = {}, h_error = {}, mean = {}, inphase = {};
-  phase_error_for_shift(feed.e_phase, feed.h_phase, shift, e_error, h_error);
-  combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
-  strip_table strips;
-  compute_strips(mean, inphase, strips);
-  figures = dish_figures();
-  figures.half_angle = half_angle;
-  figures.shift = shift;
-  if (efficiency_at(strips, mean, request.dish_diameter, request.feed_diameter, half_angle,
-                    figures.classic) != efficiency_fault::none) {
-    return false;
+/// The figures of one feed for many dishes and shifts: what a shift does not
+/// change (the power of both planes, its strips) is worked out once; a shift
+/// changes the phase errors and the in-phase strips up to the half-angle.
+class feed_evaluator {
+ public:
+  feed_evaluator(const feed_grid& feed, const budget_request& request)
+      : feed_(feed), request_(request) {
+    grid e_error = {}, h_error = {}, inphase = {};
+    combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean_, inphase);
+    compute_strips(mean_, inphase, strips_);
   }
-  figures.fd_ratio = figures.classic.fd_ratio;
-  figures.edge_db = figures.classic.edge_db;
-  figures.rim_db =
-      figures.edge_db + 20 * std::log10((1 + std::cos(half_angle * PI / 180)) / 2);
-  if (with_bor1) {
-    figures.bor1 = compute_bor1_budget(feed.e_power, feed.h_power, e_error, h_error,
-                                       half_angle, figures.classic.block);
+
+  /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
+  bool figures(double half_angle, double shift, bool with_bor1, dish_figures& figures) {
+    const int whole = static_cast<int>(half_angle);
+    grid e_error = {}, h_error = {}, inphase = {};
+    phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
+    for (int i = 0; i <= whole; ++i) {
+      const double r = (feed_.e_power[i] * std::cos(e_error[i]) +
+                        feed_.h_power[i] * std::cos(h_error[i])) *
+                       0.5;
+      inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
+    }
+    compute_inphase_strips(inphase, whole, strips_);
+    figures = dish_figures();
+    figures.half_angle = half_angle;
+    figures.shift = shift;
+    if (efficiency_at(strips_, mean_, request_.dish_diameter, request_.feed_diameter,
+                      half_angle, figures.classic) != efficiency_fault::none) {
+      return false;
+    }
+    figures.fd_ratio = figures.classic.fd_ratio;
+    figures.edge_db = figures.classic.edge_db;
+    figures.rim_db =
+        figures.edge_db + 20 * std::log10((1 + std::cos(half_angle * PI / 180)) / 2);
+    if (with_bor1) {
+      figures.bor1 = compute_bor1_budget(feed_.e_power, feed_.h_power, e_error, h_error,
+                                         half_angle, figures.classic.block);
+    }
+    figures.classic_gain_dbi =
+        dish_gain_dbi(figures.classic.with_phase, request_.dish_diameter);
+    figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
+    return true;
   }
-  figures.classic_gain_dbi = dish_gain_dbi(figures.classic.with_phase, request.dish_diameter);
-  figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request.dish_diameter);
-  return true;
-}
+
+ private:
+  const feed_grid& feed_;
+  const budget_request& request_;
+  grid mean_;
+  strip_table strips_;
+};
 
 }  // namespace
 
 bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
              double shift, dish_figures& figures) {
-  return figures_at(feed, request, half_angle, shift, true, figures);
+  return feed_evaluator(feed, request).figures(half_angle, shift, true, figures);
 }
 
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
+  feed_evaluator evaluator(feed, request);
   auto value = [&](double shift) {
     dish_figures figures;
-    if (!figures_at(feed, request, half_angle, shift, bor1, figures)) return -1.0;
+    if (!evaluator.figures(half_angle, shift, bor1, figures)) return -1.0;
     const double v = measure(figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
-  constexpr double STEP = 0.05;  // the scan runs over +-80 steps
+  constexpr double STEP = 0.1;  // the scan runs over +-40 steps
   double best = 0, best_value = value(0);
-  for (int i = -80; i <= 80; ++i) {
+  for (int i = -40; i <= 40; ++i) {
     const double shift = i * STEP;
     const double v = value(shift);
     if (v > best_value) {
@@ -131,11 +156,12 @@ feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request) 
   feed_budget result;
   result.estimate =
       estimate_phase_center(feed.e_power, feed.e_phase, feed.h_power, feed.h_phase);
+  feed_evaluator evaluator(feed, request);
   auto rows_at = [&](double shift) {
     std::vector<dish_figures> rows;
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
       dish_figures row;
-      if (!dish_at(feed, request, k, shift, row)) {
+      if (!evaluator.figures(k, shift, true, row)) {
         result.fault = efficiency_fault::not_finite;
         result.fault_half_angle = k;
         return std::vector<dish_figures>();

@@ -84,7 +84,7 @@ bool dish_at(const feed_grid& feed, const budget_request& request, double half_a
 
 /// The shift (wavelengths) that maximises the classic efficiency with phase
 /// error (`bor1` false) or the BOR1 aperture efficiency (true) of a dish of
-/// `half_angle` degrees: a scan of +-4 wavelengths in steps of 0.05, then a
+/// `half_angle` degrees: a scan of +-4 wavelengths in steps of 0.1, then a
 /// golden-section search round the best step, to 1e-6 wavelengths.
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1);

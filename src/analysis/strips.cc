@@ -18,11 +18,24 @@ struct strip_geometry {
   double sin_full[GRID_SIZE] = {};
 };
 
+const strip_geometry& geometry() {
+  static const strip_geometry cached;
+  return cached;
+}
+
 }  // namespace
+
+void compute_inphase_strips(const grid& inphase_amplitude, int last, strip_table& strips) {
+  const strip_geometry& g = geometry();
+  for (int i = 1; i <= last; ++i) {
+    const double q = (inphase_amplitude[i - 1] + inphase_amplitude[i]) * 0.5;
+    strips.inphase[i] = g.tan_half[i] * q;
+  }
+}
 
 void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
                     strip_table& strips) {
-  static const strip_geometry geometry;
+  const strip_geometry& g = geometry();
   double sum = 0.0;
   strips.aperture[0] = strips.power[0] = strips.inphase[0] = 0.0;
   for (int i = 1; i < GRID_SIZE; ++i) {
@@ -30,9 +43,9 @@ void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
         (mean_amplitude[i - 1] + mean_amplitude[i]) * 0.5;
     const double q =
         (inphase_amplitude[i - 1] + inphase_amplitude[i]) * 0.5;
-    strips.aperture[i] = geometry.tan_half[i] * m;
-    strips.power[i] = geometry.sin_full[i] * m * m;
-    strips.inphase[i] = geometry.tan_half[i] * q;
+    strips.aperture[i] = g.tan_half[i] * m;
+    strips.power[i] = g.sin_full[i] * m * m;
+    strips.inphase[i] = g.tan_half[i] * q;
     sum += strips.power[i];
   }
   strips.total_power = sum / DEG_PER_RAD;

@@ -17,4 +17,10 @@ struct strip_table {
 void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
                     strip_table& strips);
 
+/// Rewrites only the in-phase strips 1..`last` of `strips` from
+/// `inphase_amplitude` (entries 0..`last` read): what a new feed shift
+/// changes, when the dish's strips end at `last`. The same values as
+/// compute_strips gives.
+void compute_inphase_strips(const grid& inphase_amplitude, int last, strip_table& strips);
+
 #endif  // PARABEFF_ANALYSIS_STRIPS_H_

@@ -1,10 +1,11 @@
 #include "plot/eps_primitives.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <iomanip>
 #include <limits>
+
+#include "output/number_text.h"
 
 double limited(double coordinate) {
   if (coordinate > MAX_COORDINATE) return MAX_COORDINATE;
@@ -28,12 +29,10 @@ float single(double value) {
 // of printf's %.Ng, several times faster than the stream's own conversion.
 std::ostream& operator<<(std::ostream& out, eps_real number) {
   if (!std::isfinite(number.value)) return out << 0;
-  char text[64];
-  const int digits = out.precision() > 0 ? static_cast<int>(out.precision()) : 1;
-  const std::to_chars_result result =
-      std::to_chars(text, text + sizeof text, number.value,
-                    std::chars_format::general, digits);
-  return out.write(text, result.ptr - text);
+  char text[NUMBER_TEXT_SIZE];
+  int digits = out.precision() > 0 ? static_cast<int>(out.precision()) : 1;
+  if (digits > 17) digits = 17;
+  return out.write(text, general_text(text, number.value, digits) - text);
 }
 
 void set_digits(std::ostream& out, int digits) {
@@ -42,10 +41,8 @@ void set_digits(std::ostream& out, int digits) {
 
 std::string general_text(double value, int digits) {
   if (!std::isfinite(value)) return "0";
-  char text[64];
-  const std::to_chars_result result = std::to_chars(
-      text, text + sizeof text, value, std::chars_format::general, digits);
-  return std::string(text, result.ptr);
+  char text[NUMBER_TEXT_SIZE];
+  return std::string(text, general_text(text, value, digits));
 }
 
 std::ofstream open_for_append(const std::string& file_name) {

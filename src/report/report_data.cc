@@ -1,6 +1,7 @@
 #include "report/report_data.h"
 
-#include <charconv>
+#include "output/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -137,10 +138,7 @@ void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
 std::string decimal_text(double value) {
   if (!std::isfinite(value)) return "";
   if (value == 0) return "0";
-  char text[400];
-  const std::to_chars_result r =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return std::string(text, r.ptr);
+  return shortest_fixed_text(value);
 }
 
 std::string rows_csv(const std::vector<feed_report>& reports) {

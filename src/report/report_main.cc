@@ -1,33 +1,25 @@
-// parabeff-report: the answer in one command.
+// parabeff-report: the answer in one command. Errors become messages and
+// exit codes here: 1 for an input that cannot be used or a file that cannot
+// be written, 2 for a usage error.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "output/whole_file.h"
-#include "report/feed_report.h"
 #include "report/report_data.h"
-#include "report/report_inputs.h"
 #include "report/report_options.h"
-#include "report/report_page.h"
+#include "report/report_run.h"
 
 namespace {
 
 constexpr int USAGE_ERROR = 2;
 
-/// `base` with the frequency before its extension, for the page of one of
-/// several frequencies.
-std::string page_name(const std::string& base, const feed_report& report, bool several) {
-  if (!several) return base;
-  char mhz[48];
-  std::snprintf(mhz, sizeof mhz, "_%.10gMHz", report.feed.mhz);
-  const std::string::size_type dot = base.find_last_of('.');
-  const std::string::size_type slash = base.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return base + mhz;
-  return base.substr(0, dot) + mhz + base.substr(dot);
+int usage_error(const std::string& message) {
+  std::cerr << "parabeff-report: " << message << "\n"
+            << "Try 'parabeff-report --help' for more information.\n";
+  return USAGE_ERROR;
 }
 
 int fail(const std::string& message) {
@@ -47,74 +39,32 @@ int main(int argc, char* argv[]) {
       std::cout << "parabeff-report 1.1\n";
       return 0;
     case parsed_options::kind::usage_error:
-      std::cerr << "parabeff-report: " << parsed.error << "\n"
-                << "Try 'parabeff-report --help' for more information.\n";
-      return USAGE_ERROR;
+      return usage_error(parsed.error);
     case parsed_options::kind::run:
       break;
   }
   const report_options& options = parsed.options;
-  loaded_feeds loaded;
-  if (!options.nec_file.empty()) {
-    std::ifstream in(options.nec_file);
-    if (!in.is_open()) {
-      return fail(options.nec_file + ": cannot be opened: " + std::strerror(errno));
-    }
-    loaded = load_nec_output(in, options.nec_file, options.cuts);
-  } else {
-    std::ifstream e(options.e_file), h(options.h_file);
-    if (!e.is_open()) return fail(options.e_file + ": cannot be opened: " + std::strerror(errno));
-    if (!h.is_open()) return fail(options.h_file + ": cannot be opened: " + std::strerror(errno));
-    loaded = load_pattern_files(e, options.e_file, h, options.h_file,
-                                options.nec_sign ? -1.0f : 1.0f);
+  std::ifstream e, h, nec;
+  for (auto [stream, name] : {std::make_pair(&nec, &options.nec_file),
+                              std::make_pair(&e, &options.e_file),
+                              std::make_pair(&h, &options.h_file)}) {
+    if (name->empty()) continue;
+    stream->open(*name);
+    if (!stream->is_open()) return fail(*name + ": cannot be opened: " + std::strerror(errno));
   }
-  if (!loaded.error.empty()) return fail(loaded.error);
-  for (const std::string& warning : loaded.warnings) {
+  const report_outcome outcome = run_report(options, &e, &h, &nec);
+  for (const std::string& warning : outcome.warnings) {
     std::cerr << "parabeff-report: warning: " << warning << "\n";
   }
-  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(options.frequency_mhz > 0)) {
-    for (const report_feed& feed : loaded.feeds) {
-      if (!(feed.mhz > 0)) {
-        std::cerr << "parabeff-report: sizes in metres need the frequency (--frequency)\n";
-        return USAGE_ERROR;
-      }
-    }
-  }
-  std::vector<feed_report> reports;
-  for (const report_feed& feed : loaded.feeds) {
-    feed_report report;
-    const std::string fault = evaluate_report(feed, options, report);
-    if (!fault.empty()) return fail(fault);
-    reports.push_back(report);
-  }
-
-  report_sources sources{options.e_file, options.h_file, options.nec_file, options.nec_sign};
-  std::vector<file_text> files;
-  if (!options.csv_file.empty()) files.push_back({options.csv_file, rows_csv(reports)});
-  if (!options.sweep_csv_file.empty()) {
-    files.push_back({options.sweep_csv_file, sweep_csv(reports)});
-  }
-  if (!options.json_file.empty()) {
-    files.push_back({options.json_file, report_json(reports, sources)});
-  }
-  for (const feed_report& report : reports) {
-    const bool several = reports.size() > 1;
-    if (!options.eps_file.empty()) {
-      files.push_back({page_name(options.eps_file, report, several),
-                       report_page_eps(report, report_title(report))});
-    }
-    if (!options.svg_file.empty()) {
-      files.push_back({page_name(options.svg_file, report, several),
-                       report_page_svg(report, report_title(report))});
-    }
-  }
+  if (outcome.usage) return usage_error(outcome.error);
+  if (!outcome.error.empty()) return fail(outcome.error);
   std::string failed, reason;
-  if (!write_whole_files(files, failed, reason)) {
+  if (!write_whole_files(outcome.files, failed, reason)) {
     return fail("parabeff-report: " + failed + " could not be written: " + reason +
                 "; no file was written");
   }
-  std::cout << summary_text(reports);
-  for (const file_text& file : files) std::cout << "wrote " << file.first << "\n";
+  std::cout << summary_text(outcome.reports);
+  for (const file_text& file : outcome.files) std::cout << "wrote " << file.first << "\n";
   std::cout.flush();
   if (!std::cout) return fail("parabeff-report: standard output could not be written");
   return 0;

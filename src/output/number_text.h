@@ -1,0 +1,29 @@
+// The texts of real numbers in the files and on the console: exactly those
+// of C's printf in the C locale.
+#ifndef PARABEFF_OUTPUT_NUMBER_TEXT_H_
+#define PARABEFF_OUTPUT_NUMBER_TEXT_H_
+
+#include <string>
+
+/// Room that any text below needs, characters.
+constexpr int NUMBER_TEXT_SIZE = 400;
+
+/// Writes `value` (finite) as printf's "%.*g" with `digits` (1 to 17)
+/// significant digits into `out` and returns the end of the text.
+char* general_text(char* out, double value, int digits);
+
+/// Writes `value` (finite, magnitude below 1e300) as printf's "%.*f" with
+/// `decimals` (0 to 17) decimals into `out` and returns the end of the text.
+char* fixed_text(char* out, double value, int decimals);
+
+/// `value` (finite) in fixed notation with the fewest digits that read back
+/// as the same double.
+std::string shortest_fixed_text(double value);
+
+/// The same three texts made with printf and strtod alone: what the
+/// functions above use where the library has no std::to_chars for doubles.
+char* printf_general_text(char* out, double value, int digits);
+char* printf_fixed_text(char* out, double value, int decimals);
+std::string printf_shortest_fixed_text(double value);
+
+#endif  // PARABEFF_OUTPUT_NUMBER_TEXT_H_

@@ -1,0 +1,80 @@
+#include "report/report_run.h"
+
+#include <cstdio>
+
+#include "report/report_data.h"
+#include "report/report_inputs.h"
+#include "report/report_page.h"
+
+namespace {
+
+/// `base` with the frequency before its extension, for the page of one of
+/// several frequencies.
+std::string page_name(const std::string& base, const feed_report& report, bool several) {
+  if (!several) return base;
+  char mhz[48];
+  std::snprintf(mhz, sizeof mhz, "_%.10gMHz", report.feed.mhz);
+  const std::string::size_type dot = base.find_last_of('.');
+  const std::string::size_type slash = base.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return base + mhz;
+  return base.substr(0, dot) + mhz + base.substr(dot);
+}
+
+}  // namespace
+
+report_outcome run_report(const report_options& options, std::istream* e_in,
+                          std::istream* h_in, std::istream* nec_in) {
+  report_outcome outcome;
+  const loaded_feeds loaded =
+      options.nec_file.empty()
+          ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file,
+                               options.nec_sign ? -1.0f : 1.0f)
+          : load_nec_output(*nec_in, options.nec_file, options.cuts);
+  outcome.warnings = loaded.warnings;
+  if (!loaded.error.empty()) {
+    outcome.error = loaded.error;
+    return outcome;
+  }
+  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(options.frequency_mhz > 0)) {
+    for (const report_feed& feed : loaded.feeds) {
+      if (!(feed.mhz > 0)) {
+        outcome.error = "sizes in metres need the frequency (--frequency)";
+        outcome.usage = true;
+        return outcome;
+      }
+    }
+  }
+  for (const report_feed& feed : loaded.feeds) {
+    feed_report report;
+    const std::string fault = evaluate_report(feed, options, report);
+    if (!fault.empty()) {
+      outcome.error = fault;
+      outcome.reports.clear();
+      return outcome;
+    }
+    outcome.reports.push_back(report);
+  }
+  const std::vector<feed_report>& reports = outcome.reports;
+  const report_sources sources{options.e_file, options.h_file, options.nec_file,
+                               options.nec_sign};
+  std::vector<file_text>& files = outcome.files;
+  if (!options.csv_file.empty()) files.push_back({options.csv_file, rows_csv(reports)});
+  if (!options.sweep_csv_file.empty()) {
+    files.push_back({options.sweep_csv_file, sweep_csv(reports)});
+  }
+  if (!options.json_file.empty()) {
+    files.push_back({options.json_file, report_json(reports, sources)});
+  }
+  const bool several = reports.size() > 1;
+  for (const feed_report& report : reports) {
+    if (!options.eps_file.empty()) {
+      files.push_back({page_name(options.eps_file, report, several),
+                       report_page_eps(report, report_title(report))});
+    }
+    if (!options.svg_file.empty()) {
+      files.push_back({page_name(options.svg_file, report, several),
+                       report_page_svg(report, report_title(report))});
+    }
+  }
+  return outcome;
+}
