@@ -1,55 +1,46 @@
 #!/usr/bin/env bash
-# Times a whole scripted parabeff run (both example pattern files, one E and
-# one P request) beside the bare start-up of a C++ program that only prints a
-# line, both in one run of this script; then runs of 10, 100 and 1000 plot
-# requests, to show that the cost of a request stays flat.
+# Times whole parabeff runs beside the bare start-up of a C++ program that
+# only prints a line (g++ -O2, dynamically linked), as ratios of the medians
+# of paired runs (bare, parabeff, bare, parabeff, ...):
+#   - the example run (both example pattern files, one E and one P request);
+#   - each further request: 41 requests against 1, the difference over 40.
+# Goals: the example run at most 1.45 bare start-ups, each further request at
+# most 0.15.
 #
-#   bash bench/time_run.sh [BUILD-DIR]     (default: build-release)
+#   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
+runs=${2:-301}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPARABEFF_TESTS=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target parabeff > /dev/null
 program=$build/parabeff
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$root/examples/e_plane.txt" "$root/examples/h_plane.txt" .
+cp "$root/examples/e_plane.txt" "$root/examples/h_plane.txt" "$root/examples/answers.txt" .
 printf '#include <iostream>\nint main() { std::cout << "ready" << std::endl; }\n' > bare.cc
 g++ -O2 -o bare bare.cc
+g++ -O2 -o pair_timer "$root/bench/pair_timer.cc"
+: > empty.txt
 
-# One E request and one P request.
-printf 'P\n20\n1.5\nE\nfirst.eps\nE request\nY\n-0.2\nP\nsecond.eps\nP request\nY\n120\n2\nQ\n' > answers.txt
-
-# Microseconds per run of "$@" < $input, over $runs runs.
-per_run() {
-  local runs=$1 input=$2
-  shift 2
-  local start end
-  start=$(date +%s%N)
-  for ((i = 0; i < runs; i++)); do "$@" < "$input" > /dev/null 2>&1; done
-  end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000))
-}
-
-runs=200
-bare=$(per_run $runs /dev/null ./bare)
-whole=$(per_run $runs answers.txt "$program" e_plane.txt h_plane.txt)
-echo "bare C++ start-up:               $bare us"
-echo "whole run (read both, E and P):  $whole us  ($(awk "BEGIN { printf \"%.1f\", $whole / $bare }") x bare)"
-
-# Many E requests to one file name.
+# Requests: mode E to one page name, after the set-up answers.
 requests() {
-  local n=$1
   printf 'P\n20\n1.5\n'
-  for ((r = 0; r < n; r++)); do printf 'E\npage.eps\nrequest\nN\n-0.2\n'; done
+  for ((r = 0; r < $1; r++)); do printf 'E\npage.eps\nrequest\nN\n-0.2\n'; done
   printf 'Q\n'
 }
-for n in 10 100 1000; do requests $n > many-$n.txt; done
-t10=$(per_run 5 many-10.txt "$program" e_plane.txt h_plane.txt)
-t100=$(per_run 5 many-100.txt "$program" e_plane.txt h_plane.txt)
-t1000=$(per_run 2 many-1000.txt "$program" e_plane.txt h_plane.txt)
-echo "10 E requests:    $t10 us"
-echo "100 E requests:   $t100 us  ($(((t100 - t10) / 90)) us a request)"
-echo "1000 E requests:  $t1000 us  ($(((t1000 - t100) / 900)) us a request)"
+requests 1 > one.txt
+requests 41 > many.txt
+
+read -r bare whole ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
+  "$program" e_plane.txt h_plane.txt example.eps)
+read -r _ one one_ratio < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
+  "$program" e_plane.txt h_plane.txt)
+read -r _ many many_ratio < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
+  "$program" e_plane.txt h_plane.txt)
+per_request=$(awk "BEGIN { printf \"%.3f\", ($many_ratio - $one_ratio) / 40 }")
+echo "bare C++ start-up:               $bare us (median)"
+echo "example run (read both, E and P): $whole us = $ratio bare start-ups (goal 1.45)"
+echo "each further request:            $per_request bare start-ups (goal 0.15)"

@@ -74,6 +74,7 @@ TEST(EpsPoint, MovetoAndLinetoTexts) {
   page.digits(4);
   page.line_to({-1.3113e-06, 22.49999}, true);
   page.line_to({1, 2});
+  page.finish();
   EXPECT_EQ(out.str(),
             "30 mm 0 mm moveto\n-1.311e-06 mm 22.5 mm lineto stroke\n1 mm 2 mm lineto\n");
 }
@@ -83,6 +84,7 @@ TEST(EpsPoint, CoordinatesStayWithinWhatAViewerCanScale) {
   eps_page page(out);
   page.move_to({1e40, -1e300});
   page.line_to({NOT_A_NUMBER, 1e30});
+  page.finish();
   EXPECT_EQ(out.str(), "1e+30 mm -1e+30 mm moveto\n0 mm 1e+30 mm lineto\n");
 }
 

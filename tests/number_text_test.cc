@@ -34,6 +34,15 @@ std::vector<double> table_of_values() {
       values.push_back(-tie);
     }
   }
+  // Powers of ten, where the exponent changes, and their neighbours.
+  for (int k = -6; k <= 16; ++k) {
+    const double p = std::pow(10.0, k);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 9.5 * p, 9.95 * p,
+                     9.9995 * p, 0.99999999 * p}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
   std::mt19937_64 random(2026);
   std::uniform_real_distribution<double> mantissa(-1000, 1000);
   std::uniform_int_distribution<int> exponent(-12, 12);
@@ -67,17 +76,19 @@ TEST(EpsNumber, IsPrintfsGeneralTextWithNDigits) {
   }
 }
 
-// The texts made with printf alone (the web build's) are the same.
+// The fast texts, and those made with printf alone (the web build's), are
+// the exact texts of the standard library, at every precision the fast path
+// takes and past it.
 TEST(NumberText, PrintfTextsAreTheStandardLibrarysTexts) {
   for (double value : table_of_values()) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e300) continue;
     char a[NUMBER_TEXT_SIZE], b[NUMBER_TEXT_SIZE];
-    for (int digits : {1, 2, 3, 4, 6}) {
+    for (int digits = 1; digits <= 16; ++digits) {
       ASSERT_EQ(std::string(a, general_text(a, value, digits)),
                 std::string(b, printf_general_text(b, value, digits)))
           << value;
     }
-    for (int decimals : {0, 2, 3, 4}) {
+    for (int decimals = 0; decimals <= 16; ++decimals) {
       ASSERT_EQ(std::string(a, fixed_text(a, value, decimals)),
                 std::string(b, printf_fixed_text(b, value, decimals)))
           << value;

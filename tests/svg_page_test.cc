@@ -87,6 +87,7 @@ void write_sample(const temp_dir& dir, const std::string& name, int kind,
   e.begin_document(title);
   draw_sample(e, kind, title);
   e.end_document();
+  e.finish();
   dir.write(name + ".eps", eps.str());
   svg_page s(title);
   draw_sample(s, kind, title);

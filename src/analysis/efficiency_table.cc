@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/phase_center.h"
 #include "analysis/strips.h"
 
 efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
@@ -98,4 +99,44 @@ shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
     step.fault = efficiency_fault::not_finite;
   }
   return step;
+}
+
+sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power,
+                                        const grid& e_phase, const grid& h_phase,
+                                        grid& e_error, grid& h_error, double half_angle,
+                                        int largest_shift) {
+  sweep_result sweep;
+  const int whole = static_cast<int>(half_angle);
+  grid mean, inphase;
+  combine_planes(e_power, h_power, e_error, h_error, mean, inphase);
+  strip_table strips;
+  compute_strips(mean, inphase, strips);
+  const double t = std::tan(half_angle / (2 * DEG_PER_RAD));
+  sweep.fd_ratio = 1 / (4 * t);
+  const double c = 2 / (t * t);
+  for (int s = 0; s < SWEEP_SIZE; ++s) {
+    const double shift = (2 * s * 0.01 - 1) * largest_shift;
+    phase_error_for_shift(e_phase, h_phase, shift, e_error, h_error);
+    for (int i = 0; i <= whole; ++i) {
+      const double r = (e_power[i] * std::cos(e_error[i]) + h_power[i] * std::cos(h_error[i])) * 0.5;
+      inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
+    }
+    compute_inphase_strips(inphase, whole, strips);
+    double sum_b = 0;
+    for (int i = 1; i <= whole; ++i) sum_b += strips.inphase[i];
+    sum_b /= DEG_PER_RAD;
+    if (!(mean[whole] > 0)) {
+      sweep.fault = efficiency_fault::zero_edge;
+      sweep.fault_step = s;
+      return sweep;
+    }
+    sweep.shift[s] = shift;
+    sweep.efficiency[s] = c * sum_b * sum_b / strips.total_power;
+    if (!std::isfinite(sweep.efficiency[s]) || !std::isfinite(sweep.fd_ratio)) {
+      sweep.fault = efficiency_fault::not_finite;
+      sweep.fault_step = s;
+      return sweep;
+    }
+  }
+  return sweep;
 }

@@ -71,4 +71,26 @@ shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
                                           const grid& inphase_amplitude,
                                           double half_angle);
 
+/// The displacement sweep of a dish of `half_angle` degrees: step s
+/// (0..100) shifts the feed by (2 s / 100 - 1) x `largest_shift`
+/// wavelengths. Each step gives what phase_error_for_shift, combine_planes
+/// and compute_shift_efficiency give, to the last bit; only what moves with
+/// the shift is worked out again (the in-phase amplitude up to the
+/// half-angle; the power and its strips do not move).
+struct sweep_result {
+  double shift[SWEEP_SIZE] = {};
+  double efficiency[SWEEP_SIZE] = {};
+  double fd_ratio = 0;
+  efficiency_fault fault = efficiency_fault::none;
+  int fault_step = 0;  ///< the step of the fault
+};
+
+/// `e_error` and `h_error` are the phase-error tables to work in (entries
+/// 0..100 are written, as the last step leaves them; 101..180 are read as
+/// they are). Stops at the first step with a fault.
+sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power,
+                                        const grid& e_phase, const grid& h_phase,
+                                        grid& e_error, grid& h_error, double half_angle,
+                                        int largest_shift);
+
 #endif  // PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_

@@ -1,5 +1,6 @@
 #include "output/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,109 @@ std::string printf_shortest_fixed_text(double value) {
   return result;
 }
 
+namespace {
+
+/// 10^0 .. 10^22: every one exact as a double.
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// Below this a double and its fraction are exact: 2^52.
+constexpr double EXACT_INTEGERS = 4503599627370496.0;
+
+/// Rounds `scaled` (0 <= scaled < 2^52, the product of the value and a power
+/// of ten, off the exact product by half a unit in its last place at most)
+/// to the nearest whole number, as the exact product would round. Returns
+/// false where the two could round differently: a product too near a half.
+bool round_scaled(double scaled, unsigned long long& whole) {
+  const double floor_part = std::floor(scaled);
+  const double fraction = scaled - floor_part;  // exact below 2^52
+  const double unit = std::max(scaled * 2.3e-16, 5e-324);  // one unit in the last place, or more
+  if (std::fabs(fraction - 0.5) <= unit) return false;
+  whole = static_cast<unsigned long long>(floor_part) + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
+/// Writes `whole` with a point before its last `decimals` digits (and at
+/// least one digit before the point).
+char* write_scaled(char* out, unsigned long long whole, int decimals) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (n < decimals + 1) digits[n++] = '0';
+  for (int i = n - 1; i >= 0; --i) {
+    *out++ = digits[i];
+    if (i == decimals && decimals > 0) *out++ = '.';
+  }
+  return out;
+}
+
+/// The fast texts: false where they could differ from the exact ones, and
+/// the caller falls back to the exact conversion.
+bool fast_fixed(char*& out, double value, int decimals) {
+  if (decimals > 15 || !(std::fabs(value) < 1e15)) return false;
+  const double scaled = std::fabs(value) * POWERS_OF_TEN[decimals];
+  unsigned long long whole = 0;
+  if (!(scaled < EXACT_INTEGERS) || !round_scaled(scaled, whole)) return false;
+  if (std::signbit(value)) *out++ = '-';
+  out = write_scaled(out, whole, decimals);
+  return true;
+}
+
+bool fast_general(char*& out, double value, int digits) {
+  if (digits < 1 || digits > 15) return false;
+  const double a = std::fabs(value);
+  if (a == 0) {
+    if (std::signbit(value)) *out++ = '-';
+    *out++ = '0';
+    return true;
+  }
+  if (!(a >= 1e-4 && a < 1e15)) return false;  // exponent form, or too small
+  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits.
+  int e = static_cast<int>(std::floor(std::log10(a)));
+  for (int tries = 0; tries < 2; ++tries) {
+    const int decimals = digits - 1 - e;
+    if (decimals < 0 || decimals > 22) return false;
+    const double scaled = a * POWERS_OF_TEN[decimals];
+    if (scaled < POWERS_OF_TEN[digits - 1]) {
+      --e;
+      continue;
+    }
+    if (scaled >= POWERS_OF_TEN[digits]) {
+      ++e;
+      continue;
+    }
+    // Too near a power of ten to be sure of the exponent: the exact way.
+    const double margin = scaled * 4.5e-16;
+    if (scaled - POWERS_OF_TEN[digits - 1] <= margin ||
+        POWERS_OF_TEN[digits] - scaled <= margin) {
+      return false;
+    }
+    if (e >= digits) return false;  // exponent form
+    unsigned long long whole = 0;
+    if (!round_scaled(scaled, whole)) return false;
+    if (whole >= static_cast<unsigned long long>(POWERS_OF_TEN[digits])) return false;
+    if (std::signbit(value)) *out++ = '-';
+    char* start = out;
+    out = write_scaled(out, whole, decimals);
+    // %g drops trailing zeros, and the point when nothing follows it.
+    if (decimals > 0) {
+      while (out > start && out[-1] == '0') --out;
+      if (out > start && out[-1] == '.') --out;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 char* general_text(char* out, double value, int digits) {
+  char* fast = out;
+  if (fast_general(fast, value, digits)) return fast;
 #ifdef PARABEFF_DOUBLE_TO_CHARS
   return std::to_chars(out, out + NUMBER_TEXT_SIZE, value, std::chars_format::general, digits)
       .ptr;
@@ -66,6 +169,8 @@ char* general_text(char* out, double value, int digits) {
 }
 
 char* fixed_text(char* out, double value, int decimals) {
+  char* fast = out;
+  if (fast_fixed(fast, value, decimals)) return fast;
 #ifdef PARABEFF_DOUBLE_TO_CHARS
   return std::to_chars(out, out + NUMBER_TEXT_SIZE, value, std::chars_format::fixed, decimals)
       .ptr;

@@ -1,5 +1,8 @@
 // The texts of real numbers in the files and on the console: exactly those
-// of C's printf in the C locale.
+// of C's printf in the C locale. The usual numbers (up to 15 digits, not far
+// from 1) take a fast path of integer arithmetic; wherever it could round
+// otherwise than the exact conversion (a product too near a half, a value
+// too near a power of ten), the exact conversion is used.
 #ifndef PARABEFF_OUTPUT_NUMBER_TEXT_H_
 #define PARABEFF_OUTPUT_NUMBER_TEXT_H_
 

@@ -7,12 +7,19 @@
 
 #include "plot/page.h"
 
-/// Writes each drawing operation as its EPS lines to `out`, which it does
-/// not own. Coordinates are written in general notation with the digits in
-/// force (6 for a stream opened anew), each within +-MAX_COORDINATE.
+/// Writes each drawing operation as its EPS lines, kept until `finish` (or
+/// the end of the page object) writes them to `out` in one write; `out` is
+/// not owned. Coordinates are written in general notation with the digits
+/// in force (6 at first), each within +-MAX_COORDINATE.
 class eps_page : public page {
  public:
   explicit eps_page(std::ostream& out) : out_(out) {}
+  ~eps_page() override { finish(); }
+  eps_page(const eps_page&) = delete;
+  eps_page& operator=(const eps_page&) = delete;
+
+  /// Writes what was drawn so far to the stream.
+  void finish();
 
   /// The document comments, the `save` and the unit definitions, with
   /// `title` in the %%Title comment (escaped for PostScript).
@@ -42,7 +49,14 @@ class eps_page : public page {
                      const std::string& eps_measured, const std::string& eps_text) override;
 
  private:
+  /// Appends a number with the digits in force, limited to the page.
+  void coordinate(double value);
+  /// Appends "x mm y mm ".
+  void point(plot_point p);
+
   std::ostream& out_;
+  std::string text_;
+  int digits_ = 6;
 };
 
 /// `text` as the body of a PostScript string: "\", "(" and ")" get a

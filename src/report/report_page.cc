@@ -34,6 +34,7 @@ std::string report_page_eps(const feed_report& report, const std::string& title)
   p.begin_document(title);
   draw_report_page(p, report, title);
   p.end_document();
+  p.finish();
   return out.str();
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/phase_center.h"
 #include "run/analysis_record.h"
 #include "run/console_number.h"
+#include "run/run_driver.h"
 
 namespace {
 
@@ -106,18 +107,24 @@ void analysis_record::compute_efficiency_table() {
   }
 }
 
-void analysis_record::compute_shift_efficiency(double half_angle, int step,
-                                               double shift) {
-  const shift_efficiency result =
-      ::compute_shift_efficiency(mean_amplitude, inphase_amplitude, half_angle);
-  fd_ratio[0] = result.fd_ratio;
-  if (result.fault == efficiency_fault::zero_edge) illegal_log();
-  eff_with_phase[step] = result.efficiency;
-  sweep_shift[step] = shift;
-  if (result.fault == efficiency_fault::not_finite) {
+void report_sweep_fault(efficiency_fault fault) {
+  if (fault == efficiency_fault::zero_edge) illegal_log();
+  if (fault == efficiency_fault::not_finite) {
     std::cout << std::flush;
     std::cerr << " The efficiency of the sweep is not a finite number: check "
                  "the pattern files and the full angle.\n";
     std::exit(1);
   }
+}
+
+void analysis_record::compute_shift_efficiency(double half_angle, int step,
+                                               double shift) {
+  const shift_efficiency result =
+      ::compute_shift_efficiency(mean_amplitude, inphase_amplitude, half_angle);
+  fd_ratio[0] = result.fd_ratio;
+  if (result.fault != efficiency_fault::zero_edge) {
+    eff_with_phase[step] = result.efficiency;
+    sweep_shift[step] = shift;
+  }
+  report_sweep_fault(result.fault);
 }

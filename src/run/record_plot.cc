@@ -32,6 +32,7 @@ void append_to_page(const std::string& file_name, int& page_error, svg_page* svg
   std::ofstream out = open_for_append(file_name);
   eps_page p(out);
   draw(static_cast<page&>(p));
+  p.finish();
   close_page(out, page_error);
   if (svg) draw(static_cast<page&>(*svg));
 }
@@ -70,6 +71,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
   eps_page p(out);
   p.begin_document(title);
   draw_page_header(p, title, dish_diameter, feed_diameter);
+  p.finish();
   close_page(out, page_error);
   svg.reset();
   if (svg_pages) {
@@ -80,7 +82,9 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
 
 void analysis_record::end_plot_file(const std::string& file_name) {
   std::ofstream out = open_for_append(file_name);
-  eps_page(out).end_document();
+  eps_page p(out);
+  p.end_document();
+  p.finish();
   close_page(out, page_error);
 }
 

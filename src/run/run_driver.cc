@@ -1,5 +1,6 @@
 #include "run/run_driver.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/efficiency_table.h"
 #include "output/whole_file.h"
 #include "run/analysis_record.h"
 #include "run/console_input.h"
@@ -34,12 +36,31 @@ bool is_full_angle(double value) {
 }
 bool is_largest_shift(int value) { return value >= 1; }
 
-/// True when `name` is the same file as one of `patterns`, however spelled.
-bool names_pattern_file(const std::string& name,
-                        const std::string (&patterns)[2]) {
-  for (const std::string& pattern : patterns) {
-    std::error_code error;
-    if (std::filesystem::equivalent(name, pattern, error)) return true;
+/// Which file a name reaches (after links): known only when it exists.
+struct file_identity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+file_identity identity_of(const std::string& name) {
+  file_identity identity;
+  struct stat status;
+  if (::stat(name.c_str(), &status) == 0) {
+    identity = {true, status.st_dev, status.st_ino};
+  }
+  return identity;
+}
+
+/// True when `name` is the same file as one of `patterns`, however spelled
+/// (the patterns' identities taken once, when they were read).
+bool names_pattern_file(const std::string& name, const file_identity (&patterns)[2]) {
+  const file_identity output = identity_of(name);
+  for (const file_identity& pattern : patterns) {
+    if (output.known && pattern.known && output.device == pattern.device &&
+        output.inode == pattern.inode) {
+      return true;
+    }
   }
   return false;
 }
@@ -48,7 +69,7 @@ bool names_pattern_file(const std::string& name,
 /// been taken, else asked for. A name of a pattern file is asked again at a
 /// terminal; with answers from a file it ends the run.
 std::string take_output_name(int& arguments_left, char* argv[],
-                             const std::string (&patterns)[2]) {
+                             const file_identity (&patterns)[2]) {
   std::string name;
   if (arguments_left > 0) {
     name = argv[USED_ARGUMENTS];
@@ -94,11 +115,10 @@ bool console_failure_reported = false;
 /// True when everything written to standard output so far went through.
 /// Otherwise says so on standard error (once) and returns false.
 bool console_written() {
-  std::cout.flush();
   errno = 0;
-  const bool flush_failed = std::fflush(stdout) != 0;
+  std::cout.flush();
   const int error = errno;
-  if (!flush_failed && !std::cout.fail() && !std::ferror(stdout)) return true;
+  if (!std::cout.fail()) return true;
   if (!console_failure_reported) {
     console_failure_reported = true;
     std::cerr << "parabeff: standard output could not be written";
@@ -174,12 +194,16 @@ void run_mode_p(analysis_record& record, const std::string& name,
 
 void run_displacement_sweep(analysis_record& record, double half_angle,
                             int largest_shift) {
-  for (int s = 0; s < SWEEP_SIZE; ++s) {
-    const double shift = (2 * s * 0.01 - 1) * largest_shift;
-    record.apply_phase_center_shift(shift);
-    record.combine_planes();
-    record.compute_shift_efficiency(half_angle, s, shift);
+  const sweep_result sweep = compute_displacement_sweep(
+      record.e_power, record.h_power, record.e_phase, record.h_phase, record.e_phase_error,
+      record.h_phase_error, half_angle, largest_shift);
+  const int steps = sweep.fault == efficiency_fault::none ? SWEEP_SIZE : sweep.fault_step;
+  for (int s = 0; s < steps; ++s) {
+    record.sweep_shift[s] = sweep.shift[s];
+    record.eff_with_phase[s] = sweep.efficiency[s];
   }
+  record.fd_ratio[0] = sweep.fd_ratio;
+  report_sweep_fault(sweep.fault);
 }
 
 void run_plot_request(analysis_record& record, char mode,
@@ -244,6 +268,9 @@ int run_parabeff(int argc, char* argv_given[]) {
       return 0;
     }
   }
+  // The console streams keep buffers of their own (not C's): the listing
+  // and the tables are many small pieces.
+  std::ios::sync_with_stdio(false);
   std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
   std::signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails
   install_page_cleanup();
@@ -259,7 +286,7 @@ int run_parabeff(int argc, char* argv_given[]) {
     }
   }
   if (arguments >= USED_ARGUMENTS) {
-    const std::string patterns[2] = {argv[1], argv[2]};
+    const file_identity patterns[2] = {identity_of(argv[1]), identity_of(argv[2])};
     if (names_pattern_file(argv[USED_ARGUMENTS], patterns)) {
       std::cerr << "parabeff: the output file \"" << argv[USED_ARGUMENTS]
                 << "\" is one of the pattern files; writing the page there"
@@ -280,6 +307,7 @@ int run_parabeff(int argc, char* argv_given[]) {
 
   int arguments_left = arguments < USED_ARGUMENTS ? arguments : USED_ARGUMENTS;
   std::string patterns[2];
+  file_identity identities[2];
   const char* const prompts[2] = {"Input file for E-plane pattern: ",
                                   "Input file for H-plane pattern: "};
   for (int plane = 0; plane < 2; ++plane) {
@@ -291,6 +319,7 @@ int run_parabeff(int argc, char* argv_given[]) {
       patterns[plane] = ask_file_name(prompts[plane]);
     }
     std::ifstream file = record.check_input_file(patterns[plane]);
+    identities[plane] = identity_of(patterns[plane]);
     record.read_pattern_file(patterns[plane], file);
     record.resample_power();
     record.resample_phase();
@@ -307,7 +336,7 @@ int run_parabeff(int argc, char* argv_given[]) {
     if (answer == -1 || answer == 'Q') break;
     answer_ended_line = answer == '\n';
     if (answer != 'E' && answer != 'P') continue;
-    const std::string name = take_output_name(arguments_left, argv, patterns);
+    const std::string name = take_output_name(arguments_left, argv, identities);
     run_plot_request(record, static_cast<char>(answer), name);
   }
   return console_written() ? 0 : 1;

@@ -23,8 +23,16 @@ void run_plot_request(analysis_record& record, char mode,
 
 /// The 101-step axial displacement sweep: step s shifts the feed by
 /// (2 s / 100 - 1) x `largest_shift` wavelengths and stores its efficiency
-/// at `half_angle` in eff_with_phase[s] and its shift in sweep_shift[s].
+/// at `half_angle` in eff_with_phase[s] and its shift in sweep_shift[s]
+/// (the values of apply_phase_center_shift, combine_planes and
+/// compute_shift_efficiency at each step). Ends the process as those do.
 void run_displacement_sweep(analysis_record& record, double half_angle,
                             int largest_shift);
+
+enum class efficiency_fault;
+
+/// Ends the process with the message of a sweep's fault, if there is one:
+/// " illegal log()" for a zero level at the rim, else the sweep's message.
+void report_sweep_fault(efficiency_fault fault);
 
 #endif  // PARABEFF_RUN_RUN_DRIVER_H_
