@@ -118,9 +118,16 @@ bool fast_general(char*& out, double value, int digits) {
     return true;
   }
   if (!(a >= 1e-4 && a < 1e15)) return false;  // exponent form, or too small
-  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits.
-  int e = static_cast<int>(std::floor(std::log10(a)));
-  for (int tries = 0; tries < 2; ++tries) {
+  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits: a
+  // first guess from the powers of ten, put right below if it is one off.
+  int e = 0;
+  if (a >= 1) {
+    while (e < 15 && a >= POWERS_OF_TEN[e + 1]) ++e;
+  } else {
+    e = -1;
+    while (e > -4 && a * POWERS_OF_TEN[-e] < 1) --e;
+  }
+  for (int tries = 0; tries < 3; ++tries) {
     const int decimals = digits - 1 - e;
     if (decimals < 0 || decimals > 22) return false;
     const double scaled = a * POWERS_OF_TEN[decimals];

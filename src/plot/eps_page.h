@@ -13,7 +13,7 @@
 /// in force (6 at first), each within +-MAX_COORDINATE.
 class eps_page : public page {
  public:
-  explicit eps_page(std::ostream& out) : out_(out) {}
+  explicit eps_page(std::ostream& out) : out_(out) { text_.reserve(1 << 15); }
   ~eps_page() override { finish(); }
   eps_page(const eps_page&) = delete;
   eps_page& operator=(const eps_page&) = delete;
