@@ -89,7 +89,7 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
   while (std::getline(in, line)) {
     ++line_number;
     if (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
-        contains(line, "DATA CARD No") || contains(line, "STRUCTURE SPECIFICATION")) {
+        contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
       looks_like_nec = true;
     }
     if (contains(line, "RADIATION PATTERNS")) {
