@@ -72,11 +72,12 @@ constexpr double EXACT_INTEGERS = 4503599627370496.0;
 /// to the nearest whole number, as the exact product would round. Returns
 /// false where the two could round differently: a product too near a half.
 bool round_scaled(double scaled, unsigned long long& whole) {
-  const double floor_part = std::floor(scaled);
-  const double fraction = scaled - floor_part;  // exact below 2^52
-  const double unit = std::max(scaled * 2.3e-16, 5e-324);  // one unit in the last place, or more
-  if (std::fabs(fraction - 0.5) <= unit) return false;
-  whole = static_cast<unsigned long long>(floor_part) + (fraction > 0.5 ? 1 : 0);
+  const unsigned long long floor_part = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(floor_part);  // exact below 2^52
+  const double unit = scaled * 2.3e-16 + 5e-324;  // one unit in the last place, or more
+  const double from_half = fraction - 0.5;
+  if (from_half <= unit && -from_half <= unit) return false;
+  whole = floor_part + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -84,15 +85,25 @@ bool round_scaled(double scaled, unsigned long long& whole) {
 /// least one digit before the point).
 char* write_scaled(char* out, unsigned long long whole, int decimals) {
   char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
   int n = 0;
   do {
-    digits[n++] = static_cast<char>('0' + whole % 10);
+    *--p = static_cast<char>('0' + whole % 10);
     whole /= 10;
+    ++n;
   } while (whole != 0);
-  while (n < decimals + 1) digits[n++] = '0';
-  for (int i = n - 1; i >= 0; --i) {
-    *out++ = digits[i];
-    if (i == decimals && decimals > 0) *out++ = '.';
+  while (n < decimals + 1) {
+    *--p = '0';
+    ++n;
+  }
+  const int before = n - decimals;
+  std::memcpy(out, p, static_cast<size_t>(before));
+  out += before;
+  if (decimals > 0) {
+    *out++ = '.';
+    std::memcpy(out, p + before, static_cast<size_t>(decimals));
+    out += decimals;
   }
   return out;
 }

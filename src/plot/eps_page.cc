@@ -1,6 +1,7 @@
 #include "plot/eps_page.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "output/number_text.h"
 #include "plot/eps_primitives.h"
@@ -14,70 +15,93 @@ std::string postscript_string(const std::string& text) {
   return escaped;
 }
 
+char* eps_page::room(size_t n) {
+  if (size_ + n > capacity_) {
+    size_t capacity = capacity_ == 0 ? 1 << 14 : capacity_;
+    while (capacity < size_ + n) capacity *= 2;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), text_.get(), size_);
+    text_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+  return text_.get() + size_;
+}
+
+void eps_page::append(const char* text, size_t n) {
+  std::memcpy(room(n), text, n);
+  size_ += n;
+}
+
 void eps_page::finish() {
-  if (text_.empty()) return;
-  out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-  text_.clear();
+  if (size_ == 0) return;
+  out_.write(text_.get(), static_cast<std::streamsize>(size_));
+  size_ = 0;
 }
 
 void eps_page::coordinate(double value) {
-  char number[NUMBER_TEXT_SIZE];
   const double v = limited(value);
   if (!std::isfinite(v)) {
-    text_ += '0';
+    append("0");
     return;
   }
-  text_.append(number, general_text(number, v, digits_));
+  char* start = room(NUMBER_TEXT_SIZE);
+  size_ += static_cast<size_t>(general_text(start, v, digits_) - start);
 }
 
 void eps_page::point(plot_point p) {
   coordinate(p.x);
-  text_ += " mm ";
+  append(" mm ");
   coordinate(p.y);
-  text_ += " mm ";
+  append(" mm ");
 }
 
 void eps_page::begin_document(const std::string& title) {
-  text_ += "%!PS-Adobe-3.0 EPSF-3.0\n"
-           "%! PostScript \n"
-           "%%BoundingBox: 30 50 580 720\n"
-           "%%Title: (";
-  text_ += postscript_string(title);
-  text_ += ") \n"
-           "%%Creator: FOCALFIT\n"
-           "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol\n"
-           "%%+ font Times-BoldItalic\n"
-           "%%EndComments\n"
-           "save\n"
-           "/mm { 2.834646 mul } def\n"
-           "/in { 72 mul } def\n";
+  append("%!PS-Adobe-3.0 EPSF-3.0\n"
+         "%! PostScript \n"
+         "%%BoundingBox: 30 50 580 720\n"
+         "%%Title: (");
+  append(postscript_string(title));
+  append(") \n"
+         "%%Creator: FOCALFIT\n"
+         "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol\n"
+         "%%+ font Times-BoldItalic\n"
+         "%%EndComments\n"
+         "save\n"
+         "/mm { 2.834646 mul } def\n"
+         "/in { 72 mul } def\n");
 }
 
 void eps_page::end_document() {
-  text_ += "restore\n"
-           "showpage\n"
-           "%%EOF\n";
+  append("restore\n"
+         "showpage\n"
+         "%%EOF\n");
 }
 
 void eps_page::digits(int n) { digits_ = n < 1 ? 1 : (n > 17 ? 17 : n); }
 
 void eps_page::comment(const char* text) {
-  text_ += text;
-  text_ += '\n';
+  append(text, std::strlen(text));
+  append("\n");
 }
 
-void eps_page::gsave() { text_ += "gsave\n"; }
+void eps_page::gsave() { append("gsave\n"); }
 
-void eps_page::grestore() { text_ += "grestore\n"; }
+void eps_page::grestore() { append("grestore\n"); }
 
 void eps_page::translate(double x, double y) {
   point({x, y});
-  text_ += "translate\n";
+  append("translate\n");
 }
 
-void eps_page::rotate(int degrees) { text_ += std::to_string(degrees) + " rotate\n"; }
+void eps_page::rotate(int degrees) {
+  append(std::to_string(degrees));
+  append(" rotate\n");
+}
 
-void eps_page::line_width(int points) { text_ += std::to_string(points) + " setlinewidth\n"; }
+void eps_page::line_width(int points) {
+  append(std::to_string(points));
+  append(" setlinewidth\n");
+}
 
 void eps_page::color(double, double, double, bool, const char* eps) { comment(eps); }
 
@@ -85,47 +109,59 @@ void eps_page::dash(const int*, int, bool, const char* eps) { comment(eps); }
 
 void eps_page::move_to(plot_point p) {
   point(p);
-  text_ += "moveto\n";
+  append("moveto\n");
 }
 
 void eps_page::line_to(plot_point p, bool stroke_now) {
   point(p);
-  text_ += stroke_now ? "lineto stroke\n" : "lineto\n";
+  if (stroke_now) {
+    append("lineto stroke\n");
+  } else {
+    append("lineto\n");
+  }
 }
 
 void eps_page::move_to_text(double, double, const char* eps) { comment(eps); }
 
-void eps_page::stroke() { text_ += "stroke\n"; }
+void eps_page::stroke() { append("stroke\n"); }
 
 void eps_page::circle(float radius) {
-  text_ += "newpath\n 0 mm  0 mm ";
+  append("newpath\n 0 mm  0 mm ");
   coordinate(radius);
-  text_ += " mm 0 360 arc \nstroke\n";
+  append(" mm 0 360 arc \nstroke\n");
 }
 
 void eps_page::font(const char* name, int size) {
-  text_ += '/';
-  text_ += name;
-  text_ += " findfont\n" + std::to_string(size) + " scalefont\nsetfont\n";
+  append("/");
+  append(name, std::strlen(name));
+  append(" findfont\n");
+  append(std::to_string(size));
+  append(" scalefont\nsetfont\n");
 }
 
 void eps_page::show(const std::string& text, const char* before, const char* after,
                     const std::string* eps_text) {
-  text_ += before;
-  text_ += '(';
-  text_ += eps_text ? *eps_text : text;
-  text_ += ')';
-  text_ += after;
-  text_ += '\n';
+  append(before, std::strlen(before));
+  append("(");
+  append(eps_text ? *eps_text : text);
+  append(")");
+  append(after, std::strlen(after));
+  append("\n");
 }
 
 void eps_page::show_lambda(int size) {
-  text_ += "/Symbol findfont " + std::to_string(size) + " scalefont setfont ( l) show \n";
+  append("/Symbol findfont ");
+  append(std::to_string(size));
+  append(" scalefont setfont ( l) show \n");
 }
 
 void eps_page::show_centered(const std::string&, const std::string&, double y_inches,
                              const std::string& eps_measured, const std::string& eps_text) {
-  text_ += " (" + eps_measured + ") stringwidth pop\n 2 div neg 306 add ";
+  append(" (");
+  append(eps_measured);
+  append(") stringwidth pop\n 2 div neg 306 add ");
   coordinate(y_inches);
-  text_ += " in moveto\n (" + eps_text + ") show \n";
+  append(" in moveto\n (");
+  append(eps_text);
+  append(") show \n");
 }

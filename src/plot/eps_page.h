@@ -2,6 +2,8 @@
 #ifndef PARABEFF_PLOT_EPS_PAGE_H_
 #define PARABEFF_PLOT_EPS_PAGE_H_
 
+#include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -13,7 +15,7 @@
 /// in force (6 at first), each within +-MAX_COORDINATE.
 class eps_page : public page {
  public:
-  explicit eps_page(std::ostream& out) : out_(out) { text_.reserve(1 << 15); }
+  explicit eps_page(std::ostream& out) : out_(out) {}
   ~eps_page() override { finish(); }
   eps_page(const eps_page&) = delete;
   eps_page& operator=(const eps_page&) = delete;
@@ -53,9 +55,21 @@ class eps_page : public page {
   void coordinate(double value);
   /// Appends "x mm y mm ".
   void point(plot_point p);
+  /// Appends `n` characters (the page's text is many small pieces: a
+  /// buffer of its own, grown by doubling, keeps each append a copy).
+  void append(const char* text, size_t n);
+  template <size_t N>
+  void append(const char (&text)[N]) {
+    append(text, N - 1);
+  }
+  void append(const std::string& text) { append(text.data(), text.size()); }
+  /// Room for `n` more characters at the end; returns where they go.
+  char* room(size_t n);
 
   std::ostream& out_;
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   int digits_ = 6;
 };
 

@@ -3,6 +3,7 @@
 #define PARABEFF_RUN_CONSOLE_NUMBER_H_
 
 #include <ostream>
+#include <string>
 
 /// A real number for the console, in fixed-point notation with the decimal
 /// point shown and the stream's precision as its number of decimals: the
@@ -12,5 +13,9 @@ struct fixed_number {
   double value;
 };
 std::ostream& operator<<(std::ostream& out, fixed_number number);
+
+/// Appends to `text` what `out << std::setprecision(decimals) <<
+/// fixed_number{value}` writes (decimals 0 to 17).
+void append_fixed(std::string& text, double value, int decimals);
 
 #endif  // PARABEFF_RUN_CONSOLE_NUMBER_H_

@@ -86,25 +86,34 @@ void analysis_record::compute_efficiency_table() {
     std::exit(1);
   }
 
-  std::cout << "\n\n"
-            << "  Half   f/D       Edge     -----------------EFFICIENCIES-------------"
-            << "\n"
-            << " Angle            Illum     TOTAL    Illum     Spillover  Blockage  Phase"
-            << "\n"
-            << "\n"
-            << std::fixed << std::showpoint;
+  // The rows are put together first and written at once; the console is
+  // left in the fixed notation with the point shown and 2 decimals, as the
+  // last number of the table leaves it.
+  std::string text =
+      "\n\n"
+      "  Half   f/D       Edge     -----------------EFFICIENCIES-------------\n"
+      " Angle            Illum     TOTAL    Illum     Spillover  Blockage  Phase\n"
+      "\n";
+  text.reserve(text.size() + 80 * (LAST_HALF_ANGLE - FIRST_HALF_ANGLE + 1));
   for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-    std::cout << "  " << k << "    " << std::setprecision(3)
-              << fixed_number{fd_ratio[k]} << "   " << std::setprecision(2)
-              << fixed_number{table.edge_db[k]} << " dB    " << std::setprecision(2)
-              << fixed_number{100 * eff_no_phase[k]} << "%   "
-              << std::setprecision(2) << fixed_number{100 * eff_illum[k]}
-              << "%     " << std::setprecision(2)
-              << fixed_number{100 * eff_spill[k]} << "%    "
-              << std::setprecision(2) << fixed_number{100 * eff_block[k]}
-              << "%    " << std::setprecision(2)
-              << fixed_number{100 * eff_with_phase[k]} << "%" << "\n";
+    text += "  " + std::to_string(k) + "    ";
+    append_fixed(text, fd_ratio[k], 3);
+    text += "   ";
+    append_fixed(text, table.edge_db[k], 2);
+    text += " dB    ";
+    append_fixed(text, 100 * eff_no_phase[k], 2);
+    text += "%   ";
+    append_fixed(text, 100 * eff_illum[k], 2);
+    text += "%     ";
+    append_fixed(text, 100 * eff_spill[k], 2);
+    text += "%    ";
+    append_fixed(text, 100 * eff_block[k], 2);
+    text += "%    ";
+    append_fixed(text, 100 * eff_with_phase[k], 2);
+    text += "%\n";
   }
+  std::cout << std::fixed << std::showpoint << std::setprecision(2);
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void report_sweep_fault(efficiency_fault fault) {
