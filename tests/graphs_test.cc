@@ -263,10 +263,15 @@ TEST_F(Graph, EfficiencyGraphAxesAndCurves) {
   EXPECT_EQ(lines[curve1 + 2].substr(lines[curve1 + 2].size() - 10), " mm moveto");
   EXPECT_EQ(lines[curve1 + 2].substr(0, lines[curve1 + 2].find(" mm")) + " mm",
             lines[curve1 + 3].substr(0, lines[curve1 + 3].find(" mm")) + " mm");
-  EXPECT_EQ(lines.back(), "grestore");
-  EXPECT_EQ(lines[lines.size() - 3], " (Parabolic Dish Efficiency %) show ");
-  EXPECT_EQ(lines[lines.size() - 5], " -10 mm 23 mm moveto ");
-  EXPECT_EQ(lines[lines.size() - 8], " 45 mm -12 mm moveto ");
+  // The grid and the dB scale each start at a width of 1.
+  EXPECT_EQ(lines[last_tick + 5], "1 setlinewidth");
+  EXPECT_EQ(lines[index_of(lines, " (1 dB) show ") - 4], "1 setlinewidth");
+  // The titles, to the last line.
+  const std::vector<std::string> titles = {
+      "/Helvetica-Bold findfont", "18 scalefont", "setfont", " 45 mm -12 mm moveto ",
+      " (Parabolic Dish f/D) show ", "gsave", " -10 mm 23 mm moveto ", "90 rotate",
+      " (Parabolic Dish Efficiency %) show ", "grestore", "grestore"};
+  EXPECT_EQ(std::vector<std::string>(lines.end() - titles.size(), lines.end()), titles);
 }
 
 /// The x and y (millimetres) of a "x mm y mm lineto" line.

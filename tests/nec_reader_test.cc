@@ -103,6 +103,18 @@ void PrintTo(const fragment_case& c, std::ostream* os) { *os << c.name; }
 
 class NecFragment : public ::testing::TestWithParam<fragment_case> {};
 
+TEST(NecOutput, AnExponentWithoutItsLetterIsReadAsFortranWritesIt) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  ASSERT_TRUE(read(NEC_TOP + frequency_block(144) + HEADING +
+                       "    0.00      0.00   -999.99  -999.99  -999.99      0.0000      "
+                       "0.00         2.3792-100     86.27  1.5000+003      0.00\n",
+                   f, error))
+      << error.what;
+  EXPECT_NEAR(std::abs(f[0].rows[0].e_theta) / 2.3792e-100, 1, 1e-12);
+  EXPECT_NEAR(std::abs(f[0].rows[0].e_phi), 1500, 1e-9);
+}
+
 TEST_P(NecFragment, IsReadOrRefusedWithItsLine) {
   std::vector<nec_frequency> f;
   nec_error error;
@@ -239,6 +251,28 @@ TEST(FeedCuts, ALongCutIsThinnedToWholeDegrees) {
   ASSERT_EQ(thinned.e_plane.angle.size(), 181u);
   for (int i = 0; i <= 180; ++i) EXPECT_EQ(thinned.e_plane.angle[i], i);
   EXPECT_NEAR(thinned.e_plane.level_db[90], -20 * std::log10(1 - 360 / 1000.0), 1e-4);
+}
+
+// Without whole degrees to keep, a long cut keeps every k-th point, the
+// first and the last among them, and no more than 181.
+TEST(FeedCuts, ALongCutWithoutWholeDegreesIsThinnedEvenly) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  const int n = 600;  // 0.3 degrees apart, 0 to 179.7, then 180
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i <= n; ++i) {
+      const double t = i < n ? i * 0.3 : 180;
+      text += pass == 0 ? row(t, 0, 1 - t / 400, 0, 0, 0) : row(t, 90, 0, 0, 1 - t / 400, 180);
+    }
+  }
+  const feed_cuts cuts = cuts_of(text);
+  const std::vector<double>& angle = cuts.e_plane.angle;
+  ASSERT_LE(angle.size(), 181u);
+  EXPECT_GE(angle.size(), 150u);
+  EXPECT_EQ(angle.front(), 0);
+  EXPECT_EQ(angle.back(), 180);
+  for (size_t i = 1; i + 1 < angle.size(); ++i) {
+    EXPECT_NEAR(angle[i] - angle[i - 1], angle[1] - angle[0], 1e-9) << i;
+  }
 }
 
 TEST(FeedCuts, AFeedLookingAlongMinusZ) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -130,6 +131,30 @@ TEST_F(Report, TheTablesAreParabeffsTableAndTheFilesReadBack) {
   }
   EXPECT_DOUBLE_EQ(feed["classic"]["best_dish"]["classic"]["with_phase_percent"].get<double>(), best);
   EXPECT_NEAR(feed["classic"]["given_dish"]["f_over_d"].get<double>(), 0.4, 1e-9);
+  // Each row's BOR1 aperture efficiency is the product of its factors.
+  for (const json& row : feed["rows"]) {
+    const json& b = row["bor1"];
+    double product = 1;
+    for (const char* factor : {"spillover_percent", "polarization_percent",
+                               "illumination_percent", "phase_percent", "blockage_percent"}) {
+      const double v = b[factor];
+      EXPECT_GT(v, 0) << factor;
+      EXPECT_LE(v, 100 + 1e-9) << factor;
+      product *= v / 100;
+    }
+    EXPECT_NEAR(b["aperture_percent"].get<double>(), 100 * product, 1e-9);
+  }
+  // The summary's BOR1 factors are the JSON's, rounded.
+  const json& best_bor1 = feed["bor1"]["best_dish"]["bor1"];
+  char factors[200];
+  std::snprintf(factors, sizeof factors,
+                "(spillover %.2f, polarization %.2f, illumination %.2f, phase %.2f, blockage %.2f %%)",
+                best_bor1["spillover_percent"].get<double>(),
+                best_bor1["polarization_percent"].get<double>(),
+                best_bor1["illumination_percent"].get<double>(),
+                best_bor1["phase_percent"].get<double>(),
+                best_bor1["blockage_percent"].get<double>());
+  EXPECT_NE(r.out.find(factors), std::string::npos) << factors << "\n" << r.out;
   EXPECT_GE(feed["classic"]["best_position"]["classic"]["with_phase_percent"].get<double>(), best);
   // The sweep: 101 steps from -2 to 2 at the given dish.
   const csv_table sweep = read_csv(read_file(dir.path("s.csv")));

@@ -37,6 +37,7 @@ TEST(SvgText, IsEscapedForXml) {
             "a &amp; b &lt; c &gt; d &quot;e&quot; &apos;f&apos;");
   EXPECT_EQ(xml_text(std::string("bell\a, nul\0, ff\f, tab\t", 22)), "bell, nul, ff, tab\t");
   EXPECT_EQ(xml_text("\xCE\xBB = 2 m"), "\xCE\xBB = 2 m");  // UTF-8 kept
+  EXPECT_EQ(xml_text("dish \xE2\x88\x85 \xF0\x9F\x93\xA1!"), "dish \xE2\x88\x85 \xF0\x9F\x93\xA1!");
   EXPECT_EQ(xml_text("caf\xE9 \xC0\xAF \xED\xA0\x80 \xEF\xBF\xBE!"), "caf   !");  // not UTF-8, or not XML
 }
 
@@ -100,6 +101,22 @@ constexpr int SAME_TILE = 40;
 constexpr int RADIUS = 2;
 
 class SvgPage : public ::testing::TestWithParam<int> {};
+
+// The curves' dashes and colours in the SVG are the EPS page's.
+TEST(SvgPageText, HasTheDashesAndColoursOfTheCurves) {
+  svg_page page("Dashes");
+  draw_sample(page, 2, "Dashes");
+  const std::string svg = page.text();
+  for (const char* dash : {"stroke-dasharray=\"3 3\"", "stroke-dasharray=\"8 7\"",
+                           "stroke-dasharray=\"2 2\"", "stroke-dasharray=\"6 3 2 3\""}) {
+    EXPECT_NE(svg.find(dash), std::string::npos) << dash;
+  }
+  for (const char* colour : {"stroke=\"rgb(255,0,0)\"", "stroke=\"rgb(0,255,0)\"",
+                             "stroke=\"rgb(0,0,255)\"", "stroke=\"rgb(255,128,128)\""}) {
+    EXPECT_NE(svg.find(colour), std::string::npos) << colour;
+  }
+  EXPECT_EQ(svg.find("stroke-dasharray=\"2 2 0\""), std::string::npos);
+}
 
 TEST_P(SvgPage, IsTheEpsPageInEveryColourMode) {
   REQUIRE_TOOLS(have_renderers() && have_xmllint(), "gs, rsvg-convert, pngtopnm or xmllint");

@@ -68,17 +68,20 @@ std::vector<cut_point> points_of(const nec_frequency& f, double phi, char pol,
   return points;
 }
 
-/// Keeps at most MAX_CUT_POINTS points: the whole degrees when there are
-/// few enough of them, else every k-th point; the first and last always.
+/// Keeps at most MAX_CUT_POINTS points: the whole degrees when the cut has
+/// every whole degree of its span (and so few enough of them), else every
+/// k-th point; the first and last always.
 std::vector<cut_point> thinned(const std::vector<cut_point>& points) {
   if (static_cast<int>(points.size()) <= MAX_CUT_POINTS) return points;
   std::vector<cut_point> whole;
   for (const cut_point& p : points) {
     if (std::fabs(p.angle - std::round(p.angle)) < 1e-6) whole.push_back(p);
   }
+  const double span = points.back().angle - points.front().angle;
   if (whole.size() >= 2 && static_cast<int>(whole.size()) <= MAX_CUT_POINTS &&
       whole.front().angle == points.front().angle &&
-      whole.back().angle == points.back().angle) {
+      whole.back().angle == points.back().angle &&
+      static_cast<double>(whole.size()) >= span + 1 - 1e-6) {
     return whole;
   }
   const size_t step = (points.size() - 1 + MAX_CUT_POINTS - 2) / (MAX_CUT_POINTS - 1);

@@ -50,7 +50,8 @@ constexpr int MAX_CUT_POINTS = 181;
 /// term changes sign, so that both planes still agree on the axis), puts the
 /// level in dB below the larger maximum of the two, floors nulls and low
 /// levels at -floor_db with the phase of the point before, and thins a cut
-/// of more than 181 points (keeping whole degrees where it has them).
+/// of more than 181 points (keeping the whole degrees when it has every one
+/// of them, else every k-th point).
 /// Returns true, or fills `error` and returns false when a cut is missing or
 /// does not reach 90 degrees off the boresight, or the field is zero.
 bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
