@@ -9,10 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
-
-/// The file that writing to `name` reaches: symbolic links followed.
-std::string followed(const std::string& name) {
+std::string followed_name(const std::string& name) {
   namespace fs = std::filesystem;
   fs::path path(name);
   std::error_code error;
@@ -23,6 +20,8 @@ std::string followed(const std::string& name) {
   }
   return path.string();
 }
+
+namespace {
 
 /// Writes `text` into a new temporary file beside `target`; returns its
 /// name, or "" with errno set.
@@ -76,7 +75,7 @@ bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
     return false;
   };
   for (const file_text& file : files) {
-    const std::string target = followed(file.first);
+    const std::string target = followed_name(file.first);
     struct stat existing;
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
       return give_up(file.first, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);

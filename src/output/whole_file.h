@@ -9,6 +9,10 @@
 /// A file to write: its name and its whole text.
 using file_text = std::pair<std::string, std::string>;
 
+/// The file that writing to `name` reaches: symbolic links followed, also
+/// to a file that does not exist yet.
+std::string followed_name(const std::string& name);
+
 /// Writes every file of `files` under a temporary name in its own folder and,
 /// only when all of them are complete, renames each over its name (an
 /// existing file is replaced then, not before; a symbolic link is followed).

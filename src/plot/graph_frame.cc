@@ -13,16 +13,32 @@ void draw_rectangle(page& p, double width, double height) {
   p.line_to({0, 0});
 }
 
-void draw_graph_frame(page& p, const char* comment) {
+void draw_frame(page& p, double x, double y, const char* comment, double width,
+                double height) {
   p.gsave();
-  p.translate(40, 37);
+  p.translate(x, y);
   p.comment(comment);
   p.gsave();
   p.line_width(2);
-  draw_rectangle(p, GRAPH_WIDTH, GRAPH_HEIGHT);
+  draw_rectangle(p, width, height);
   p.stroke();
   p.font("Helvetica-Bold", 10);
   p.line_width(1);
+}
+
+void draw_graph_frame(page& p, const char* comment) {
+  draw_frame(p, 40, 37, comment, GRAPH_WIDTH, GRAPH_HEIGHT);
+}
+
+void set_h_plane_pen(page& p, int color) {
+  static const int dash[] = {3, 3};
+  if (color) {
+    p.color(0, 0, 1, true, "0 0 1 setrgbcolor");
+    p.dash(dash, 2, false, "%[3 3] 0 setdash");
+  } else {
+    p.color(0, 0, 1, false, "% 0 0 1 setrgbcolor");
+    p.dash(dash, 2, true, "[3 3] 0 setdash");
+  }
 }
 
 void draw_percent_grid_and_db_scale(page& p) {

@@ -11,11 +11,21 @@ constexpr float GRAPH_HEIGHT = 125;  ///< H: frame height (0 to 100 %)
 /// a move to (0, 0) and lines round to (0, 0) again.
 void draw_rectangle(page& p, double width, double height);
 
-/// The frame block: "gsave", the translation to the graph origin, the
-/// `comment` line, a second "gsave", the 2-point frame and the 10-point font.
-/// The frame corners go out with the 6 digits of a fresh page; the caller
-/// sets 4 afterwards. Leaves two "gsave" open.
+/// A frame block: "gsave", the translation to (`x`, `y`), the `comment`
+/// line, a second "gsave", the 2-point `width` by `height` frame, the
+/// 10-point font and a width of 1. The frame corners go out with the digits
+/// in force (6 on a fresh page). Leaves two "gsave" open.
+void draw_frame(page& p, double x, double y, const char* comment, double width,
+                double height);
+
+/// The frame block of the two lower graphs (W by H at 40 mm, 37 mm); the
+/// caller sets 4 digits afterwards.
 void draw_graph_frame(page& p, const char* comment);
+
+/// The pen of the H-plane's curves (the polar plot and the phase plot): blue
+/// in colour (its dash a comment), dashed in black and white (its colour a
+/// comment).
+void set_h_plane_pen(page& p, int color);
 
 /// The percent grid (10 to 90 %) and the dB ticks (1 to 8 dB) right of the
 /// frame, then the "grestore" that closes the frame's second "gsave".

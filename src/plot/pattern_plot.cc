@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "plot/eps_primitives.h"
+#include "plot/graph_frame.h"
 #include "plot/graphs.h"
 
 namespace {
@@ -42,7 +43,6 @@ void label(page& p, double x, double y, const char* move, const char* text) {
 }  // namespace
 
 void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_style style) {
-  static const int h_dash[] = {3, 3};
   p.gsave();
   p.translate(68.5, 202);
   p.comment("%start dB circles");
@@ -70,13 +70,7 @@ void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_
   p.color(1, 0, 0, style.color, style.color ? "1 0 0  setrgbcolor" : "%1 0 0  setrgbcolor");
   draw_curve(p, e_power, 1);
   p.stroke();
-  if (style.color) {
-    p.color(0, 0, 1, true, "0 0 1 setrgbcolor");
-    p.dash(h_dash, 2, false, "%[3 3] 0 setdash");
-  } else {
-    p.color(0, 0, 1, false, "% 0 0 1 setrgbcolor");
-    p.dash(h_dash, 2, true, "[3 3] 0 setdash");
-  }
+  set_h_plane_pen(p, style.color);
   draw_curve(p, h_power, -1);
   p.stroke();
   p.grestore();

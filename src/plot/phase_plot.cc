@@ -40,16 +40,7 @@ void draw_legend(page& p, double line_height, double text_height, const char* la
 
 void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
                      graph_style style) {
-  static const int h_dash[] = {3, 3};
-  p.gsave();
-  p.translate(122, 180);
-  p.comment("%start drawing phase graph");
-  p.gsave();
-  p.line_width(2);
-  draw_rectangle(p, WIDTH, HEIGHT);
-  p.stroke();
-  p.font("Helvetica-Bold", 10);
-  p.line_width(1);
+  draw_frame(p, 122, 180, "%start drawing phase graph", WIDTH, HEIGHT);
   p.digits(4);
   for (int i = 0; i <= 9; ++i) {
     const float a = single(static_cast<double>(i) * WIDTH * 10 / 90);
@@ -85,13 +76,7 @@ void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_err
   p.grestore();
   p.comment("%start H-plane phase data curve");
   p.gsave();
-  if (style.color) {
-    p.color(0, 0, 1, true, "0 0 1 setrgbcolor");
-    p.dash(h_dash, 2, false, "%[3 3] 0 setdash");
-  } else {
-    p.color(0, 0, 1, false, "% 0 0 1 setrgbcolor");
-    p.dash(h_dash, 2, true, "[3 3] 0 setdash");
-  }
+  set_h_plane_pen(p, style.color);
   p.line_width(style.special + 2);
   draw_curve(p, h_phase_error);
   p.stroke();

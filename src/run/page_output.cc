@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "output/whole_file.h"
+
 namespace {
 
 /// The pending temporary file, for the signal handler and the exit handler:
@@ -32,20 +34,6 @@ extern "C" void remove_pending_and_raise(int signal_number) {
 
 extern "C" void remove_pending_at_exit() { remove_pending(); }
 
-/// The file that writing to `name` reaches: symbolic links followed, even to
-/// a file that does not exist yet.
-std::string followed(const std::string& name) {
-  namespace fs = std::filesystem;
-  fs::path path(name);
-  std::error_code error;
-  for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) break;
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  return path.string();
-}
-
 }  // namespace
 
 // A signal that the parent had ignored (a shell's background job ignores
@@ -64,7 +52,7 @@ page_output::~page_output() {
 }
 
 bool page_output::open(const std::string& name) {
-  target_ = followed(name);
+  target_ = followed_name(name);
   struct stat existing;
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
