@@ -94,7 +94,7 @@ TEST_P(CosineFeedBudgets, AgreeWithEachOtherAndTheClosedForm) {
     EXPECT_NEAR(100 * row.bor1.aperture, 100 * row.classic.with_phase, 0.05);
     EXPECT_NEAR(row.bor1.polarization, 1, 1e-12);
     EXPECT_NEAR(100 * row.bor1.aperture, 100 * integrate_feed(c.q, c.q, 0, row.half_angle).bor1,
-                0.05);
+                0.005);
   }
   EXPECT_NEAR(100 * budget.bor1.best_dish.bor1.aperture, c.best_percent, 0.05);
   EXPECT_NEAR(budget.bor1.best_dish.half_angle, c.best_half_angle, 1);
@@ -115,7 +115,7 @@ TEST(BudgetsDiffer, WithAPhaseError) {
   const textbook expected = integrate_feed(2, 2, 0.2, 64);
   EXPECT_NEAR(expected.bor1, 0.794, 0.002);
   EXPECT_NEAR(expected.classic, 0.767, 0.002);
-  EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 0.0005);
+  EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 1e-4);
   EXPECT_NEAR(dish.classic.with_phase, expected.classic, 0.001);
   EXPECT_LT(dish.bor1.phase, 1);
 }
@@ -127,8 +127,8 @@ TEST(BudgetsDiffer, WithUnequalPlanesThePolarizationFactorIsBelowOne) {
     ASSERT_TRUE(dish_at(feed, unblocked(), t0, 0, dish));
     const textbook expected = integrate_feed(2, 6, 0, t0);
     EXPECT_LT(dish.bor1.polarization, 0.999) << t0;
-    EXPECT_NEAR(dish.bor1.polarization, expected.polarization, 0.0005) << t0;
-    EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 0.0005) << t0;
+    EXPECT_NEAR(dish.bor1.polarization, expected.polarization, 1e-4) << t0;
+    EXPECT_NEAR(dish.bor1.aperture, expected.bor1, 1e-4) << t0;
   }
 }
 
@@ -161,7 +161,10 @@ TEST(GivenDish, IsEvaluatedAtItsOwnHalfAngle) {
   ASSERT_TRUE(budget.classic.has_given);
   EXPECT_NEAR(budget.classic.given.fd_ratio, 0.4, 1e-9);  // degrees by the 10-digit constant
   EXPECT_NEAR(budget.bor1.given.bor1.aperture, integrate_feed(2, 2, 0, request.dish_half_angle).bor1,
-              0.0005);
+              1e-4);
+  // However shallow: a dish of a half-angle of one degree is evaluated too.
+  request.dish_half_angle = 1;
+  EXPECT_TRUE(evaluate_feed(cosine_feed(2, 2), request).bor1.has_given);
 }
 
 }  // namespace

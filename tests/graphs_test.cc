@@ -165,6 +165,13 @@ TEST_F(Graph, PhasePlotGridAgreesWithTheCurveScale) {
   EXPECT_EQ(lines[h_curve + 5], "0 mm 59.1 mm moveto");
   EXPECT_EQ(lines[h_curve + 6], "stroke");
   EXPECT_EQ(lines[h_curve + 7], "5.2 mm 42.25 mm moveto");
+  // The legends: a sample from 0.1 to 0.2 of the width, the text at 0.21 of
+  // it, at 0.9375 and 0.92 of the height (E) and 0.8125 and 0.795 (H).
+  const int e_label = index_of(lines, "(E-plane) show");
+  EXPECT_EQ(lines[e_label - 1], "10.92 mm 47.84 mm moveto");
+  EXPECT_EQ(lines[e_label - 7], "5.2 mm 48.75 mm moveto");
+  EXPECT_EQ(lines[e_label - 6], "10.4 mm 48.75 mm lineto");
+  EXPECT_EQ(lines[index_of(lines, "(H-plane) show") - 1], "10.92 mm 41.34 mm moveto");
   EXPECT_EQ(lines.back(), "grestore");
 }
 
