@@ -17,15 +17,7 @@ namespace {
 
 const double PI = std::acos(-1.0);
 
-bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
-
-#define REQUIRE_NEC2C()                                                  \
-  do {                                                                   \
-    if (!have_nec2c()) {                                                 \
-      if (std::getenv("CI")) FAIL() << "nec2c is missing in CI";         \
-      GTEST_SKIP() << "nec2c not installed: NEC-2 runs skipped";         \
-    }                                                                    \
-  } while (0)
+#define REQUIRE_NEC2C() REQUIRE_TOOL(have_command("nec2c"), "nec2c")
 
 /// Runs nec2c on `deck` (a file of examples/nec, or a text) in `dir`; returns
 /// the name of the output file.

@@ -218,8 +218,6 @@ TEST_F(Report, AnUnusableFileGetsTheMessageOfParabeff) {
   EXPECT_NE(unwritable.err.find("no/such/x.csv could not be written"), std::string::npos);
 }
 
-bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
-
 std::string nec_output(const temp_dir& dir, const std::string& deck, const std::string& name) {
   dir.write(name + ".nec", read_file(EXAMPLES + "/nec/" + deck + ".nec"));
   const std::string command = "cd '" + dir.path("") + "' && nec2c -i " + name + ".nec -o " +
@@ -229,10 +227,7 @@ std::string nec_output(const temp_dir& dir, const std::string& deck, const std::
 }
 
 TEST_F(Report, ANecFileGivesWhatItsConvertedFilesGive) {
-  if (!have_nec2c()) {
-    if (std::getenv("CI")) FAIL() << "nec2c is missing in CI";
-    GTEST_SKIP() << "nec2c not installed";
-  }
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
   const std::string out = nec_output(dir, "dipole_rod", "rod");
   const run_result direct = report(dir, "--dish-m=2 --fd=0.4 --json=direct.json --nec=" + out);
   ASSERT_EQ(direct.status, 0) << direct.err;
@@ -258,10 +253,7 @@ TEST_F(Report, ANecFileGivesWhatItsConvertedFilesGive) {
 }
 
 TEST_F(Report, SeveralFrequenciesGiveALineAndRowsEach) {
-  if (!have_nec2c()) {
-    if (std::getenv("CI")) FAIL() << "nec2c is missing in CI";
-    GTEST_SKIP() << "nec2c not installed";
-  }
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
   const std::string out = nec_output(dir, "dipole_rod_two_frequencies", "two");
   const run_result r = report(dir, "--dish-m=1.5 --fd=0.45 --csv=two.csv --eps=two.eps --nec=" + out);
   ASSERT_EQ(r.status, 0) << r.err;

@@ -17,20 +17,12 @@ namespace {
 
 const double PI = std::acos(-1.0);
 
-bool have_xmllint() { return std::system("command -v xmllint > /dev/null 2>&1") == 0; }
 
 /// True when xmllint finds `path` well-formed.
 bool well_formed(const std::string& path) {
   return std::system(("xmllint --noout '" + path + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
-#define REQUIRE_TOOLS(have, what)                               \
-  do {                                                          \
-    if (!(have)) {                                              \
-      if (std::getenv("CI")) FAIL() << what << " missing in CI"; \
-      GTEST_SKIP() << what << " not installed";                 \
-    }                                                           \
-  } while (0)
 
 TEST(SvgText, IsEscapedForXml) {
   EXPECT_EQ(xml_text("a & b < c > d \"e\" 'f'"),
@@ -119,7 +111,7 @@ TEST(SvgPageText, HasTheDashesAndColoursOfTheCurves) {
 }
 
 TEST_P(SvgPage, IsTheEpsPageInEveryColourMode) {
-  REQUIRE_TOOLS(have_renderers() && have_xmllint(), "gs, rsvg-convert, pngtopnm or xmllint");
+  REQUIRE_TOOL(have_renderers() && have_command("xmllint"), "gs, rsvg-convert, pngtopnm or xmllint");
   temp_dir dir;
   // A title that XML must escape (the EPS page shows the same letters).
   write_sample(dir, "page", GetParam(), "A feed & its <title> \"A/2\" 'q'");
@@ -181,7 +173,7 @@ class altered_page : public svg_page {
 };
 
 TEST(SvgPageComparison, SeesACurveLeftOutOrMoved) {
-  REQUIRE_TOOLS(have_renderers(), "gs, rsvg-convert or pngtopnm");
+  REQUIRE_TOOL(have_renderers(), "gs, rsvg-convert or pngtopnm");
   temp_dir dir;
   write_sample(dir, "page", 2, "Sample");
   const picture eps = render_eps(dir.path("page.eps"));
@@ -197,7 +189,7 @@ TEST(SvgPageComparison, SeesACurveLeftOutOrMoved) {
 }
 
 TEST(SvgPages, BesideEachEpsPageOfARun) {
-  REQUIRE_TOOLS(have_renderers() && have_xmllint(), "gs, rsvg-convert, pngtopnm or xmllint");
+  REQUIRE_TOOL(have_renderers() && have_command("xmllint"), "gs, rsvg-convert, pngtopnm or xmllint");
   temp_dir dir;
   dir.write("e.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
   dir.write("h.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
@@ -224,7 +216,7 @@ TEST(SvgPages, BesideEachEpsPageOfARun) {
 // A browser shows the page as librsvg does: the same curves in the same
 // places.
 TEST(SvgPages, OpenInHeadlessChromium) {
-  REQUIRE_TOOLS(have_renderers() && !chromium_path().empty(), "chromium, rsvg-convert or pngtopnm");
+  REQUIRE_TOOL(have_renderers() && !chromium_path().empty(), "chromium, rsvg-convert or pngtopnm");
   temp_dir dir;
   write_sample(dir, "page", 1, "In a browser");
   // 550 by 670 points at 96 pixels an inch.

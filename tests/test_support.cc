@@ -123,9 +123,11 @@ run_result run_shell(const temp_dir& dir, const std::string& script,
   return result;
 }
 
-bool have_ghostscript() {
-  return std::system("command -v gs > /dev/null 2>&1") == 0;
+bool have_command(const char* name) {
+  return std::system(("command -v " + std::string(name) + " > /dev/null 2>&1").c_str()) == 0;
 }
+
+bool have_ghostscript() { return have_command("gs"); }
 
 std::string render_errors(const std::string& eps_path) {
   const std::string log = eps_path + ".gs.txt";

@@ -79,15 +79,22 @@ bool have_ghostscript();
 /// a PostScript error, else what Ghostscript said.
 std::string render_errors(const std::string& eps_path);
 
-/// Skips the test, visibly, when Ghostscript is missing outside CI; fails
-/// it under CI, where Ghostscript is installed.
-#define REQUIRE_GHOSTSCRIPT()                                              \
-  do {                                                                     \
-    if (!have_ghostscript()) {                                             \
-      if (std::getenv("CI")) FAIL() << "Ghostscript (gs) is missing in CI"; \
-      GTEST_SKIP() << "Ghostscript (gs) not installed: rendering skipped"; \
-    }                                                                      \
+/// True when the command `name` is on the PATH.
+bool have_command(const char* name);
+
+/// Skips the test, visibly, when a tool it needs (`available` false, `what`
+/// naming it) is missing outside CI; fails it under CI, where every tool is
+/// installed.
+#define REQUIRE_TOOL(available, what)                              \
+  do {                                                             \
+    if (!(available)) {                                            \
+      if (std::getenv("CI")) FAIL() << what << " is missing in CI"; \
+      GTEST_SKIP() << what << " is not installed: skipped";        \
+    }                                                              \
   } while (0)
+
+/// REQUIRE_TOOL for Ghostscript.
+#define REQUIRE_GHOSTSCRIPT() REQUIRE_TOOL(have_ghostscript(), "Ghostscript (gs)")
 
 /// Number of lines of `text` that are exactly `line`.
 int count_lines(const std::string& text, const std::string& line);

@@ -19,13 +19,9 @@ using nlohmann::json;
 
 const std::string PAGE_DIR = std::string(PARABEFF_SOURCE_DIR) + "/build-web/web";
 
-#define REQUIRE_WEB_PAGE()                                                          \
-  do {                                                                              \
-    if (!file_exists(PAGE_DIR + "/parabeff.js") || chromium_path().empty()) {       \
-      if (std::getenv("CI")) FAIL() << "the web page (build-web) or chromium is missing in CI"; \
-      GTEST_SKIP() << "no web page built in build-web, or no chromium";             \
-    }                                                                               \
-  } while (0)
+#define REQUIRE_WEB_PAGE()                                                         \
+  REQUIRE_TOOL(file_exists(PAGE_DIR + "/parabeff.js") && !chromium_path().empty(), \
+               "the web page (build-web) or chromium")
 
 /// The DOM of the page opened with `query`, after its scripts ran.
 std::string page_dom(const temp_dir& dir, const std::string& query) {

@@ -21,16 +21,7 @@ std::string followed_name(const std::string& name) {
   return path.string();
 }
 
-namespace {
-
-/// Writes `text` into a new temporary file beside `target`; returns its
-/// name, or "" with errno set.
-std::string write_temporary(const std::string& target, const std::string& text) {
-  const std::filesystem::path path(target);
-  std::string temp =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) return "";
+void give_mode_of(int fd, const std::string& target) {
   struct stat existing;
   mode_t mode;
   if (::stat(target.c_str(), &existing) == 0) {
@@ -41,6 +32,19 @@ std::string write_temporary(const std::string& target, const std::string& text) 
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
+}
+
+namespace {
+
+/// Writes `text` into a new temporary file beside `target`; returns its
+/// name, or "" with errno set.
+std::string write_temporary(const std::string& target, const std::string& text) {
+  const std::filesystem::path path(target);
+  std::string temp =
+      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) return "";
+  give_mode_of(fd, target);
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

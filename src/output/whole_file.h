@@ -13,6 +13,10 @@ using file_text = std::pair<std::string, std::string>;
 /// to a file that does not exist yet.
 std::string followed_name(const std::string& name);
 
+/// Gives the open file `fd` the mode that `target` has, or, when `target`
+/// does not exist, the mode a new file gets (0666 less the umask).
+void give_mode_of(int fd, const std::string& target);
+
 /// Writes every file of `files` under a temporary name in its own folder and,
 /// only when all of them are complete, renames each over its name (an
 /// existing file is replaced then, not before; a symbolic link is followed).

@@ -73,15 +73,7 @@ bool page_output::open(const std::string& name) {
   if (temp.size() >= sizeof pending_path) return false;
   const int fd = ::mkstemp(&temp[0]);
   if (fd < 0) return false;
-  mode_t mode;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+  give_mode_of(fd, target_);
   ::close(fd);
   std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
   draw_name_ = temp;
