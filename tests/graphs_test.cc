@@ -149,6 +149,9 @@ TEST_F(Graph, PhasePlotGridAgreesWithTheCurveScale) {
     const std::string b = i == 0 ? "0" : std::to_string(13 * i / 2) + (i % 2 ? ".5" : "");
     EXPECT_EQ(lines[at], "0 mm " + b + " mm moveto");
     EXPECT_EQ(lines[at + 1], "52 mm " + b + " mm lineto stroke");
+    char label_at[64];
+    std::snprintf(label_at, sizeof label_at, "-9 mm %.4g mm moveto", 6.5 * i - 1);
+    EXPECT_EQ(lines[at + 2], label_at);
     EXPECT_EQ(lines[at + 3], std::string(" (") + labels[i] + ") show ");
   }
   const int e_curve = index_of(lines, "%start E-plane phase data curve");
@@ -358,6 +361,8 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
     // The legend sample and its text stand where the legend table puts them.
     EXPECT_EQ(lines[stroke + 1], point_line(curve.a * K, curve.b * H, "moveto"));
     EXPECT_EQ(lines[stroke + 2], point_line(curve.c * K, curve.b * H, "lineto"));
+    EXPECT_EQ(lines[stroke + 4], "/Times-Bold findfont");
+    EXPECT_EQ(lines[stroke + 5], "12 scalefont");
     EXPECT_EQ(lines[stroke + 7], point_line(curve.d * K, curve.e * H, "moveto"));
     at = first;
   }

@@ -226,8 +226,11 @@ TEST(FeedCuts, MissingOrShortCutsAreRefused) {
   };
   std::string no_h = NEC_TOP + frequency_block(1296) + HEADING;
   for (int t = 0; t <= 180; t += 10) no_h += row(t, 0, 1, 0, 0, 0);
+  std::string silent = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) silent += row(t, 0, 0, 0, 0, 0, "") + row(t, 90, 0, 0, 0, 0, "");
   const refused cases[] = {
       {no_h, "there is no cut at phi = 90 at 1296 MHz"},
+      {silent, "the co-polar field is zero in both cuts at 1296 MHz"},
       {NEC_TOP + feed_tables(1296, 10, 80), "runs from 0 to 80 degrees"},
   };
   for (const refused& c : cases) {

@@ -52,6 +52,17 @@ bool picture::ink(int x, int y) const {
   return rgb[i] < 160 || rgb[i + 1] < 160 || rgb[i + 2] < 160;
 }
 
+int picture::colour(int x, int y) const {
+  const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+  if (r < 110 && g < 110 && b < 110) return 1;
+  if (r > 180 && g < 90 && b < 90) return 2;
+  if (g > 180 && r < 90 && b < 90) return 3;
+  if (b > 180 && r < 90 && g < 90) return 4;
+  if (r > 200 && g > 90 && g < 190 && b > 90 && b < 190 && g - b < 40 && b - g < 40) return 5;
+  return 0;
+}
+
 bool have_renderers() {
   return run("command -v gs > /dev/null 2>&1 && command -v rsvg-convert > /dev/null 2>&1 && "
              "command -v pngtopnm > /dev/null 2>&1") == 0;
@@ -110,13 +121,14 @@ page_difference compare_pictures(const picture& a, const picture& b, int radius)
     long ink = 0, alone = 0;
     for (int y = 0; y < from.height; ++y) {
       for (int x = 0; x < from.width; ++x) {
-        if (!from.ink(x, y)) continue;
+        const int colour = from.colour(x, y);
+        if (colour == 0) continue;
         ++ink;
         bool near = false;
         for (int dy = -radius; dy <= radius && !near; ++dy) {
           for (int dx = -radius; dx <= radius && !near; ++dx) {
             const int u = x + dx, v = y + dy;
-            near = u >= 0 && v >= 0 && u < to.width && v < to.height && to.ink(u, v);
+            near = u >= 0 && v >= 0 && u < to.width && v < to.height && to.colour(u, v) == colour;
           }
         }
         if (!near) {

@@ -11,6 +11,9 @@ struct picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
   bool ink(int x, int y) const;  ///< not near white
+  /// The colour of a pixel as the pages use them: 0 paper or a blend
+  /// (antialiased edges), 1 black, 2 red, 3 green, 4 blue, 5 pink.
+  int colour(int x, int y) const;
 };
 
 /// True when gs, rsvg-convert and pngtopnm are on the PATH.
@@ -31,8 +34,9 @@ picture chromium_screenshot(const std::string& svg_path, int width, int height);
 /// Side of the squares in which unmatched ink is counted, pixels.
 constexpr int TILE = 32;
 
-/// How far two pictures of one page differ. Ink of one with no ink of the
-/// other within `radius` pixels is unmatched: `share` is the larger of the
+/// How far two pictures of one page differ. A pixel of one page's colours
+/// with no pixel of the same colour in the other within `radius` pixels is
+/// unmatched: `share` is the larger of the
 /// two unmatched shares of all ink, `worst_tile` the most unmatched pixels
 /// (of both pictures) in one TILE by TILE square. Where only antialiasing
 /// and the shapes of letters differ, both stay small: unmatched ink is

@@ -350,6 +350,11 @@ TEST_F(WholeRun, OutputNamingAPatternFileIsRefused) {
 }
 
 TEST_F(WholeRun, ArgumentsLongOrSurplus) {
+  // 49 characters are taken.
+  const std::string longest = std::string(43, 'e') + "_e.txt";
+  dir.write(longest, E_PLANE);
+  const run_result taken = run({longest, "h.txt"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(taken.status, 0) << taken.err;
   const std::string long_name(50, 'a');
   const run_result too_long = run({"e.txt", long_name}, "P\n20\n1\nQ\n");
   EXPECT_EQ(too_long.status, 1);

@@ -89,8 +89,8 @@ void write_sample(const temp_dir& dir, const std::string& name, int kind,
 
 /// What may differ between the renderers: letters and antialiasing.
 constexpr double SAME_SHARE = 0.005;
-constexpr int SAME_TILE = 40;
-constexpr int RADIUS = 2;
+constexpr int SAME_TILE = 75;
+constexpr int RADIUS = 3;
 
 class SvgPage : public ::testing::TestWithParam<int> {};
 
@@ -171,6 +171,33 @@ class altered_page : public svg_page {
   int depth_ = 0;
   bool done_ = false;
 };
+
+/// A page drawing `draw_sample` with the E-plane's phase curve in black.
+class recoloured_page : public svg_page {
+ public:
+  using svg_page::svg_page;
+  void comment(const char* text) override { in_phase_e_ = std::string(text) == "%start E-plane phase data curve"; }
+  void color(double r, double g, double b, bool on, const char* eps) override {
+    if (in_phase_e_) r = g = b = 0;
+    svg_page::color(r, g, b, on, eps);
+  }
+
+ private:
+  bool in_phase_e_ = false;
+};
+
+TEST(SvgPageComparison, SeesACurveInAnotherColour) {
+  REQUIRE_TOOL(have_renderers(), "gs, rsvg-convert or pngtopnm");
+  temp_dir dir;
+  write_sample(dir, "page", 2, "Sample");
+  recoloured_page recoloured("Sample");
+  draw_sample(recoloured, 2, "Sample");
+  dir.write("recoloured.svg", recoloured.text());
+  const page_difference d =
+      compare_pictures(render_eps(dir.path("page.eps")), render_svg(dir.path("recoloured.svg")), RADIUS);
+  std::cout << "recoloured: unmatched share " << d.share << ", worst square " << d.worst_tile << "\n";
+  EXPECT_GE(d.worst_tile, SAME_TILE);
+}
 
 TEST(SvgPageComparison, SeesACurveLeftOutOrMoved) {
   REQUIRE_TOOL(have_renderers(), "gs, rsvg-convert or pngtopnm");
