@@ -64,9 +64,9 @@ std::string element_text(const std::string& dom, const std::string& id) {
   return plain;
 }
 
-/// Compares two JSON values: the same keys, strings and booleans, and
-/// numbers equal to 1e-12 of their size. (The browser's math library rounds
-/// some last bits of tan, cos and log10 otherwise than the system's.)
+/// Compares two JSON values: the same keys, strings, booleans and numbers,
+/// every number to the last bit (the same core, with the same math
+/// functions, in both).
 void expect_same(const json& a, const json& b, const std::string& path, int& numbers) {
   ASSERT_EQ(a.type_name(), std::string(b.type_name())) << path;
   if (a.is_object()) {
@@ -79,8 +79,7 @@ void expect_same(const json& a, const json& b, const std::string& path, int& num
     ASSERT_EQ(a.size(), b.size()) << path;
     for (size_t i = 0; i < a.size(); ++i) expect_same(a[i], b[i], path + "/" + std::to_string(i), numbers);
   } else if (a.is_number()) {
-    const double x = a.get<double>(), y = b.get<double>();
-    EXPECT_NEAR(x, y, 1e-12 * std::max(1.0, std::fabs(y))) << path;
+    EXPECT_EQ(a.get<double>(), b.get<double>()) << path;
     ++numbers;
   } else {
     EXPECT_EQ(a, b) << path;

@@ -1,4 +1,5 @@
 #include "analysis/bor1_budget.h"
+#include "pattern/core_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,8 @@ T integrate(const T* f, double upper) {
 struct grid_geometry {
   grid_geometry() {
     for (int i = 0; i < GRID_SIZE; ++i) {
-      sin_full[i] = std::sin(i * STEP);
-      tan_half[i] = i < 180 ? std::tan(i * STEP / 2) : 0.0;
+      sin_full[i] = core_math::sin(i * STEP);
+      tan_half[i] = i < 180 ? core_math::tan(i * STEP / 2) : 0.0;
     }
   }
   double sin_full[GRID_SIZE];
@@ -67,12 +68,12 @@ bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
   for (int i = 0; i <= last; ++i) {
     const double s = geometry.sin_full[i], t = geometry.tan_half[i];
     const int k = i <= 100 ? i : 100;  // phase errors are known to 100 degrees
-    const std::complex<double> ee = std::polar(std::sqrt(e_power[i]), e_error[k]);
-    const std::complex<double> eh = std::polar(std::sqrt(h_power[i]), h_error[k]);
+    const std::complex<double> ee = core_math::polar(std::sqrt(e_power[i]), e_error[k]);
+    const std::complex<double> eh = core_math::polar(std::sqrt(h_power[i]), h_error[k]);
     const std::complex<double> co = (ee + eh) * 0.5, xp = (ee - eh) * 0.5;
     co_sin[i] = std::norm(co) * s;
     cross_sin[i] = std::norm(xp) * s;
-    co_tan[i] = std::abs(co) * t;
+    co_tan[i] = core_math::abs(co) * t;
     co_field_tan[i] = co * t;
   }
   bor1_budget budget;
@@ -82,7 +83,7 @@ bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
   const std::complex<double> co_field = integrate(co_field_tan, half_angle);
   budget.spillover = integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
   budget.polarization = co_power / (co_power + cross_power);
-  const double cot = 1 / std::tan(half_angle * STEP / 2);
+  const double cot = 1 / core_math::tan(half_angle * STEP / 2);
   budget.illumination = 2 * cot * cot * co_amplitude * co_amplitude / co_power;
   budget.phase = std::norm(co_field) / (co_amplitude * co_amplitude);
   budget.blockage = blockage;

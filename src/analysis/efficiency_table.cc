@@ -4,15 +4,16 @@
 
 #include "analysis/phase_center.h"
 #include "analysis/strips.h"
+#include "pattern/core_math.h"
 
 efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
                                double dish_diameter, double feed_diameter,
                                double half_angle, efficiency_row& row) {
   const int whole = static_cast<int>(half_angle);
   const double w = strips.total_power;
-  const double t = std::tan(half_angle / (2 * DEG_PER_RAD));
+  const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   row.fd_ratio = 1 / (4 * t);
-  const double beta = std::atan2(feed_diameter, 2 * dish_diameter * row.fd_ratio);
+  const double beta = core_math::atan2(feed_diameter, 2 * dish_diameter * row.fd_ratio);
   const int blocked = static_cast<int>(beta * DEG_PER_RAD);
   double sum_a = 0, sum_p = 0, sum_a_open = 0, sum_b_open = 0;
   for (int l = 1; l <= whole; ++l) {
@@ -29,7 +30,7 @@ efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_ampli
   sum_b_open /= DEG_PER_RAD;
   const double c = 2 / (t * t);
   if (!(mean_amplitude[whole] > 0)) return efficiency_fault::zero_edge;
-  row.edge_db = 20 * std::log10(mean_amplitude[whole]);
+  row.edge_db = 20 * core_math::log10(mean_amplitude[whole]);
   const double x = c * sum_a * sum_a / w;
   row.illum = c * sum_a * sum_a / sum_p;
   row.spill = x / row.illum;
@@ -84,7 +85,7 @@ shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
   const int whole = static_cast<int>(half_angle);
   strip_table strips;
   compute_strips(mean_amplitude, inphase_amplitude, strips);
-  const double t = std::tan(half_angle / (2 * DEG_PER_RAD));
+  const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   step.fd_ratio = 1 / (4 * t);
   double sum_b = 0;
   for (int i = 1; i <= whole; ++i) sum_b += strips.inphase[i];
@@ -111,14 +112,14 @@ sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power
   combine_planes(e_power, h_power, e_error, h_error, mean, inphase);
   strip_table strips;
   compute_strips(mean, inphase, strips);
-  const double t = std::tan(half_angle / (2 * DEG_PER_RAD));
+  const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   sweep.fd_ratio = 1 / (4 * t);
   const double c = 2 / (t * t);
   for (int s = 0; s < SWEEP_SIZE; ++s) {
     const double shift = (2 * s * 0.01 - 1) * largest_shift;
     phase_error_for_shift(e_phase, h_phase, shift, e_error, h_error);
     for (int i = 0; i <= whole; ++i) {
-      const double r = (e_power[i] * std::cos(e_error[i]) + h_power[i] * std::cos(h_error[i])) * 0.5;
+      const double r = (e_power[i] * core_math::cos(e_error[i]) + h_power[i] * core_math::cos(h_error[i])) * 0.5;
       inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
     }
     compute_inphase_strips(inphase, whole, strips);

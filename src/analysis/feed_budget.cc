@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/strips.h"
+#include "pattern/core_math.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ budget_answer answer_for(const feed_grid& feed, const budget_request& request,
 
 double dish_gain_dbi(double efficiency, double dish_diameter) {
   const double circumference = PI * dish_diameter;
-  return 10 * std::log10(efficiency * circumference * circumference);
+  return 10 * core_math::log10(efficiency * circumference * circumference);
 }
 
 double half_angle_of(double fd_ratio) {
-  return 2 * std::atan(1 / (4 * fd_ratio)) * 180 / PI;
+  return 2 * core_math::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }
 
 namespace {
@@ -69,8 +70,8 @@ class feed_evaluator {
     grid e_error = {}, h_error = {}, inphase = {};
     phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
     for (int i = 0; i <= whole; ++i) {
-      const double r = (feed_.e_power[i] * std::cos(e_error[i]) +
-                        feed_.h_power[i] * std::cos(h_error[i])) *
+      const double r = (feed_.e_power[i] * core_math::cos(e_error[i]) +
+                        feed_.h_power[i] * core_math::cos(h_error[i])) *
                        0.5;
       inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
     }
@@ -85,7 +86,7 @@ class feed_evaluator {
     figures.fd_ratio = figures.classic.fd_ratio;
     figures.edge_db = figures.classic.edge_db;
     figures.rim_db =
-        figures.edge_db + 20 * std::log10((1 + std::cos(half_angle * PI / 180)) / 2);
+        figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
     if (with_bor1) {
       figures.bor1 = compute_bor1_budget(feed_.e_power, feed_.h_power, e_error, h_error,
                                          half_angle, figures.classic.block);

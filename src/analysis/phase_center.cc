@@ -1,11 +1,12 @@
 #include "analysis/phase_center.h"
+#include "pattern/core_math.h"
 
 #include <cmath>
 
 namespace {
 
 /// The -10 dB level as relative power.
-const double EDGE_LEVEL = std::pow(10.0, -10 * 0.1);
+const double EDGE_LEVEL = core_math::exp10(-10 * 0.1);
 
 /// Last index of the leading run of angles whose power is above the -10 dB
 /// level; 0 when there is no such run. Never reads past index 180.
@@ -22,7 +23,7 @@ plane_estimate estimate_plane(const grid& power, const grid& phase) {
   plane.edge = edge_index(power);
   const int edge = plane.edge;
   plane.estimate = (phase[edge] - phase[0]) /
-                   ((1 - std::cos(edge / DEG_PER_RAD)) * 2 * PI_APPROX);
+                   ((1 - core_math::cos(edge / DEG_PER_RAD)) * 2 * PI_APPROX);
   if (!std::isfinite(plane.estimate)) {
     plane.estimate = 0.0;
     if (!(power[0] > EDGE_LEVEL)) {
@@ -39,7 +40,7 @@ plane_estimate estimate_plane(const grid& power, const grid& phase) {
 /// 1 - cos of each angle 0..100, worked out once: the sweep shifts 101 times.
 struct path_factors {
   path_factors() {
-    for (int i = 0; i <= 100; ++i) value[i] = 1 - std::cos(i / DEG_PER_RAD);
+    for (int i = 0; i <= 100; ++i) value[i] = 1 - core_math::cos(i / DEG_PER_RAD);
   }
   double value[101];
 };
@@ -70,7 +71,7 @@ void combine_planes(const grid& e_power, const grid& h_power, const grid& e_erro
                     const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude) {
   for (int i = 0; i < GRID_SIZE; ++i) {
     mean_amplitude[i] = std::sqrt((e_power[i] + h_power[i]) * 0.5);
-    const double r = (e_power[i] * std::cos(e_error[i]) + h_power[i] * std::cos(h_error[i])) * 0.5;
+    const double r = (e_power[i] * core_math::cos(e_error[i]) + h_power[i] * core_math::cos(h_error[i])) * 0.5;
     inphase_amplitude[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
   }
 }

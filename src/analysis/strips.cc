@@ -1,4 +1,5 @@
 #include "analysis/strips.h"
+#include "pattern/core_math.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ struct strip_geometry {
   strip_geometry() {
     for (int i = 1; i < GRID_SIZE; ++i) {
       const double theta = (i - 0.5) / DEG_PER_RAD;
-      tan_half[i] = std::tan(0.5 * theta);
-      sin_full[i] = std::sin(theta);
+      tan_half[i] = core_math::tan(0.5 * theta);
+      sin_full[i] = core_math::sin(theta);
     }
   }
   double tan_half[GRID_SIZE] = {};

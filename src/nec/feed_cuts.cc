@@ -1,4 +1,5 @@
 #include "nec/feed_cuts.h"
+#include "pattern/core_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ struct cut_point {
 /// `pol`, looking along +z or -z.
 void copolar_weights(double phi, char pol, bool minus_z, double& w_theta,
                      double& w_phi) {
-  const double c = std::cos(phi * PI / 180), s = std::sin(phi * PI / 180);
+  const double c = core_math::cos(phi * PI / 180), s = core_math::sin(phi * PI / 180);
   const double sign = minus_z ? -1 : 1;
   if (pol == 'x') {
     w_theta = c;
@@ -99,12 +100,12 @@ void fill_cut(const std::vector<cut_point>& points, double maximum, double floor
   double previous_phase = 0;
   bool have_phase = false;
   for (const cut_point& p : points) {
-    const double magnitude = std::abs(p.co);
-    double db = magnitude > 0 ? 20 * std::log10(magnitude / maximum) : -floor_db;
+    const double magnitude = core_math::abs(p.co);
+    double db = magnitude > 0 ? 20 * core_math::log10(magnitude / maximum) : -floor_db;
     const bool floored = !(db > -floor_db);
     double phase = previous_phase;
     if (!floored) {
-      phase = std::arg(p.co) * 180 / PI;
+      phase = core_math::arg(p.co) * 180 / PI;
       if (have_phase) {
         // No jumps: the nearest turn to the point before.
         phase += 360 * std::round((previous_phase - phase) / 360);
@@ -176,7 +177,7 @@ bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
   h_points = thinned(h_points);
   double maximum = 0;
   for (const auto* plane : {&e_points, &h_points}) {
-    for (const cut_point& p : *plane) maximum = std::max(maximum, std::abs(p.co));
+    for (const cut_point& p : *plane) maximum = std::max(maximum, core_math::abs(p.co));
   }
   if (!(maximum > 0) || !std::isfinite(maximum)) {
     error = {frequency.line, "the co-polar field is zero in both cuts" + at};
@@ -191,15 +192,15 @@ bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
 
   // On the axis both cuts see the same field.
   const std::complex<double> e0 = e_points.front().co, h0 = h_points.front().co;
-  const double scale = std::max(std::abs(e0), std::abs(h0));
-  if (scale > 0 && std::abs(e0 - h0) > 0.01 * scale) {
+  const double scale = std::max(core_math::abs(e0), core_math::abs(h0));
+  if (scale > 0 && core_math::abs(e0 - h0) > 0.01 * scale) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "at %s the two planes differ on the axis (%.2f dB and %.1f degrees): "
                   "check the polarization and the axis of the feed",
                   mhz_text(frequency.mhz).c_str(),
-                  20 * std::log10(std::max(std::abs(e0), 1e-300) / std::max(std::abs(h0), 1e-300)),
-                  std::arg(e0 / h0) * 180 / PI);
+                  20 * core_math::log10(std::max(core_math::abs(e0), 1e-300) / std::max(core_math::abs(h0), 1e-300)),
+                  core_math::arg(e0 / h0) * 180 / PI);
     cuts.warnings.push_back(text);
   }
   return true;

@@ -1,4 +1,5 @@
 #include "nec/nec_output.h"
+#include "pattern/core_math.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +21,7 @@ bool read_number(const std::string& word, double& value) {
     char* exponent_end = nullptr;
     const long exponent = std::strtol(end, &exponent_end, 10);
     if (exponent_end == end + 1 || *exponent_end != '\0') return false;
-    value *= std::pow(10.0, static_cast<double>(exponent));
+    value *= core_math::exp10(static_cast<double>(exponent));
     end = exponent_end;
   }
   return *end == '\0' && std::isfinite(value);
@@ -70,7 +71,7 @@ bool read_frequency(const std::string& line, double& mhz) {
 }
 
 std::complex<double> field(double magnitude, double phase_degrees) {
-  return std::polar(magnitude, phase_degrees * PI / 180);
+  return core_math::polar(magnitude, phase_degrees * PI / 180);
 }
 
 }  // namespace

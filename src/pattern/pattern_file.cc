@@ -1,4 +1,5 @@
 #include "pattern/pattern_file.h"
+#include "pattern/core_math.h"
 
 #include <cctype>
 #include <cmath>
@@ -67,7 +68,7 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
       return refuse(line_number,
                     "a data line needs three finite numbers: angle, dB and phase");
     }
-    const double power = std::pow(10.0, -0.1 * db);
+    const double power = core_math::exp10(-0.1 * db);
     if (!std::isfinite(power)) {
       return refuse(line_number,
                     "the dB value is too far below 0 (the power overflows)");

@@ -1,0 +1,194 @@
+#include "pattern/core_math.h"
+
+#ifdef PARABEFF_PORTABLE_MATH
+
+#include <limits>
+
+namespace core_math {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+// pi/2 in three parts whose products with a whole number below 2^20 are
+// exact (Cody and Waite).
+constexpr double PIO2_1 = 1.57079632673412561417e+00;
+constexpr double PIO2_2 = 6.07710050650619224932e-11;
+constexpr double PIO2_3 = 2.02226624879595063154e-21;
+constexpr double LN2_HI = 6.93147180369123816490e-01;
+constexpr double LN2_LO = 1.90821492927058770002e-10;
+constexpr double LN10 = 2.30258509299404568402;
+
+/// sin and cos of |r| <= pi/4 by their Taylor series, to r^23 and r^22
+/// (what is left is below 1e-20 of the result).
+double sin_small(double r) {
+  const double z = r * r;
+  // sin r = r + r z q, q = sum over k >= 1 of (-1)^k z^(k-1) / (2k+1)!.
+  double q = 0;
+  double factorial[24];
+  factorial[0] = 1;
+  for (int i = 1; i < 24; ++i) factorial[i] = factorial[i - 1] * i;
+  for (int k = 11; k >= 1; --k) q = (k % 2 ? -1.0 : 1.0) / factorial[2 * k + 1] + z * q;
+  return r + r * z * q;
+}
+
+double cos_small(double r) {
+  const double z = r * r;
+  // cos r = 1 + z q, q = sum over k >= 1 of (-1)^k z^(k-1) / (2k)!.
+  double q = 0;
+  double factorial[24];
+  factorial[0] = 1;
+  for (int i = 1; i < 24; ++i) factorial[i] = factorial[i - 1] * i;
+  for (int k = 11; k >= 1; --k) q = (k % 2 ? -1.0 : 1.0) / factorial[2 * k] + z * q;
+  return 1.0 + z * q;
+}
+
+/// x reduced to r in [-pi/4, pi/4] with x = n pi/2 + r; returns n mod 4.
+int reduce(double x, double& r) {
+  const double n = std::floor(x * (2 / PI) + 0.5);
+  r = ((x - n * PIO2_1) - n * PIO2_2) - n * PIO2_3;
+  const long long k = static_cast<long long>(std::fmod(n, 4.0));
+  return static_cast<int>((k + 4) % 4);
+}
+
+/// atan of 0 <= x <= 1 by two halvings, atan x = 2 atan(x / (1 + sqrt(1 + x^2))),
+/// and the Taylor series on what is left (below 0.2).
+double atan_unit(double x) {
+  double y = x;
+  for (int i = 0; i < 2; ++i) y = y / (1 + std::sqrt(1 + y * y));
+  const double z = y * y;
+  // atan y = y + y z s, s = sum over k >= 1 of (-1)^k z^(k-1) / (2k+1).
+  double series = 0;
+  for (int k = 25; k >= 1; --k) series = (k % 2 == 1 ? -1.0 : 1.0) / (2 * k + 1) + z * series;
+  return 4 * (y + y * z * series);
+}
+
+/// The natural logarithm of a finite x > 0: x = m 2^e with m in
+/// [sqrt(1/2), sqrt(2)), log m = 2 atanh((m - 1) / (m + 1)) by its series.
+double log_positive(double x) {
+  int e = 0;
+  double m = std::frexp(x, &e);  // m in [0.5, 1)
+  if (m < 0.70710678118654752440) {
+    m *= 2;
+    --e;
+  }
+  const double t = (m - 1) / (m + 1);
+  const double z = t * t;
+  double series = 0;
+  for (int k = 30; k >= 1; --k) series = 1.0 / (2 * k + 1) + z * series;
+  const double log_m = 2 * (t + t * z * series);
+  return e * LN2_HI + (e * LN2_LO + log_m);
+}
+
+/// e^x for finite x: x = k ln 2 + r, |r| <= ln2 / 2, e^r by its series.
+double exp_finite(double x) {
+  if (x > 709.8) return std::numeric_limits<double>::infinity();
+  if (x < -745.2) return 0;
+  const double k = std::floor(x / (LN2_HI + LN2_LO) + 0.5);
+  const double r = (x - k * LN2_HI) - k * LN2_LO;
+  double series = 0;
+  for (int n = 24; n >= 1; --n) series = 1 + r * series / n;
+  return std::ldexp(series, static_cast<int>(k));
+}
+
+}  // namespace
+
+double sin(double x) {
+  if (!std::isfinite(x)) return NAN_VALUE;
+  double r;
+  switch (reduce(x, r)) {
+    case 0: return sin_small(r);
+    case 1: return cos_small(r);
+    case 2: return -sin_small(r);
+    default: return -cos_small(r);
+  }
+}
+
+double cos(double x) {
+  if (!std::isfinite(x)) return NAN_VALUE;
+  double r;
+  switch (reduce(x, r)) {
+    case 0: return cos_small(r);
+    case 1: return -sin_small(r);
+    case 2: return -cos_small(r);
+    default: return sin_small(r);
+  }
+}
+
+double tan(double x) {
+  if (!std::isfinite(x)) return NAN_VALUE;
+  double r;
+  const int n = reduce(x, r);
+  const double s = sin_small(r), c = cos_small(r);
+  return n % 2 == 0 ? s / c : -c / s;
+}
+
+double atan(double x) {
+  if (std::isnan(x)) return x;
+  const double a = std::fabs(x);
+  double result;
+  if (a <= 1) {
+    result = atan_unit(a);
+  } else if (std::isinf(a)) {
+    result = PI / 2;
+  } else {
+    result = PI / 2 - atan_unit(1 / a);
+  }
+  return x < 0 ? -result : result;
+}
+
+double atan2(double y, double x) {
+  if (std::isnan(x) || std::isnan(y)) return NAN_VALUE;
+  if (x == 0 && y == 0) return std::signbit(x) ? (std::signbit(y) ? -PI : PI) : y;
+  if (x == 0) return y > 0 ? PI / 2 : -PI / 2;
+  if (std::isinf(x) && std::isinf(y)) {
+    const double q = x > 0 ? PI / 4 : 3 * PI / 4;
+    return y > 0 ? q : -q;
+  }
+  const double t = atan(y / x);
+  if (x > 0) return t;
+  return std::signbit(y) ? t - PI : t + PI;
+}
+
+double log10(double x) {
+  if (std::isnan(x) || x < 0) return NAN_VALUE;
+  if (x == 0) return -std::numeric_limits<double>::infinity();
+  if (std::isinf(x)) return x;
+  return log_positive(x) / LN10;
+}
+
+double exp10(double x) {
+  if (std::isnan(x)) return x;
+  if (std::isinf(x)) return x > 0 ? x : 0;
+  if (x > 309) return std::numeric_limits<double>::infinity();
+  if (x < -330) return 0;
+  // 10^x = 10^n 10^f with n whole and 0 <= f < 1: e^(f ln 10) is close to
+  // exact, and 10^n is exact up to 10^22 (a few roundings beyond).
+  const double n = std::floor(x);
+  const double f = x - n;  // exact
+  double power = 1;
+  int left = static_cast<int>(std::fabs(n));
+  while (left > 22) {
+    power *= 1e22;
+    left -= 22;
+  }
+  double exact = 1;
+  for (int i = 0; i < left; ++i) exact *= 10;
+  power *= exact;
+  const double fraction = f == 0 ? 1 : exp_finite(f * LN10);
+  return n >= 0 ? fraction * power : fraction / power;
+}
+
+double hypot(double x, double y) {
+  const double a = std::fabs(x), b = std::fabs(y);
+  if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();
+  if (std::isnan(a) || std::isnan(b)) return NAN_VALUE;
+  const double big = a > b ? a : b, small = a > b ? b : a;
+  if (big == 0) return 0;
+  const double q = small / big;
+  return big * std::sqrt(1 + q * q);
+}
+
+}  // namespace core_math
+
+#endif  // PARABEFF_PORTABLE_MATH

@@ -1,0 +1,78 @@
+// The math functions of our own (the reporting programs' and the web
+// page's) against the system's: within a few units in the last place over
+// the ranges the analysis uses and beyond.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <random>
+
+#include "pattern/core_math.h"
+
+namespace {
+
+/// How many units in the last place `a` is off `b` (0 when both are equal).
+double ulps(double a, double b) {
+  if (a == b) return 0;
+  const double unit = std::fabs(std::nextafter(b, 2 * b + 1) - b);
+  return std::fabs(a - b) / (unit > 0 ? unit : 5e-324);
+}
+
+TEST(CoreMath, FollowsTheSystemsFunctionsToAFewUnitsInTheLastPlace) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> angle(-20, 20), wide(-2000, 2000), unit(0, 1);
+  double worst_sin = 0, worst_cos = 0, worst_tan = 0, worst_atan = 0, worst_log = 0,
+         worst_exp = 0, worst_hypot = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double x = i % 2 ? angle(random) : wide(random);
+    // sin and cos: off by a few units of the last place of 1 (the reduction
+    // to +-pi/4 leaves that much), whatever their size.
+    worst_sin = std::max(worst_sin, std::fabs(core_math::sin(x) - std::sin(x)) / 2.2e-16);
+    worst_cos = std::max(worst_cos, std::fabs(core_math::cos(x) - std::cos(x)) / 2.2e-16);
+    const double t = unit(random) * 3.1;  // the half-angles and strips: 0 to 178 degrees
+    worst_tan = std::max(worst_tan, ulps(core_math::tan(t / 2), std::tan(t / 2)));
+    const double y = std::tan(angle(random));
+    worst_atan = std::max(worst_atan, ulps(core_math::atan(y), std::atan(y)));
+    const double p = std::exp(wide(random) / 20);
+    if (std::fabs(std::log10(p)) > 1e-3) worst_log = std::max(worst_log, ulps(core_math::log10(p), std::log10(p)));
+    const double d = wide(random) / 10;
+    worst_exp = std::max(worst_exp, ulps(core_math::exp10(d), std::pow(10.0, d)));
+    worst_hypot = std::max(worst_hypot, ulps(core_math::hypot(x, y), std::hypot(x, y)));
+  }
+  std::cout << "worst: sin " << worst_sin << ", cos " << worst_cos << ", tan " << worst_tan
+            << ", atan " << worst_atan << ", log10 " << worst_log << ", 10^x " << worst_exp
+            << ", hypot " << worst_hypot << "\n";
+  EXPECT_LE(worst_sin, 4);
+  EXPECT_LE(worst_cos, 4);
+  EXPECT_LE(worst_tan, 4);
+  EXPECT_LE(worst_atan, 6);
+  EXPECT_LE(worst_log, 4);
+  EXPECT_LE(worst_exp, 8);
+  EXPECT_LE(worst_hypot, 2);
+}
+
+TEST(CoreMath, QuadrantsAndSpecialValues) {
+  const double pi = std::acos(-1.0);
+  for (double y : {1.0, -1.0, 0.5, -2.0}) {
+    for (double x : {1.0, -1.0, 0.25, -3.0}) {
+      EXPECT_NEAR(core_math::atan2(y, x), std::atan2(y, x), 1e-15) << y << " " << x;
+    }
+  }
+  EXPECT_EQ(core_math::atan2(0, 1), 0);
+  EXPECT_NEAR(core_math::atan2(1, 0), pi / 2, 1e-16);
+  EXPECT_NEAR(core_math::atan2(0, -1), pi, 1e-15);
+  EXPECT_EQ(core_math::exp10(2), 100);
+  EXPECT_EQ(core_math::exp10(0), 1);
+  EXPECT_EQ(core_math::log10(1), 0);
+  EXPECT_NEAR(core_math::log10(1000), 3, 1e-15);
+  EXPECT_TRUE(std::isinf(core_math::log10(0)));
+  EXPECT_TRUE(std::isnan(core_math::log10(-1)));
+  EXPECT_EQ(core_math::exp10(-400), 0);
+  EXPECT_EQ(core_math::sin(0), 0);
+  EXPECT_EQ(core_math::cos(0), 1);
+  EXPECT_EQ(core_math::hypot(3, 4), 5);
+  EXPECT_NEAR(core_math::abs(std::complex<double>(3, -4)), 5, 1e-15);
+  EXPECT_NEAR(core_math::arg(core_math::polar(2, 2.5)), 2.5, 1e-15);
+}
+
+}  // namespace
