@@ -19,29 +19,37 @@ constexpr double LN2_HI = 6.93147180369123816490e-01;
 constexpr double LN2_LO = 1.90821492927058770002e-10;
 constexpr double LN10 = 2.30258509299404568402;
 
-/// sin and cos of |r| <= pi/4 by their Taylor series, to r^23 and r^22
-/// (what is left is below 1e-20 of the result).
-double sin_small(double r) {
-  const double z = r * r;
-  // sin r = r + r z q, q = sum over k >= 1 of (-1)^k z^(k-1) / (2k+1)!.
-  double q = 0;
-  double factorial[24];
-  factorial[0] = 1;
-  for (int i = 1; i < 24; ++i) factorial[i] = factorial[i - 1] * i;
-  for (int k = 11; k >= 1; --k) q = (k % 2 ? -1.0 : 1.0) / factorial[2 * k + 1] + z * q;
-  return r + r * z * q;
+/// 1 / n! for n = 0..23, worked out once.
+struct inverse_factorials {
+  inverse_factorials() {
+    double factorial = 1;
+    value[0] = 1;
+    for (int n = 1; n < 24; ++n) {
+      factorial *= n;
+      value[n] = 1 / factorial;
+    }
+  }
+  double value[24];
+};
+const inverse_factorials& inverse_factorial() {
+  static const inverse_factorials table;
+  return table;
 }
 
-double cos_small(double r) {
-  const double z = r * r;
-  // cos r = 1 + z q, q = sum over k >= 1 of (-1)^k z^(k-1) / (2k)!.
+/// sin and cos of |r| <= pi/4 by their Taylor series, to r^23 and r^22
+/// (what is left is below 1e-20 of the result): sin r = r + r z q with
+/// q the sum over k >= 1 of (-1)^k z^(k-1) / (2k+1)!, and cos r = 1 + z q
+/// with (2k)! in place of (2k+1)!; z = r^2.
+double taylor_tail(double z, int odd) {
+  const double* f = inverse_factorial().value;
   double q = 0;
-  double factorial[24];
-  factorial[0] = 1;
-  for (int i = 1; i < 24; ++i) factorial[i] = factorial[i - 1] * i;
-  for (int k = 11; k >= 1; --k) q = (k % 2 ? -1.0 : 1.0) / factorial[2 * k] + z * q;
-  return 1.0 + z * q;
+  for (int k = 11; k >= 1; --k) q = (k % 2 ? -f[2 * k + odd] : f[2 * k + odd]) + z * q;
+  return q;
 }
+
+double sin_small(double r) { return r + r * (r * r) * taylor_tail(r * r, 1); }
+
+double cos_small(double r) { return 1.0 + (r * r) * taylor_tail(r * r, 0); }
 
 /// x reduced to r in [-pi/4, pi/4] with x = n pi/2 + r; returns n mod 4.
 int reduce(double x, double& r) {
