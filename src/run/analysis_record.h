@@ -190,7 +190,8 @@ class analysis_record {
   // records the failure in page_error. Apart from that none writes the
   // record.
 
-  /// Creates (or empties) the EPS file, asks the title and colour questions
+  /// Creates the EPS file (`file_name` is a new, empty file or a device: what
+  /// is there is kept, as appending), asks the title and colour questions
   /// and writes the header. R: dish_diameter, feed_diameter. W: color_plot,
   /// special_plot. Ends the process with "Cannot open output file. " when
   /// the file cannot be created.

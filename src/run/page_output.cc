@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -78,12 +79,27 @@ bool page_output::open(const std::string& name) {
   std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
   draw_name_ = temp;
   pending_ = true;
+  replaces_ = exists;
   return true;
 }
 
+// An old page is swapped with the new one in one step, and the temporary
+// name, which then holds the old page, is removed: a plain rename over an
+// existing file makes ext4 (with its default auto_da_alloc) start writing
+// the new file out at once, which costs more than the rest of the request.
+// At every moment the output name holds a complete page, old or new. Where
+// the swap is not known (another kernel or file system), or the old page is
+// gone meanwhile, the page is renamed.
 bool page_output::commit() {
   if (!pending_) return true;
   pending_ = false;
+#ifdef RENAME_EXCHANGE
+  if (replaces_ && ::renameat2(AT_FDCWD, draw_name_.c_str(), AT_FDCWD, target_.c_str(),
+                               RENAME_EXCHANGE) == 0) {
+    remove_pending();
+    return true;
+  }
+#endif
   if (::rename(draw_name_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     remove_pending();

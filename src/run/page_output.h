@@ -36,6 +36,8 @@ class page_output {
   std::string draw_name_;
   std::string target_;
   bool pending_ = false;
+  /// Whether a page of the output name existed when the page was prepared.
+  bool replaces_ = false;
 };
 
 /// Makes SIGINT and SIGTERM remove a pending temporary page before the

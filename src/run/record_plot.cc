@@ -42,7 +42,9 @@ void append_to_page(const std::string& file_name, int& page_error, svg_page* svg
 void analysis_record::begin_plot_file(const std::string& file_name) {
   page_error = 0;
   errno = 0;
-  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  // The file is a new, empty temporary file or a device: nothing to
+  // truncate (and truncating makes ext4 write the file out on its close).
+  std::ofstream out(file_name, std::ios::out | std::ios::app);
   if (!out.is_open()) {
     std::cout << "Cannot open output file. " << "\n" << std::flush;
     std::exit(1);
