@@ -1,9 +1,9 @@
 #include "pattern/pattern_file.h"
 #include "pattern/core_math.h"
+#include "pattern/stream_number.h"
 
 #include <cctype>
 #include <cmath>
-#include <sstream>
 
 namespace {
 
@@ -14,14 +14,15 @@ constexpr int MAX_LINE = 80;
 /// before it (or before the end of the file). Returns false at the end of
 /// the file. Stops after MAX_LINE + 1 characters, so a `line` longer than
 /// MAX_LINE means the line is too long.
-bool read_line(std::istream& in, std::string& line) {
+bool read_line(std::streambuf& in, std::string& line) {
+  using traits = std::char_traits<char>;
   line.clear();
-  int c = in.get();
-  if (c == std::char_traits<char>::eof()) return false;
-  while (c != std::char_traits<char>::eof() && c != '\n') {
-    line.push_back(static_cast<char>(c));
+  int c = in.sbumpc();
+  if (c == traits::eof()) return false;
+  while (c != traits::eof() && c != '\n') {
+    line.push_back(traits::to_char_type(c));
     if (static_cast<int>(line.size()) > MAX_LINE + 1) break;
-    c = in.get();
+    c = in.sbumpc();
   }
   if (!line.empty() && line.back() == '\r' &&
       static_cast<int>(line.size()) <= MAX_LINE + 1) {
@@ -44,8 +45,8 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   double offset = 0.0;
   double previous_phase = 0.0;
   std::string line;
-  std::istringstream fields;
-  while (read_line(in, line)) {
+  std::streambuf* const buffer = in.good() ? in.rdbuf() : nullptr;
+  while (buffer != nullptr && read_line(*buffer, line)) {
     ++line_number;
     if (static_cast<int>(line.size()) > MAX_LINE) {
       return refuse(line_number, "the line is longer than 80 characters");
@@ -60,10 +61,12 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
       return refuse(line_number,
                     "more than 181 data lines (the tables hold 181 points)");
     }
-    fields.clear();
-    fields.str(line);
+    const char* field = line.data();
+    const char* const end = field + line.size();
     double angle, db, phase;
-    if (!(fields >> angle >> db >> phase) || !std::isfinite(angle) ||
+    if (!read_stream_number(field, end, angle) ||
+        !read_stream_number(field, end, db) ||
+        !read_stream_number(field, end, phase) || !std::isfinite(angle) ||
         !std::isfinite(db) || !std::isfinite(phase)) {
       return refuse(line_number,
                     "a data line needs three finite numbers: angle, dB and phase");
