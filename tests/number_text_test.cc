@@ -3,6 +3,7 @@
 // digit and their nearest neighbours, tiny and huge magnitudes.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -41,6 +42,17 @@ std::vector<double> table_of_values() {
                      9.9995 * p, 0.99999999 * p}) {
       values.push_back(v);
       values.push_back(-v);
+    }
+  }
+  // Exact ties in binary: odd multiples of 2^-n end in a 5 at the n-th
+  // decimal, so at one digit fewer they sit exactly halfway.
+  for (int n = 1; n <= 24; ++n) {
+    for (int m = 1; m < 400; m += 37) {
+      const double tie = std::ldexp(2.0 * m + 1, -n) * (n % 4 + 1);
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      values.push_back(std::nextafter(tie, 1e9));
+      values.push_back(-tie * 1000);
     }
   }
   std::mt19937_64 random(2026);
@@ -96,5 +108,28 @@ TEST(NumberText, PrintfTextsAreTheStandardLibrarysTexts) {
     ASSERT_EQ(shortest_fixed_text(value), printf_shortest_fixed_text(value)) << value;
   }
 }
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// The fast texts against std::to_chars, the exact conversion they fall back
+// to, at every precision.
+TEST(NumberText, FastTextsAreToCharsTexts) {
+  for (double value : table_of_values()) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e300) continue;
+    char a[NUMBER_TEXT_SIZE], b[NUMBER_TEXT_SIZE];
+    for (int digits = 1; digits <= 17; ++digits) {
+      char* end =
+          std::to_chars(b, b + sizeof b, value, std::chars_format::general, digits).ptr;
+      ASSERT_EQ(std::string(a, general_text(a, value, digits)), std::string(b, end))
+          << value << " digits " << digits;
+    }
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+      char* end =
+          std::to_chars(b, b + sizeof b, value, std::chars_format::fixed, decimals).ptr;
+      ASSERT_EQ(std::string(a, fixed_text(a, value, decimals)), std::string(b, end))
+          << value << " decimals " << decimals;
+    }
+  }
+}
+#endif
 
 }  // namespace

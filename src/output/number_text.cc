@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // Where the standard library converts doubles itself (std::to_chars, the
@@ -81,31 +82,42 @@ bool round_scaled(double scaled, unsigned long long& whole) {
   return true;
 }
 
-/// Writes `whole` with a point before its last `decimals` digits (and at
-/// least one digit before the point).
-char* write_scaled(char* out, unsigned long long whole, int decimals) {
-  char digits[24];
-  char* end = digits + sizeof digits;
+/// "00" to "99": two digits at a time.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/// Room for the digits of any whole number below 2^64, and some to spare
+/// for the fixed-size copies below.
+constexpr int DIGIT_ROOM = 32;
+
+/// Writes the decimal digits of `whole` to end before `end`, and at least
+/// `least` of them (leading zeros), at most DIGIT_ROOM - 8; returns where
+/// they start.
+char* write_digits(char* end, unsigned long long whole, int least) {
   char* p = end;
-  int n = 0;
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-    ++n;
-  } while (whole != 0);
-  while (n < decimals + 1) {
-    *--p = '0';
-    ++n;
+  while (whole >= 100) {
+    const unsigned pair = static_cast<unsigned>(whole % 100);
+    whole /= 100;
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * pair, 2);
   }
-  const int before = n - decimals;
-  std::memcpy(out, p, static_cast<size_t>(before));
-  out += before;
-  if (decimals > 0) {
-    *out++ = '.';
-    std::memcpy(out, p + before, static_cast<size_t>(decimals));
-    out += decimals;
+  if (whole >= 10) {
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * whole, 2);
+  } else {
+    *--p = static_cast<char>('0' + whole);
   }
-  return out;
+  while (end - p < least) *--p = '0';
+  return p;
+}
+
+/// Copies `n` (0 to 24) characters from `from` to `to`, which has room
+/// for 24, with copies of a fixed size; returns the end of the copy.
+char* copy_short(char* to, const char* from, int n) {
+  std::memcpy(to, from, 24);
+  return to + n;
 }
 
 /// The fast texts: false where they could differ from the exact ones, and
@@ -115,9 +127,29 @@ bool fast_fixed(char*& out, double value, int decimals) {
   const double scaled = std::fabs(value) * POWERS_OF_TEN[decimals];
   unsigned long long whole = 0;
   if (!(scaled < EXACT_INTEGERS) || !round_scaled(scaled, whole)) return false;
-  if (std::signbit(value)) *out++ = '-';
-  out = write_scaled(out, whole, decimals);
+  char digits[DIGIT_ROOM + 24];
+  char* const end = digits + DIGIT_ROOM;
+  const char* first = write_digits(end, whole, decimals + 1);
+  char* o = out;
+  if (std::signbit(value)) *o++ = '-';
+  const int before = static_cast<int>(end - first) - decimals;
+  o = copy_short(o, first, before);
+  if (decimals > 0) {
+    *o++ = '.';
+    o = copy_short(o, first + before, decimals);
+  }
+  out = o;
   return true;
+}
+
+/// floor(log10 a) for a finite `a` above 0, or one or two below it: from
+/// the binary exponent alone.
+int decimal_exponent_guess(double a) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int binary = static_cast<int>((bits >> 52) & 0x7ff) - 1023;  // floor(log2 a)
+  // floor(binary log10(2)), from below: 1233 / 4096 is just under log10(2).
+  return binary >= 0 ? (binary * 1233) >> 12 : -((-binary * 1233 + 4095) >> 12);
 }
 
 bool fast_general(char*& out, double value, int digits) {
@@ -129,15 +161,9 @@ bool fast_general(char*& out, double value, int digits) {
     return true;
   }
   if (!(a >= 1e-4 && a < 1e15)) return false;  // exponent form, or too small
-  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits: a
-  // first guess from the powers of ten, put right below if it is one off.
-  int e = 0;
-  if (a >= 1) {
-    while (e < 15 && a >= POWERS_OF_TEN[e + 1]) ++e;
-  } else {
-    e = -1;
-    while (e > -4 && a * POWERS_OF_TEN[-e] < 1) --e;
-  }
+  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits:
+  // the guess from the binary exponent is e or one below it.
+  int e = decimal_exponent_guess(a);
   for (int tries = 0; tries < 3; ++tries) {
     const int decimals = digits - 1 - e;
     if (decimals < 0 || decimals > 22) return false;
@@ -160,14 +186,28 @@ bool fast_general(char*& out, double value, int digits) {
     unsigned long long whole = 0;
     if (!round_scaled(scaled, whole)) return false;
     if (whole >= static_cast<unsigned long long>(POWERS_OF_TEN[digits])) return false;
-    if (std::signbit(value)) *out++ = '-';
-    char* start = out;
-    out = write_scaled(out, whole, decimals);
-    // %g drops trailing zeros, and the point when nothing follows it.
-    if (decimals > 0) {
-      while (out > start && out[-1] == '0') --out;
-      if (out > start && out[-1] == '.') --out;
+    // `digits` digits, the first not 0; %g drops the trailing zeros of the
+    // fraction, and the point when nothing follows it.
+    char text[DIGIT_ROOM + 24];
+    char* const end = text + DIGIT_ROOM;
+    const char* first = write_digits(end, whole, digits);
+    const int before = e >= 0 ? e + 1 : 0;  // digits before the point
+    int kept = digits;
+    while (kept > before && first[kept - 1] == '0') --kept;
+    char* o = out;
+    if (std::signbit(value)) *o++ = '-';
+    if (e >= 0) {
+      o = copy_short(o, first, before);
+      if (kept > before) {
+        *o++ = '.';
+        o = copy_short(o, first + before, kept - before);
+      }
+    } else {
+      // 0.000ddd: at most three zeros after the point, as a >= 1e-4.
+      std::memcpy(o, "0.000000", 8);
+      o = copy_short(o + 1 - e, first, kept);
     }
+    out = o;
     return true;
   }
   return false;
