@@ -97,17 +97,25 @@ constexpr int DIGIT_ROOM = 32;
 /// they start.
 char* write_digits(char* end, unsigned long long whole, int least) {
   char* p = end;
-  while (whole >= 100) {
+  while (whole >= 100000000) {
     const unsigned pair = static_cast<unsigned>(whole % 100);
     whole /= 100;
     p -= 2;
     std::memcpy(p, DIGIT_PAIRS + 2 * pair, 2);
   }
-  if (whole >= 10) {
+  // The rest in 32 bits, which is quicker.
+  unsigned small = static_cast<unsigned>(whole);
+  while (small >= 100) {
+    const unsigned pair = small % 100;
+    small /= 100;
     p -= 2;
-    std::memcpy(p, DIGIT_PAIRS + 2 * whole, 2);
+    std::memcpy(p, DIGIT_PAIRS + 2 * pair, 2);
+  }
+  if (small >= 10) {
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * small, 2);
   } else {
-    *--p = static_cast<char>('0' + whole);
+    *--p = static_cast<char>('0' + small);
   }
   while (end - p < least) *--p = '0';
   return p;
@@ -142,14 +150,67 @@ bool fast_fixed(char*& out, double value, int decimals) {
   return true;
 }
 
-/// floor(log10 a) for a finite `a` above 0, or one or two below it: from
-/// the binary exponent alone.
-int decimal_exponent_guess(double a) {
+/// 10^-4 .. 10^15, the nearest doubles.
+constexpr double DECIMAL_STEPS[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,
+                                    1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/// floor(log10 a) for 1e-4 <= a < 1e15, from the binary exponent and one
+/// comparison (where a is within rounding of a power of ten, perhaps one
+/// off: the caller's range check catches that).
+int decimal_exponent(double a) {
   std::uint64_t bits;
   std::memcpy(&bits, &a, sizeof bits);
   const int binary = static_cast<int>((bits >> 52) & 0x7ff) - 1023;  // floor(log2 a)
-  // floor(binary log10(2)), from below: 1233 / 4096 is just under log10(2).
-  return binary >= 0 ? (binary * 1233) >> 12 : -((-binary * 1233 + 4095) >> 12);
+  // floor((binary + 1) log10 2), with 1233 / 4096 for log10 2 (close enough
+  // over this range; the offset keeps the shifted number positive): the
+  // exponent or one above it.
+  const int above = (((binary + 1 + 4096) * 1233) >> 12) - 1233;
+  return a < DECIMAL_STEPS[above + 4] ? above - 1 : above;
+}
+
+/// Writes `whole` (`digits` digits, 1 to 8, the first not 0) as %g writes
+/// a value of decimal exponent `e` (-4 to digits - 1) with those digits: a
+/// point after e + 1 of them, or "0." and -e - 1 zeros before them, and the
+/// trailing zeros of the fraction dropped (with the point when nothing
+/// follows it). Fixed amounts of work, few branches: this is the text of
+/// every coordinate on a page.
+char* write_general_digits(char* out, bool negative, unsigned whole, int digits, int e) {
+  // Eight digits, leading zeros and all; the number's are the last `digits`.
+  char eight[8 + 24];
+  const unsigned high = whole / 10000, low = whole % 10000;
+  std::memcpy(eight, DIGIT_PAIRS + 2 * (high / 100), 2);
+  std::memcpy(eight + 2, DIGIT_PAIRS + 2 * (high % 100), 2);
+  std::memcpy(eight + 4, DIGIT_PAIRS + 2 * (low / 100), 2);
+  std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (low % 100), 2);
+  const char* const first = eight + 8 - digits;
+  // Trailing '0' characters of the eight, fewer than `digits`.
+  int zeros = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  std::uint64_t word;
+  std::memcpy(&word, eight, 8);
+  word ^= 0x3030303030303030u;  // a '0' becomes a zero byte; the last is the highest
+  zeros = __builtin_clzll(word) / 8;  // not all zero: the first digit is not 0
+#else
+  while (eight[7 - zeros] == '0') ++zeros;
+#endif
+  const int before = e >= 0 ? e + 1 : 0;  // digits before the point
+  const int kept = digits - zeros > before ? digits - zeros : before;
+  char* o = out;
+  *o = '-';
+  o += negative ? 1 : 0;
+  if (e >= 0) {
+    o = copy_short(o, first, before);
+    if (kept > before) {
+      *o++ = '.';
+      o = copy_short(o, first + before, kept - before);
+    }
+  } else {
+    // 0.000ddd: at most three zeros after the point, as e >= -4.
+    std::memcpy(o, "0.000000", 8);
+    o = copy_short(o + 1 - e, first, kept);
+  }
+  return o;
 }
 
 bool fast_general(char*& out, double value, int digits) {
@@ -161,56 +222,48 @@ bool fast_general(char*& out, double value, int digits) {
     return true;
   }
   if (!(a >= 1e-4 && a < 1e15)) return false;  // exponent form, or too small
-  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits:
-  // the guess from the binary exponent is e or one below it.
-  int e = decimal_exponent_guess(a);
-  for (int tries = 0; tries < 3; ++tries) {
-    const int decimals = digits - 1 - e;
-    if (decimals < 0 || decimals > 22) return false;
-    const double scaled = a * POWERS_OF_TEN[decimals];
-    if (scaled < POWERS_OF_TEN[digits - 1]) {
-      --e;
-      continue;
-    }
-    if (scaled >= POWERS_OF_TEN[digits]) {
-      ++e;
-      continue;
-    }
-    // Too near a power of ten to be sure of the exponent: the exact way.
-    const double margin = scaled * 4.5e-16;
-    if (scaled - POWERS_OF_TEN[digits - 1] <= margin ||
-        POWERS_OF_TEN[digits] - scaled <= margin) {
-      return false;
-    }
-    if (e >= digits) return false;  // exponent form
-    unsigned long long whole = 0;
-    if (!round_scaled(scaled, whole)) return false;
-    if (whole >= static_cast<unsigned long long>(POWERS_OF_TEN[digits])) return false;
-    // `digits` digits, the first not 0; %g drops the trailing zeros of the
-    // fraction, and the point when nothing follows it.
-    char text[DIGIT_ROOM + 24];
-    char* const end = text + DIGIT_ROOM;
-    const char* first = write_digits(end, whole, digits);
-    const int before = e >= 0 ? e + 1 : 0;  // digits before the point
-    int kept = digits;
-    while (kept > before && first[kept - 1] == '0') --kept;
-    char* o = out;
-    if (std::signbit(value)) *o++ = '-';
-    if (e >= 0) {
-      o = copy_short(o, first, before);
-      if (kept > before) {
-        *o++ = '.';
-        o = copy_short(o, first + before, kept - before);
-      }
-    } else {
-      // 0.000ddd: at most three zeros after the point, as a >= 1e-4.
-      std::memcpy(o, "0.000000", 8);
-      o = copy_short(o + 1 - e, first, kept);
-    }
-    out = o;
+  // The exponent e with 10^(digits-1) <= a 10^(digits-1-e) < 10^digits.
+  const int e = decimal_exponent(a);
+  if (e >= digits) return false;  // exponent form
+  const int decimals = digits - 1 - e;
+  const double scaled = a * POWERS_OF_TEN[decimals];
+  // Too near a power of ten to be sure of the exponent: the exact way.
+  const double margin = scaled * 4.5e-16;
+  if (!(scaled - POWERS_OF_TEN[digits - 1] > margin &&
+        POWERS_OF_TEN[digits] - scaled > margin)) {
+    return false;
+  }
+  unsigned long long whole = 0;
+  if (!round_scaled(scaled, whole)) return false;
+  if (whole >= static_cast<unsigned long long>(POWERS_OF_TEN[digits])) return false;
+  if (digits <= 8) {
+    out = write_general_digits(out, std::signbit(value), static_cast<unsigned>(whole),
+                               digits, e);
     return true;
   }
-  return false;
+  // `digits` digits, the first not 0; %g drops the trailing zeros of the
+  // fraction, and the point when nothing follows it.
+  char text[DIGIT_ROOM + 24];
+  char* const end = text + DIGIT_ROOM;
+  const char* first = write_digits(end, whole, digits);
+  const int before = e >= 0 ? e + 1 : 0;  // digits before the point
+  int kept = digits;
+  while (kept > before && first[kept - 1] == '0') --kept;
+  char* o = out;
+  if (std::signbit(value)) *o++ = '-';
+  if (e >= 0) {
+    o = copy_short(o, first, before);
+    if (kept > before) {
+      *o++ = '.';
+      o = copy_short(o, first + before, kept - before);
+    }
+  } else {
+    // 0.000ddd: at most three zeros after the point, as a >= 1e-4.
+    std::memcpy(o, "0.000000", 8);
+    o = copy_short(o + 1 - e, first, kept);
+  }
+  out = o;
+  return true;
 }
 
 }  // namespace

@@ -15,21 +15,14 @@ std::string postscript_string(const std::string& text) {
   return escaped;
 }
 
-char* eps_page::room(size_t n) {
-  if (size_ + n > capacity_) {
-    size_t capacity = capacity_ == 0 ? 1 << 14 : capacity_;
-    while (capacity < size_ + n) capacity *= 2;
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (size_ > 0) std::memcpy(bigger.get(), text_.get(), size_);
-    text_ = std::move(bigger);
-    capacity_ = capacity;
-  }
+char* eps_page::grow(size_t n) {
+  size_t capacity = capacity_ == 0 ? 1 << 14 : capacity_;
+  while (capacity < size_ + n) capacity *= 2;
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (size_ > 0) std::memcpy(bigger.get(), text_.get(), size_);
+  text_ = std::move(bigger);
+  capacity_ = capacity;
   return text_.get() + size_;
-}
-
-void eps_page::append(const char* text, size_t n) {
-  std::memcpy(room(n), text, n);
-  size_ += n;
 }
 
 void eps_page::finish() {

@@ -3,6 +3,7 @@
 #define PARABEFF_PLOT_EPS_PAGE_H_
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -57,14 +58,22 @@ class eps_page : public page {
   void point(plot_point p);
   /// Appends `n` characters (the page's text is many small pieces: a
   /// buffer of its own, grown by doubling, keeps each append a copy).
-  void append(const char* text, size_t n);
+  void append(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
+    size_ += n;
+  }
   template <size_t N>
   void append(const char (&text)[N]) {
-    append(text, N - 1);
+    std::memcpy(room(N - 1), text, N - 1);  // a copy of a known size
+    size_ += N - 1;
   }
   void append(const std::string& text) { append(text.data(), text.size()); }
   /// Room for `n` more characters at the end; returns where they go.
-  char* room(size_t n);
+  char* room(size_t n) {
+    return size_ + n <= capacity_ ? text_.get() + size_ : grow(n);
+  }
+  /// Makes room for `n` more characters (a buffer twice as big, or more).
+  char* grow(size_t n);
 
   std::ostream& out_;
   std::unique_ptr<char[]> text_;

@@ -1,5 +1,6 @@
 #include "run/console_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -17,15 +18,19 @@ std::ostream& operator<<(std::ostream& out, fixed_number number) {
   return out.write(text, end - text);
 }
 
-void append_fixed(std::string& text, double value, int decimals) {
+char* put_fixed(char* out, double value, int decimals) {
   if (!std::isfinite(value) || decimals > 17 || std::fabs(value) >= 1e300) {
     std::ostringstream slow;
     slow << std::fixed << std::showpoint << std::setprecision(decimals) << value;
-    text += slow.str();
-    return;
+    const std::string text = slow.str();
+    return std::copy(text.begin(), text.end(), out);
   }
-  char number[NUMBER_TEXT_SIZE + 1];
-  char* end = fixed_text(number, value, decimals);
+  char* end = fixed_text(out, value, decimals);
   if (decimals == 0) *end++ = '.';
-  text.append(number, end);
+  return end;
+}
+
+void append_fixed(std::string& text, double value, int decimals) {
+  char number[FIXED_NUMBER_SIZE];
+  text.append(number, put_fixed(number, value, decimals));
 }

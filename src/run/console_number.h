@@ -18,4 +18,11 @@ std::ostream& operator<<(std::ostream& out, fixed_number number);
 /// fixed_number{value}` writes (decimals 0 to 17).
 void append_fixed(std::string& text, double value, int decimals);
 
+/// Room that put_fixed needs, characters.
+constexpr int FIXED_NUMBER_SIZE = 420;
+
+/// Writes the same text as append_fixed to `out` (FIXED_NUMBER_SIZE
+/// characters of room) and returns the end of the text.
+char* put_fixed(char* out, double value, int decimals);
+
 #endif  // PARABEFF_RUN_CONSOLE_NUMBER_H_

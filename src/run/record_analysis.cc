@@ -1,7 +1,9 @@
 // The record's analysis: the estimate lines, the phase error, the combined
 // pattern, the efficiency table with its console rows, one sweep step.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -12,6 +14,13 @@
 #include "run/run_driver.h"
 
 namespace {
+
+/// Copies the characters of `literal` to `p`; returns their end.
+template <size_t N>
+char* put(char* p, const char (&literal)[N]) {
+  std::memcpy(p, literal, N - 1);
+  return p + N - 1;
+}
 
 /// Prints the estimate line of one plane, and the line that says why there
 /// is none when there is none.
@@ -95,22 +104,27 @@ void analysis_record::compute_efficiency_table() {
       " Angle            Illum     TOTAL    Illum     Spillover  Blockage  Phase\n"
       "\n";
   text.reserve(text.size() + 80 * (LAST_HALF_ANGLE - FIRST_HALF_ANGLE + 1));
+  // Each row is made in `row` and appended whole.
+  char row[8 * FIXED_NUMBER_SIZE];
   for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-    text += "  " + std::to_string(k) + "    ";
-    append_fixed(text, fd_ratio[k], 3);
-    text += "   ";
-    append_fixed(text, table.edge_db[k], 2);
-    text += " dB    ";
-    append_fixed(text, 100 * eff_no_phase[k], 2);
-    text += "%   ";
-    append_fixed(text, 100 * eff_illum[k], 2);
-    text += "%     ";
-    append_fixed(text, 100 * eff_spill[k], 2);
-    text += "%    ";
-    append_fixed(text, 100 * eff_block[k], 2);
-    text += "%    ";
-    append_fixed(text, 100 * eff_with_phase[k], 2);
-    text += "%\n";
+    char* p = put(row, "  ");
+    p = std::to_chars(p, p + 16, k).ptr;
+    p = put(p, "    ");
+    p = put_fixed(p, fd_ratio[k], 3);
+    p = put(p, "   ");
+    p = put_fixed(p, table.edge_db[k], 2);
+    p = put(p, " dB    ");
+    p = put_fixed(p, 100 * eff_no_phase[k], 2);
+    p = put(p, "%   ");
+    p = put_fixed(p, 100 * eff_illum[k], 2);
+    p = put(p, "%     ");
+    p = put_fixed(p, 100 * eff_spill[k], 2);
+    p = put(p, "%    ");
+    p = put_fixed(p, 100 * eff_block[k], 2);
+    p = put(p, "%    ");
+    p = put_fixed(p, 100 * eff_with_phase[k], 2);
+    p = put(p, "%\n");
+    text.append(row, static_cast<size_t>(p - row));
   }
   std::cout << std::fixed << std::showpoint << std::setprecision(2);
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -1,8 +1,9 @@
 // The record's pattern input: read a file with its listing, resample it.
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "pattern/pattern_file.h"
 #include "pattern/resample.h"
@@ -18,17 +19,35 @@ constexpr int ECHO_WIDTH = 78;
 /// point shown that it leaves on standard output.
 void print_listing(const std::vector<listed_line>& listing) {
   std::cout << std::fixed << std::showpoint;
+  // The angle takes the precision in force: the stream's at first, then the
+  // 4 decimals that each point's line leaves behind.
+  int angle_decimals = static_cast<int>(std::cout.precision());
+  std::string text;
+  char row[6 * FIXED_NUMBER_SIZE];
   for (const listed_line& line : listing) {
     if (!line.is_point) {
-      std::cout << line.comment.substr(0, ECHO_WIDTH) << "\n";
+      text.append(line.comment, 0, ECHO_WIDTH);
+      text.push_back('\n');
       continue;
     }
-    std::cout << line.index << ": " << fixed_number{line.angle} << '\t'
-              << std::setprecision(2) << fixed_number{line.db} << '\t'
-              << std::setprecision(4) << fixed_number{line.power} << '\t'
-              << std::setprecision(3) << fixed_number{line.phase_read} << '\t'
-              << std::setprecision(4) << fixed_number{line.phase} << "\n";
+    char* p = std::to_chars(row, row + 16, line.index).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    p = put_fixed(p, line.angle, angle_decimals);
+    *p++ = '\t';
+    p = put_fixed(p, line.db, 2);
+    *p++ = '\t';
+    p = put_fixed(p, line.power, 4);
+    *p++ = '\t';
+    p = put_fixed(p, line.phase_read, 3);
+    *p++ = '\t';
+    p = put_fixed(p, line.phase, 4);
+    *p++ = '\n';
+    text.append(row, p);
+    angle_decimals = 4;
   }
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.precision(angle_decimals);
 }
 
 [[noreturn]] void bogus_interpolation(int angle) {
