@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "analysis/efficiency_table.h"
+#include "analysis/strips.h"
 #include "run/analysis_record.h"
 #include "run/run_driver.h"
 #include "test_support.h"
@@ -112,6 +114,36 @@ TEST(EfficiencyTable, FullyBlockedHalfAnglesAreZero) {
     EXPECT_EQ(record.eff_block[k], 0) << k;
     EXPECT_EQ(record.eff_with_phase[k], 0) << k;
     EXPECT_GT(record.eff_illum[k], 0.9) << k;
+  }
+}
+
+// The table carries each row's sums on from the row before; every row must
+// still be the row worked out on its own at that half-angle, to the bit,
+// also where the blocked strips change from row to row.
+TEST(EfficiencyTable, EachRowIsTheRowWorkedOutAtItsHalfAngle) {
+  grid mean, inphase;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i * DEG);
+    mean[i] = i <= 90 ? c * c + 1e-3 : 1e-3;
+    inphase[i] = mean[i] * std::cos(0.02 * i);
+  }
+  strip_table strips;
+  compute_strips(mean, inphase, strips);
+  for (double feed : {0.0, 1.5, 4.0, 12.0, 100.0}) {
+    efficiency_table table;
+    ASSERT_EQ(::compute_efficiency_table(mean, inphase, 20, feed, table).fault,
+              efficiency_fault::none);
+    for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
+      efficiency_row row;
+      ASSERT_EQ(efficiency_at(strips, mean, 20, feed, k, row), efficiency_fault::none);
+      EXPECT_EQ(table.fd_ratio[k], row.fd_ratio) << feed << " " << k;
+      EXPECT_EQ(table.edge_db[k], row.edge_db) << feed << " " << k;
+      EXPECT_EQ(table.no_phase[k], row.no_phase) << feed << " " << k;
+      EXPECT_EQ(table.illum[k], row.illum) << feed << " " << k;
+      EXPECT_EQ(table.spill[k], row.spill) << feed << " " << k;
+      EXPECT_EQ(table.block[k], row.block) << feed << " " << k;
+      EXPECT_EQ(table.with_phase[k], row.with_phase) << feed << " " << k;
+    }
   }
 }
 

@@ -249,6 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
                       colour_run{"s x", 3, 5}, colour_run{"S n", 0, 0},
                       colour_run{"Y _", 3, 0}, colour_run{"x x", 0, 0}));
 
+// Later requests reuse the text of the polar plot while the patterns and the
+// colour answers stay the same: a page must not depend on the requests
+// before it, whatever their colour answers or modes were.
+TEST_F(WholeRun, APageIsTheSameAfterOtherRequests) {
+  const std::string setup = "P\n20\n1\n";
+  const std::string last = "E\nlast.eps\nt\nY\n0.1\n";
+  for (const std::string before :
+       {"E\na.eps\nt\nN\n0.1\n", "E\na.eps\nt\nY\n0.1\nP\nb.eps\nt\nS\n90\n2\n",
+        "P\na.eps\nt\nY\n90\n2\nE\nb.eps\nt\nY\n0.1\n"}) {
+    ASSERT_EQ(run({"e.txt", "h.txt"}, setup + before + last + "Q\n").status, 0);
+    const std::string after_others = read_file(dir.path("last.eps"));
+    ASSERT_EQ(run({"e.txt", "h.txt"}, setup + last + "Q\n").status, 0);
+    EXPECT_EQ(after_others, read_file(dir.path("last.eps"))) << before;
+  }
+}
+
 TEST_F(WholeRun, AnswersFileWithCarriageReturns) {
   const run_result r = run({"e.txt", "h.txt"},
                            "N\r\n20\r\n1\r\n\r\nE\r\ncr.eps\r\nTitle\r\nY\r\n0.5\r\nQ\r\n");

@@ -6,28 +6,31 @@
 #include "analysis/strips.h"
 #include "pattern/core_math.h"
 
-efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
-                               double dish_diameter, double feed_diameter,
-                               double half_angle, efficiency_row& row) {
-  const int whole = static_cast<int>(half_angle);
+namespace {
+
+/// The four strip sums of a row: up to the half-angle's whole degrees, and
+/// those of them past the blocked strips, in the order of the strips.
+struct strip_sums {
+  double aperture = 0, power = 0, aperture_open = 0, inphase_open = 0;
+};
+
+/// The blocked strips of a dish of `half_angle` degrees, and its f/D.
+int blocked_strips(double dish_diameter, double feed_diameter, double half_angle,
+                   double& t, double& fd_ratio) {
+  t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
+  fd_ratio = 1 / (4 * t);
+  const double beta = core_math::atan2(feed_diameter, 2 * dish_diameter * fd_ratio);
+  return static_cast<int>(beta * DEG_PER_RAD);
+}
+
+/// The row from its sums.
+efficiency_fault row_from_sums(const strip_table& strips, const grid& mean_amplitude,
+                               int whole, double t, strip_sums sums, efficiency_row& row) {
   const double w = strips.total_power;
-  const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
-  row.fd_ratio = 1 / (4 * t);
-  const double beta = core_math::atan2(feed_diameter, 2 * dish_diameter * row.fd_ratio);
-  const int blocked = static_cast<int>(beta * DEG_PER_RAD);
-  double sum_a = 0, sum_p = 0, sum_a_open = 0, sum_b_open = 0;
-  for (int l = 1; l <= whole; ++l) {
-    sum_a += strips.aperture[l];
-    sum_p += strips.power[l];
-    if (l > blocked) {
-      sum_a_open += strips.aperture[l];
-      sum_b_open += strips.inphase[l];
-    }
-  }
-  sum_a /= DEG_PER_RAD;
-  sum_p /= DEG_PER_RAD;
-  sum_a_open /= DEG_PER_RAD;
-  sum_b_open /= DEG_PER_RAD;
+  const double sum_a = sums.aperture / DEG_PER_RAD;
+  const double sum_p = sums.power / DEG_PER_RAD;
+  const double sum_a_open = sums.aperture_open / DEG_PER_RAD;
+  const double sum_b_open = sums.inphase_open / DEG_PER_RAD;
   const double c = 2 / (t * t);
   if (!(mean_amplitude[whole] > 0)) return efficiency_fault::zero_edge;
   row.edge_db = 20 * core_math::log10(mean_amplitude[whole]);
@@ -45,6 +48,27 @@ efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_ampli
   return efficiency_fault::none;
 }
 
+}  // namespace
+
+efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
+                               double dish_diameter, double feed_diameter,
+                               double half_angle, efficiency_row& row) {
+  const int whole = static_cast<int>(half_angle);
+  double t;
+  const int blocked =
+      blocked_strips(dish_diameter, feed_diameter, half_angle, t, row.fd_ratio);
+  strip_sums sums;
+  for (int l = 1; l <= whole; ++l) {
+    sums.aperture += strips.aperture[l];
+    sums.power += strips.power[l];
+    if (l > blocked) {
+      sums.aperture_open += strips.aperture[l];
+      sums.inphase_open += strips.inphase[l];
+    }
+  }
+  return row_from_sums(strips, mean_amplitude, whole, t, sums, row);
+}
+
 efficiency_result compute_efficiency_table(const grid& mean_amplitude,
                                            const grid& inphase_amplitude,
                                            double dish_diameter, double feed_diameter,
@@ -57,11 +81,34 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
   }
   // A zero edge anywhere ends the table before a result that is not finite
   // at a lower half-angle is looked at.
+  // The sums of each row carry on from those of the row before, adding in
+  // the same order as efficiency_at (so to the same bits); the open sums
+  // start again where the blocked strips change.
   efficiency_result first_not_finite;
+  strip_sums sums;
+  int summed = 0;           // strips in sums.aperture and sums.power
+  int open_from = -1;       // blocked strips of sums.*_open, -1: none yet
   for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
     efficiency_row row;
+    double t;
+    const int blocked = blocked_strips(dish_diameter, feed_diameter, k, t, row.fd_ratio);
+    for (; summed < k; ++summed) {
+      sums.aperture += strips.aperture[summed + 1];
+      sums.power += strips.power[summed + 1];
+    }
+    if (blocked != open_from) {
+      sums.aperture_open = sums.inphase_open = 0;
+      for (int l = blocked + 1; l <= k; ++l) {
+        sums.aperture_open += strips.aperture[l];
+        sums.inphase_open += strips.inphase[l];
+      }
+      open_from = blocked;
+    } else if (k > blocked) {
+      sums.aperture_open += strips.aperture[k];
+      sums.inphase_open += strips.inphase[k];
+    }
     const efficiency_fault fault =
-        efficiency_at(strips, mean_amplitude, dish_diameter, feed_diameter, k, row);
+        row_from_sums(strips, mean_amplitude, k, t, sums, row);
     if (fault == efficiency_fault::zero_edge) return {fault, k};
     if (fault == efficiency_fault::not_finite &&
         first_not_finite.fault == efficiency_fault::none) {

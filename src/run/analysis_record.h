@@ -117,6 +117,19 @@ class analysis_record {
   /// W: begin_plot_file (a new page), the graph operations (draw into it).
   /// R: the driver, which writes it beside the EPS page at the end.
   std::unique_ptr<svg_page> svg;
+  /// The EPS text of the last polar plot and what it was drawn from: every
+  /// page of a run has the same plot, so a request whose patterns and style
+  /// are those of the last one writes the text again instead of drawing it.
+  /// W, R: draw_pattern_plot.
+  struct drawn_pattern_plot {
+    bool drawn = false;
+    int color_plot = 0;
+    int special_plot = 0;
+    double e_power[GRID_SIZE];
+    double h_power[GRID_SIZE];
+    std::string text;
+  };
+  drawn_pattern_plot last_pattern_plot;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;
@@ -199,6 +212,7 @@ class analysis_record {
   /// Appends the trailer ("restore", "showpage", "%%EOF"). R: nothing.
   void end_plot_file(const std::string& file_name);
   /// Appends the polar plot. R: e_power, h_power, color_plot, special_plot.
+  /// W, R: last_pattern_plot.
   void draw_pattern_plot(const std::string& file_name);
   /// Appends the phase-error graph (0..90 degrees). R: e_phase_error,
   /// h_phase_error, color_plot, special_plot.

@@ -2,8 +2,10 @@
 // graph appended by name, the trailer.
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "plot/eps_page.h"
@@ -91,9 +93,28 @@ void analysis_record::end_plot_file(const std::string& file_name) {
 }
 
 void analysis_record::draw_pattern_plot(const std::string& file_name) {
-  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
-    ::draw_pattern_plot(p, e_power, h_power, {color_plot, special_plot});
-  });
+  const graph_style style{color_plot, special_plot};
+  drawn_pattern_plot& last = last_pattern_plot;
+  // The same patterns, bit for bit, and the same style draw the same text.
+  if (!last.drawn || last.color_plot != color_plot || last.special_plot != special_plot ||
+      std::memcmp(last.e_power, e_power, sizeof e_power) != 0 ||
+      std::memcmp(last.h_power, h_power, sizeof h_power) != 0) {
+    std::ostringstream text;
+    {
+      eps_page p(text);
+      ::draw_pattern_plot(p, e_power, h_power, style);
+    }
+    last.text = text.str();
+    last.color_plot = color_plot;
+    last.special_plot = special_plot;
+    std::memcpy(last.e_power, e_power, sizeof e_power);
+    std::memcpy(last.h_power, h_power, sizeof h_power);
+    last.drawn = true;
+  }
+  std::ofstream out = open_for_append(file_name);
+  out.write(last.text.data(), static_cast<std::streamsize>(last.text.size()));
+  close_page(out, page_error);
+  if (svg) ::draw_pattern_plot(*svg, e_power, h_power, style);
 }
 
 void analysis_record::draw_phase_plot(const std::string& file_name) {
