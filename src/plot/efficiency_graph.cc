@@ -50,7 +50,7 @@ void draw_curve(page& p, const double* fd_ratio, graph_style style,
 
 }  // namespace
 
-void draw_efficiency_graph(page& p, const efficiency_curves& table, graph_style style) {
+void draw_efficiency_frame(page& p) {
   draw_graph_frame(p, "%start drawing efficiency graph");
   p.digits(4);
   for (int i = 3; i <= 9; ++i) {
@@ -65,7 +65,9 @@ void draw_efficiency_graph(page& p, const efficiency_curves& table, graph_style 
   p.move_to_text(139, -4, " 139 mm -4 mm moveto ");
   p.show("1.0", " ", " show ");
   draw_percent_grid_and_db_scale(p);
+}
 
+void draw_efficiency_curves(page& p, const efficiency_curves& table, graph_style style) {
   const curve_style curves[] = {
       {nullptr, 1, 0, 0, "1 0 0 setrgbcolor", 2, {}, 0, nullptr, table.with_phase, false, 28,
        0.02, 0.08, 0.97, 0.09, 0.96, "MAX Possible Efficiency with Phase error"},
@@ -98,4 +100,9 @@ void draw_efficiency_graph(page& p, const efficiency_curves& table, graph_style 
   p.move_to_text(45, -12, " 45 mm -12 mm moveto ");
   p.show("Parabolic Dish f/D", " ", " show ");
   draw_efficiency_title(p, -10, 23, " -10 mm 23 mm moveto ");
+}
+
+void draw_efficiency_graph(page& p, const efficiency_curves& table, graph_style style) {
+  draw_efficiency_frame(p);
+  draw_efficiency_curves(p, table, style);
 }

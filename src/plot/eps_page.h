@@ -24,6 +24,11 @@ class eps_page : public page {
   /// Writes what was drawn so far to the stream.
   void finish();
 
+  /// Appends `text`, EPS lines made by an earlier eps_page, as it stands.
+  void append_text(const std::string& text) { append(text); }
+  /// The digits of the coordinates in force.
+  int digits_in_force() const { return digits_; }
+
   /// The document comments, the `save` and the unit definitions, with
   /// `title` in the %%Title comment (escaped for PostScript).
   void begin_document(const std::string& title);

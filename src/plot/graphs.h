@@ -22,9 +22,16 @@ void draw_page_header(page& p, const std::string& title, double dish_diameter,
 /// The polar plot of both planes' power on a dB scale, upper left.
 void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_style style);
 
-/// The phase error of both planes, 0 to 90 degrees, upper right.
+/// The phase error of both planes, 0 to 90 degrees, upper right: the frame,
+/// then the curves.
 void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
                      graph_style style);
+/// The phase graph's frame, grid and labels: the same on every page. Leaves
+/// the page's digits at 4.
+void draw_phase_frame(page& p);
+/// The phase graph's two curves and their legends, after its frame.
+void draw_phase_curves(page& p, const grid& e_phase_error, const grid& h_phase_error,
+                       graph_style style);
 
 /// "(specified)" or "(estimated)" (mode 'E' or 'P') and the "Phase Center ="
 /// label for `shift`.
@@ -40,8 +47,15 @@ struct efficiency_curves {
   const double* block;
 };
 
-/// Efficiency and its losses against f/D (mode E), the lower graph.
+/// Efficiency and its losses against f/D (mode E), the lower graph: the
+/// frame, then the curves.
 void draw_efficiency_graph(page& p, const efficiency_curves& curves, graph_style style);
+/// The efficiency graph's frame, f/D grid and percent grid with their
+/// labels: the same on every page. Leaves the page's digits at 4.
+void draw_efficiency_frame(page& p);
+/// The efficiency graph's five curves, their legends and its titles, after
+/// its frame.
+void draw_efficiency_curves(page& p, const efficiency_curves& curves, graph_style style);
 
 /// Efficiency against the axial displacement of the feed (mode P), the
 /// lower graph: step s at `sweep_shift[s]` with `efficiency[s]`, s = 0..100,

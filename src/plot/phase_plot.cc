@@ -38,8 +38,7 @@ void draw_legend(page& p, double line_height, double text_height, const char* la
 
 }  // namespace
 
-void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
-                     graph_style style) {
+void draw_phase_frame(page& p) {
   draw_frame(p, 122, 180, "%start drawing phase graph", WIDTH, HEIGHT);
   p.digits(4);
   for (int i = 0; i <= 9; ++i) {
@@ -66,6 +65,10 @@ void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_err
   p.show("Feed Phase Angle", " ", " show ");
   p.grestore();
   p.grestore();
+}
+
+void draw_phase_curves(page& p, const grid& e_phase_error, const grid& h_phase_error,
+                       graph_style style) {
   p.comment("%start E-plane phase data curve");
   p.gsave();
   p.color(1, 0, 0, style.color, style.color ? "1 0 0 setrgbcolor" : "% 1 0 0 setrgbcolor");
@@ -83,6 +86,12 @@ void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_err
   draw_legend(p, 0.8125, 0.795, "H-plane");
   p.grestore();
   p.grestore();
+}
+
+void draw_phase_plot(page& p, const grid& e_phase_error, const grid& h_phase_error,
+                     graph_style style) {
+  draw_phase_frame(p);
+  draw_phase_curves(p, e_phase_error, h_phase_error, style);
 }
 
 void draw_phase_center_label(page& p, double shift, char plot_mode) {

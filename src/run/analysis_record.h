@@ -130,6 +130,16 @@ class analysis_record {
     std::string text;
   };
   drawn_pattern_plot last_pattern_plot;
+  /// EPS text that is the same on every page, drawn once in a run: the
+  /// frames of the phase graph and of the efficiency graph, and the digits
+  /// each leaves in force. W, R: draw_phase_plot, draw_efficiency_graph.
+  struct kept_text {
+    bool drawn = false;
+    std::string text;
+    int digits = 0;
+  };
+  kept_text phase_frame;
+  kept_text efficiency_frame;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;
@@ -215,14 +225,15 @@ class analysis_record {
   /// W, R: last_pattern_plot.
   void draw_pattern_plot(const std::string& file_name);
   /// Appends the phase-error graph (0..90 degrees). R: e_phase_error,
-  /// h_phase_error, color_plot, special_plot.
+  /// h_phase_error, color_plot, special_plot. W, R: phase_frame.
   void draw_phase_plot(const std::string& file_name);
   /// Appends "(specified)" or "(estimated)" and the "Phase Center =" label
   /// for `shift`; `plot_mode` is 'E' or 'P'. R: nothing.
   void draw_phase_center_label(const std::string& file_name, double shift,
                                char plot_mode);
   /// Appends the efficiency-against-f/D graph (mode E). R: fd_ratio and the
-  /// five efficiency tables (28..90), color_plot, special_plot.
+  /// five efficiency tables (28..90), color_plot, special_plot. W, R:
+  /// efficiency_frame.
   void draw_efficiency_graph(const std::string& file_name);
   /// Appends the efficiency-against-displacement graph (mode P) for the
   /// largest shift `max_shift` (at least 1). R: sweep_shift,

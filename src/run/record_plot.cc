@@ -39,6 +39,38 @@ void append_to_page(const std::string& file_name, int& page_error, svg_page* svg
   if (svg) draw(static_cast<page&>(*svg));
 }
 
+/// Appends to `p` the text that `draw` draws on a page of its own, drawn
+/// into `kept` the first time, and puts the digits it leaves in force.
+template <typename Draw>
+void draw_kept(eps_page& p, analysis_record::kept_text& kept, Draw draw) {
+  if (!kept.drawn) {
+    std::ostringstream text;
+    {
+      eps_page own(text);
+      draw(own);
+      kept.digits = own.digits_in_force();
+    }
+    kept.text = text.str();
+    kept.drawn = true;
+  }
+  p.append_text(kept.text);
+  p.digits(kept.digits);
+}
+
+/// Appends to the EPS page `file_name` what `draw_eps` draws and records a
+/// failed write in `page_error`; draws what `draw` draws into the SVG copy,
+/// if any.
+template <typename DrawEps, typename Draw>
+void append_to_eps_page(const std::string& file_name, int& page_error, svg_page* svg,
+                        DrawEps draw_eps, Draw draw) {
+  std::ofstream out = open_for_append(file_name);
+  eps_page p(out);
+  draw_eps(p);
+  p.finish();
+  close_page(out, page_error);
+  if (svg) draw(static_cast<page&>(*svg));
+}
+
 }  // namespace
 
 void analysis_record::begin_plot_file(const std::string& file_name) {
@@ -118,9 +150,14 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
 }
 
 void analysis_record::draw_phase_plot(const std::string& file_name) {
-  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
-    ::draw_phase_plot(p, e_phase_error, h_phase_error, {color_plot, special_plot});
-  });
+  const graph_style style{color_plot, special_plot};
+  append_to_eps_page(
+      file_name, page_error, svg.get(),
+      [&](eps_page& p) {
+        draw_kept(p, phase_frame, [](page& own) { draw_phase_frame(own); });
+        draw_phase_curves(p, e_phase_error, h_phase_error, style);
+      },
+      [&](page& p) { ::draw_phase_plot(p, e_phase_error, h_phase_error, style); });
 }
 
 void analysis_record::draw_phase_center_label(const std::string& file_name, double shift,
@@ -130,11 +167,16 @@ void analysis_record::draw_phase_center_label(const std::string& file_name, doub
 }
 
 void analysis_record::draw_efficiency_graph(const std::string& file_name) {
-  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
-    ::draw_efficiency_graph(
-        p, {fd_ratio, eff_with_phase, eff_no_phase, eff_illum, eff_spill, eff_block},
-        {color_plot, special_plot});
-  });
+  const graph_style style{color_plot, special_plot};
+  const efficiency_curves curves{fd_ratio,  eff_with_phase, eff_no_phase,
+                                 eff_illum, eff_spill,      eff_block};
+  append_to_eps_page(
+      file_name, page_error, svg.get(),
+      [&](eps_page& p) {
+        draw_kept(p, efficiency_frame, [](page& own) { draw_efficiency_frame(own); });
+        draw_efficiency_curves(p, curves, style);
+      },
+      [&](page& p) { ::draw_efficiency_graph(p, curves, style); });
 }
 
 void analysis_record::draw_displacement_graph(const std::string& file_name,
