@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "analysis/efficiency_table.h"
+#include "analysis/phase_center.h"
 #include "analysis/strips.h"
 #include "run/analysis_record.h"
 #include "run/run_driver.h"
@@ -394,6 +396,41 @@ TEST(DisplacementSweep, StepsFromMinusMToPlusMAndPeaksAtThePhaseCentre) {
   EXPECT_EQ(best, 63);
   EXPECT_NEAR(record.sweep_shift[best], 0.52, 1e-12);
   EXPECT_NEAR(record.fd_ratio[0], 1 / (4 * std::tan(32.5 * DEG)), 1e-12);
+}
+
+// The sweep works out again only what moves with the shift; every step must
+// still be, to the bit, the step worked out from scratch, also for a dish
+// wider than the 100 degrees the phase errors are worked out to (past them
+// the errors stay as the tables held them).
+TEST(DisplacementSweep, EachStepIsTheStepWorkedOutFromScratch) {
+  grid e_power, h_power, e_phase, h_phase, start_error;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i * DEG);
+    e_power[i] = c * c * c + 1.2;
+    h_power[i] = c * c + 1.1;
+    e_phase[i] = 0.3 + 2 * PI_APPROX * 0.4 * (1 - c);
+    h_phase[i] = 0.1 + 2 * PI_APPROX * 0.7 * (1 - c);
+    start_error[i] = 0.01 * i;
+  }
+  for (double half_angle : {65.0, 100.5, 150.0}) {
+    grid e_error, h_error, e_alone, h_alone, mean, inphase;
+    std::copy(start_error, start_error + GRID_SIZE, e_error);
+    std::copy(start_error, start_error + GRID_SIZE, h_error);
+    std::copy(start_error, start_error + GRID_SIZE, e_alone);
+    std::copy(start_error, start_error + GRID_SIZE, h_alone);
+    const sweep_result sweep = compute_displacement_sweep(
+        e_power, h_power, e_phase, h_phase, e_error, h_error, half_angle, 3);
+    ASSERT_EQ(sweep.fault, efficiency_fault::none);
+    for (int s = 0; s < SWEEP_SIZE; ++s) {
+      const double shift = (2 * s * 0.01 - 1) * 3;
+      phase_error_for_shift(e_phase, h_phase, shift, e_alone, h_alone);
+      combine_planes(e_power, h_power, e_alone, h_alone, mean, inphase);
+      const shift_efficiency step = compute_shift_efficiency(mean, inphase, half_angle);
+      EXPECT_EQ(sweep.shift[s], shift) << half_angle << " " << s;
+      EXPECT_EQ(sweep.efficiency[s], step.efficiency) << half_angle << " " << s;
+      EXPECT_EQ(sweep.fd_ratio, step.fd_ratio) << half_angle;
+    }
+  }
 }
 
 }  // namespace

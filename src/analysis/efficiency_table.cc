@@ -162,10 +162,13 @@ sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power
   const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   sweep.fd_ratio = 1 / (4 * t);
   const double c = 2 / (t * t);
+  // Past LAST_PHASE_ERROR the errors do not move with the shift, so the
+  // in-phase amplitude there stays as combine_planes left it.
+  const int moving = whole < LAST_PHASE_ERROR ? whole : LAST_PHASE_ERROR;
   for (int s = 0; s < SWEEP_SIZE; ++s) {
     const double shift = (2 * s * 0.01 - 1) * largest_shift;
     phase_error_for_shift(e_phase, h_phase, shift, e_error, h_error);
-    for (int i = 0; i <= whole; ++i) {
+    for (int i = 0; i <= moving; ++i) {
       const double r = (e_power[i] * core_math::cos(e_error[i]) + h_power[i] * core_math::cos(h_error[i])) * 0.5;
       inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
     }

@@ -76,7 +76,8 @@ shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
 /// wavelengths. Each step gives what phase_error_for_shift, combine_planes
 /// and compute_shift_efficiency give, to the last bit; only what moves with
 /// the shift is worked out again (the in-phase amplitude up to the
-/// half-angle; the power and its strips do not move).
+/// half-angle or LAST_PHASE_ERROR degrees, whichever is less; the power and
+/// its strips do not move).
 struct sweep_result {
   double shift[SWEEP_SIZE] = {};
   double efficiency[SWEEP_SIZE] = {};

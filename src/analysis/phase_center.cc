@@ -60,7 +60,7 @@ void phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shif
                            grid& e_error, grid& h_error) {
   static const path_factors factor;
   const double ref = e_phase[0];
-  for (int i = 0; i <= 100; ++i) {
+  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
     const double path = factor.value[i] * (shift * 2 * PI_APPROX);
     e_error[i] = (e_phase[i] - path) - ref;
     h_error[i] = (h_phase[i] - path) - ref;

@@ -29,6 +29,9 @@ struct phase_center_estimate {
 phase_center_estimate estimate_phase_center(const grid& e_power, const grid& e_phase,
                                             const grid& h_power, const grid& h_phase);
 
+/// Last entry of the phase-error tables that phase_error_for_shift writes.
+constexpr int LAST_PHASE_ERROR = 100;
+
 /// The phase error of both planes for an axial `shift` (wavelengths,
 /// finite): each phase less the path phase 2 pi shift (1 - cos theta),
 /// relative to the E-plane boresight phase. Writes entries 0..100 of
