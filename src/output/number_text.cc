@@ -65,6 +65,13 @@ constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+/// 10^0 .. 10^15 as whole numbers.
+constexpr unsigned long long WHOLE_POWERS_OF_TEN[] = {
+    1ull,          10ull,          100ull,          1000ull,
+    10000ull,      100000ull,      1000000ull,      10000000ull,
+    100000000ull,  1000000000ull,  10000000000ull,  100000000000ull,
+    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+
 /// Below this a double and its fraction are exact: 2^52.
 constexpr double EXACT_INTEGERS = 4503599627370496.0;
 
@@ -73,12 +80,13 @@ constexpr double EXACT_INTEGERS = 4503599627370496.0;
 /// to the nearest whole number, as the exact product would round. Returns
 /// false where the two could round differently: a product too near a half.
 bool round_scaled(double scaled, unsigned long long& whole) {
-  const unsigned long long floor_part = static_cast<unsigned long long>(scaled);
+  // Signed conversions: one instruction each way, and 2^52 is in range.
+  const long long floor_part = static_cast<long long>(scaled);
   const double fraction = scaled - static_cast<double>(floor_part);  // exact below 2^52
   const double unit = scaled * 2.3e-16 + 5e-324;  // one unit in the last place, or more
   const double from_half = fraction - 0.5;
   if (from_half <= unit && -from_half <= unit) return false;
-  whole = floor_part + (fraction > 0.5 ? 1 : 0);
+  whole = static_cast<unsigned long long>(floor_part) + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -128,6 +136,47 @@ char* copy_short(char* to, const char* from, int n) {
   return to + n;
 }
 
+/// The eight digits of `whole` (below 10^8), leading zeros and all, into
+/// `eight`.
+void write_eight_digits(char* eight, unsigned whole) {
+  const unsigned high = whole / 10000, low = whole % 10000;
+  std::memcpy(eight, DIGIT_PAIRS + 2 * (high / 100), 2);
+  std::memcpy(eight + 2, DIGIT_PAIRS + 2 * (high % 100), 2);
+  std::memcpy(eight + 4, DIGIT_PAIRS + 2 * (low / 100), 2);
+  std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (low % 100), 2);
+}
+
+/// Writes `whole` (below 10^8) with a point before its last `decimals` (0
+/// to 7) digits and at least one digit before the point, as fixed_text
+/// writes it, with fixed amounts of work: the text of every number in the
+/// console's tables.
+char* write_fixed_digits(char* out, bool negative, unsigned whole, int decimals) {
+  char eight[8 + 24];
+  write_eight_digits(eight, whole);
+  // The leading '0' characters, of which all but decimals + 1 digits go.
+  int zeros = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  std::uint64_t word;
+  std::memcpy(&word, eight, 8);
+  word ^= 0x3030303030303030u;  // a '0' becomes a zero byte; the first is the lowest
+  zeros = word == 0 ? 8 : __builtin_ctzll(word) / 8;
+#else
+  while (zeros < 8 && eight[zeros] == '0') ++zeros;
+#endif
+  const int length = 8 - zeros > decimals + 1 ? 8 - zeros : decimals + 1;
+  const char* const first = eight + 8 - length;
+  const int before = length - decimals;
+  char* o = out;
+  *o = '-';
+  o += negative ? 1 : 0;
+  o = copy_short(o, first, before);
+  if (decimals > 0) {
+    *o++ = '.';
+    o = copy_short(o, first + before, decimals);
+  }
+  return o;
+}
+
 /// The fast texts: false where they could differ from the exact ones, and
 /// the caller falls back to the exact conversion.
 bool fast_fixed(char*& out, double value, int decimals) {
@@ -135,6 +184,11 @@ bool fast_fixed(char*& out, double value, int decimals) {
   const double scaled = std::fabs(value) * POWERS_OF_TEN[decimals];
   unsigned long long whole = 0;
   if (!(scaled < EXACT_INTEGERS) || !round_scaled(scaled, whole)) return false;
+  if (whole < 100000000 && decimals < 8) {
+    out = write_fixed_digits(out, std::signbit(value), static_cast<unsigned>(whole),
+                             decimals);
+    return true;
+  }
   char digits[DIGIT_ROOM + 24];
   char* const end = digits + DIGIT_ROOM;
   const char* first = write_digits(end, whole, decimals + 1);
@@ -178,11 +232,7 @@ int decimal_exponent(double a) {
 char* write_general_digits(char* out, bool negative, unsigned whole, int digits, int e) {
   // Eight digits, leading zeros and all; the number's are the last `digits`.
   char eight[8 + 24];
-  const unsigned high = whole / 10000, low = whole % 10000;
-  std::memcpy(eight, DIGIT_PAIRS + 2 * (high / 100), 2);
-  std::memcpy(eight + 2, DIGIT_PAIRS + 2 * (high % 100), 2);
-  std::memcpy(eight + 4, DIGIT_PAIRS + 2 * (low / 100), 2);
-  std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (low % 100), 2);
+  write_eight_digits(eight, whole);
   const char* const first = eight + 8 - digits;
   // Trailing '0' characters of the eight, fewer than `digits`.
   int zeros = 0;
@@ -235,7 +285,7 @@ bool fast_general(char*& out, double value, int digits) {
   }
   unsigned long long whole = 0;
   if (!round_scaled(scaled, whole)) return false;
-  if (whole >= static_cast<unsigned long long>(POWERS_OF_TEN[digits])) return false;
+  if (whole >= WHOLE_POWERS_OF_TEN[digits]) return false;
   if (digits <= 8) {
     out = write_general_digits(out, std::signbit(value), static_cast<unsigned>(whole),
                                digits, e);

@@ -7,12 +7,6 @@
 
 #include "output/number_text.h"
 
-double limited(double coordinate) {
-  if (coordinate > MAX_COORDINATE) return MAX_COORDINATE;
-  if (coordinate < -MAX_COORDINATE) return -MAX_COORDINATE;
-  return coordinate;
-}
-
 // The rounding goes through a volatile store: without it, an optimiser that
 // sees the float converted straight back to double may keep the unrounded
 // double, and the sixth digit of a coordinate changes.

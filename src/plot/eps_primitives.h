@@ -27,7 +27,11 @@ std::string general_text(double value, int digits);
 constexpr double MAX_COORDINATE = 1e30;
 
 /// `coordinate` limited to +-MAX_COORDINATE.
-double limited(double coordinate);
+inline double limited(double coordinate) {
+  if (coordinate > MAX_COORDINATE) return MAX_COORDINATE;
+  if (coordinate < -MAX_COORDINATE) return -MAX_COORDINATE;
+  return coordinate;
+}
 
 /// Opens `file_name` for appending (creating it if missing), with N = 6.
 /// A file that does not open leaves the stream failed: writes are lost.
