@@ -3,7 +3,9 @@
 # only prints a line (g++ -O2, dynamically linked), as ratios of the medians
 # of paired runs (bare, parabeff, bare, parabeff, ...):
 #   - the example run (both example pattern files, one E and one P request);
-#   - each further request: 41 requests against 1, the difference over 40.
+#   - each further request: 41 requests against 1, the difference over 40;
+#   - a program that makes only the system calls of the example run
+#     (bench/syscall_floor.cc), the floor for a dynamically linked program.
 # Goals: the example run at most 1.45 bare start-ups, each further request at
 # most 0.15.
 #
@@ -23,6 +25,7 @@ cp "$root/examples/e_plane.txt" "$root/examples/h_plane.txt" "$root/examples/ans
 printf '#include <iostream>\nint main() { std::cout << "ready" << std::endl; }\n' > bare.cc
 g++ -O2 -o bare bare.cc
 g++ -O2 -o pair_timer "$root/bench/pair_timer.cc"
+g++ -O2 -o syscall_floor "$root/bench/syscall_floor.cc"
 : > empty.txt
 
 # Requests: mode E to one page name, after the set-up answers.
@@ -40,7 +43,10 @@ read -r _ one one_ratio < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
   "$program" e_plane.txt h_plane.txt)
 read -r _ many many_ratio < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
   "$program" e_plane.txt h_plane.txt)
+read -r _ _ floor_ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
+  ./syscall_floor e_plane.txt h_plane.txt)
 per_request=$(awk "BEGIN { printf \"%.3f\", ($many_ratio - $one_ratio) / 40 }")
 echo "bare C++ start-up:               $bare us (median)"
 echo "example run (read both, E and P): $whole us = $ratio bare start-ups (goal 1.45)"
 echo "each further request:            $per_request bare start-ups (goal 0.15)"
+echo "the example's system calls alone: $floor_ratio bare start-ups"
