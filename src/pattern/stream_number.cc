@@ -54,6 +54,7 @@ bool read_stream_number(const char*& p, const char* end, double& value) {
     ++q;
   }
   if (!digit || (exponent && !exponent_digit)) return false;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   // from_chars takes no '+'; both it and strtod round correctly, so they
   // agree wherever from_chars gives a value at all.
   const char* const number = *first == '+' ? first + 1 : first;
@@ -61,6 +62,11 @@ bool read_stream_number(const char*& p, const char* end, double& value) {
   if (result.ec != std::errc() || result.ptr != q) {
     if (!slow_value(first, q, value)) return false;
   }
+#else
+  // A library without from_chars for doubles (an older libc++, as in the
+  // web build): strtod alone.
+  if (!slow_value(first, q, value)) return false;
+#endif
   p = q;
   return true;
 }
