@@ -137,7 +137,8 @@ char* copy_short(char* to, const char* from, int n) {
 }
 
 /// The eight digits of `whole` (below 10^8), leading zeros and all, into
-/// `eight`.
+/// `eight`: fixed amounts of work for the usual numbers (every coordinate
+/// on a page, every number in the console's tables).
 void write_eight_digits(char* eight, unsigned whole) {
   const unsigned high = whole / 10000, low = whole % 10000;
   std::memcpy(eight, DIGIT_PAIRS + 2 * (high / 100), 2);
@@ -146,33 +147,54 @@ void write_eight_digits(char* eight, unsigned whole) {
   std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (low % 100), 2);
 }
 
-/// Writes `whole` (below 10^8) with a point before its last `decimals` (0
-/// to 7) digits and at least one digit before the point, as fixed_text
-/// writes it, with fixed amounts of work: the text of every number in the
-/// console's tables.
-char* write_fixed_digits(char* out, bool negative, unsigned whole, int decimals) {
-  char eight[8 + 24];
-  write_eight_digits(eight, whole);
-  // The leading '0' characters, of which all but decimals + 1 digits go.
-  int zeros = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+// Where the zeros of eight digit characters can be counted as the zero bytes
+// of one word (GCC or Clang, little-endian: x86-64 and WebAssembly).
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define PARABEFF_WORD_ZEROS 1
+
+/// The eight digit characters as a word with a zero byte for each '0'; the
+/// first character is the lowest byte.
+std::uint64_t zero_bytes(const char* eight) {
   std::uint64_t word;
   std::memcpy(&word, eight, 8);
-  word ^= 0x3030303030303030u;  // a '0' becomes a zero byte; the first is the lowest
-  zeros = word == 0 ? 8 : __builtin_ctzll(word) / 8;
-#else
-  while (zeros < 8 && eight[zeros] == '0') ++zeros;
+  return word ^ 0x3030303030303030u;
+}
 #endif
-  const int length = 8 - zeros > decimals + 1 ? 8 - zeros : decimals + 1;
-  const char* const first = eight + 8 - length;
-  const int before = length - decimals;
+
+/// How many of the eight digit characters at `eight` are '0' at the start.
+int leading_zeros(const char* eight) {
+#ifdef PARABEFF_WORD_ZEROS
+  const std::uint64_t word = zero_bytes(eight);
+  return word == 0 ? 8 : __builtin_ctzll(word) / 8;
+#else
+  int zeros = 0;
+  while (zeros < 8 && eight[zeros] == '0') ++zeros;
+  return zeros;
+#endif
+}
+
+/// How many of the eight digit characters at `eight` are '0' at the end.
+int trailing_zeros(const char* eight) {
+#ifdef PARABEFF_WORD_ZEROS
+  const std::uint64_t word = zero_bytes(eight);
+  return word == 0 ? 8 : __builtin_clzll(word) / 8;
+#else
+  int zeros = 0;
+  while (zeros < 8 && eight[7 - zeros] == '0') ++zeros;
+  return zeros;
+#endif
+}
+
+/// Writes a '-' when `negative`, the `before` digits at `first`, and when
+/// `after` is above 0 a point and the `after` digits that follow them.
+char* place_point(char* out, bool negative, const char* first, int before, int after) {
   char* o = out;
   *o = '-';
   o += negative ? 1 : 0;
   o = copy_short(o, first, before);
-  if (decimals > 0) {
+  if (after > 0) {
     *o++ = '.';
-    o = copy_short(o, first + before, decimals);
+    o = copy_short(o, first + before, after);
   }
   return o;
 }
@@ -184,23 +206,21 @@ bool fast_fixed(char*& out, double value, int decimals) {
   const double scaled = std::fabs(value) * POWERS_OF_TEN[decimals];
   unsigned long long whole = 0;
   if (!(scaled < EXACT_INTEGERS) || !round_scaled(scaled, whole)) return false;
-  if (whole < 100000000 && decimals < 8) {
-    out = write_fixed_digits(out, std::signbit(value), static_cast<unsigned>(whole),
-                             decimals);
-    return true;
-  }
+  // The digits of `whole`, at least decimals + 1 of them.
   char digits[DIGIT_ROOM + 24];
-  char* const end = digits + DIGIT_ROOM;
-  const char* first = write_digits(end, whole, decimals + 1);
-  char* o = out;
-  if (std::signbit(value)) *o++ = '-';
-  const int before = static_cast<int>(end - first) - decimals;
-  o = copy_short(o, first, before);
-  if (decimals > 0) {
-    *o++ = '.';
-    o = copy_short(o, first + before, decimals);
+  const char* first;
+  int length;
+  if (whole < 100000000 && decimals < 8) {
+    write_eight_digits(digits, static_cast<unsigned>(whole));
+    const int own = 8 - leading_zeros(digits);
+    length = own > decimals + 1 ? own : decimals + 1;
+    first = digits + 8 - length;
+  } else {
+    char* const end = digits + DIGIT_ROOM;
+    first = write_digits(end, whole, decimals + 1);
+    length = static_cast<int>(end - first);
   }
-  out = o;
+  out = place_point(out, std::signbit(value), first, length - decimals, decimals);
   return true;
 }
 
@@ -221,46 +241,6 @@ int decimal_exponent(double a) {
   // exponent or one above it.
   const int above = (((binary + 1 + 4096) * 1233) >> 12) - 1233;
   return a < DECIMAL_STEPS[above + 4] ? above - 1 : above;
-}
-
-/// Writes `whole` (`digits` digits, 1 to 8, the first not 0) as %g writes
-/// a value of decimal exponent `e` (-4 to digits - 1) with those digits: a
-/// point after e + 1 of them, or "0." and -e - 1 zeros before them, and the
-/// trailing zeros of the fraction dropped (with the point when nothing
-/// follows it). Fixed amounts of work, few branches: this is the text of
-/// every coordinate on a page.
-char* write_general_digits(char* out, bool negative, unsigned whole, int digits, int e) {
-  // Eight digits, leading zeros and all; the number's are the last `digits`.
-  char eight[8 + 24];
-  write_eight_digits(eight, whole);
-  const char* const first = eight + 8 - digits;
-  // Trailing '0' characters of the eight, fewer than `digits`.
-  int zeros = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-  std::uint64_t word;
-  std::memcpy(&word, eight, 8);
-  word ^= 0x3030303030303030u;  // a '0' becomes a zero byte; the last is the highest
-  zeros = __builtin_clzll(word) / 8;  // not all zero: the first digit is not 0
-#else
-  while (eight[7 - zeros] == '0') ++zeros;
-#endif
-  const int before = e >= 0 ? e + 1 : 0;  // digits before the point
-  const int kept = digits - zeros > before ? digits - zeros : before;
-  char* o = out;
-  *o = '-';
-  o += negative ? 1 : 0;
-  if (e >= 0) {
-    o = copy_short(o, first, before);
-    if (kept > before) {
-      *o++ = '.';
-      o = copy_short(o, first + before, kept - before);
-    }
-  } else {
-    // 0.000ddd: at most three zeros after the point, as e >= -4.
-    std::memcpy(o, "0.000000", 8);
-    o = copy_short(o + 1 - e, first, kept);
-  }
-  return o;
 }
 
 bool fast_general(char*& out, double value, int digits) {
@@ -286,33 +266,31 @@ bool fast_general(char*& out, double value, int digits) {
   unsigned long long whole = 0;
   if (!round_scaled(scaled, whole)) return false;
   if (whole >= WHOLE_POWERS_OF_TEN[digits]) return false;
-  if (digits <= 8) {
-    out = write_general_digits(out, std::signbit(value), static_cast<unsigned>(whole),
-                               digits, e);
-    return true;
-  }
   // `digits` digits, the first not 0; %g drops the trailing zeros of the
   // fraction, and the point when nothing follows it.
   char text[DIGIT_ROOM + 24];
-  char* const end = text + DIGIT_ROOM;
-  const char* first = write_digits(end, whole, digits);
-  const int before = e >= 0 ? e + 1 : 0;  // digits before the point
-  int kept = digits;
-  while (kept > before && first[kept - 1] == '0') --kept;
+  const char* first;
+  int kept;
+  if (digits <= 8) {
+    write_eight_digits(text, static_cast<unsigned>(whole));
+    first = text + 8 - digits;
+    kept = digits - trailing_zeros(text);  // the first digit is not 0
+  } else {
+    first = write_digits(text + DIGIT_ROOM, whole, digits);
+    kept = digits;
+    while (kept > 0 && first[kept - 1] == '0') --kept;
+  }
+  if (e >= 0) {
+    const int before = e + 1;  // digits before the point
+    out = place_point(out, std::signbit(value), first, before,
+                      kept > before ? kept - before : 0);
+    return true;
+  }
+  // 0.000ddd: at most three zeros after the point, as a >= 1e-4.
   char* o = out;
   if (std::signbit(value)) *o++ = '-';
-  if (e >= 0) {
-    o = copy_short(o, first, before);
-    if (kept > before) {
-      *o++ = '.';
-      o = copy_short(o, first + before, kept - before);
-    }
-  } else {
-    // 0.000ddd: at most three zeros after the point, as a >= 1e-4.
-    std::memcpy(o, "0.000000", 8);
-    o = copy_short(o + 1 - e, first, kept);
-  }
-  out = o;
+  std::memcpy(o, "0.000000", 8);
+  out = copy_short(o + 1 - e, first, kept);
   return true;
 }
 

@@ -117,29 +117,29 @@ class analysis_record {
   /// W: begin_plot_file (a new page), the graph operations (draw into it).
   /// R: the driver, which writes it beside the EPS page at the end.
   std::unique_ptr<svg_page> svg;
-  /// The EPS text of the last polar plot and what it was drawn from: every
-  /// page of a run has the same plot, so a request whose patterns and style
-  /// are those of the last one writes the text again instead of drawing it.
-  /// W, R: draw_pattern_plot.
-  struct drawn_pattern_plot {
-    bool drawn = false;
-    int color_plot = 0;
-    int special_plot = 0;
-    double e_power[GRID_SIZE];
-    double h_power[GRID_SIZE];
-    std::string text;
-  };
-  drawn_pattern_plot last_pattern_plot;
-  /// EPS text that is the same on every page, drawn once in a run: the
-  /// frames of the phase graph and of the efficiency graph, and the digits
-  /// each leaves in force. W, R: draw_phase_plot, draw_efficiency_graph.
+  /// EPS text drawn once and written again on later pages, with the digits
+  /// it leaves in force.
   struct kept_text {
     bool drawn = false;
     std::string text;
     int digits = 0;
   };
+  /// The frames of the phase graph and of the efficiency graph: the same on
+  /// every page. W, R: draw_phase_plot, draw_efficiency_graph.
   kept_text phase_frame;
   kept_text efficiency_frame;
+  /// The last polar plot and what it was drawn from: every page of a run has
+  /// the same plot, so while the patterns (bit for bit) and colour answers
+  /// stay those of the last one, its text is written again instead of
+  /// drawn. W, R: draw_pattern_plot.
+  struct drawn_pattern_plot {
+    kept_text plot;
+    int color_plot = 0;
+    int special_plot = 0;
+    double e_power[GRID_SIZE];
+    double h_power[GRID_SIZE];
+  };
+  drawn_pattern_plot last_pattern_plot;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;

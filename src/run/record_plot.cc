@@ -128,25 +128,23 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
   const graph_style style{color_plot, special_plot};
   drawn_pattern_plot& last = last_pattern_plot;
   // The same patterns, bit for bit, and the same style draw the same text.
-  if (!last.drawn || last.color_plot != color_plot || last.special_plot != special_plot ||
+  if (!last.plot.drawn || last.color_plot != color_plot ||
+      last.special_plot != special_plot ||
       std::memcmp(last.e_power, e_power, sizeof e_power) != 0 ||
       std::memcmp(last.h_power, h_power, sizeof h_power) != 0) {
-    std::ostringstream text;
-    {
-      eps_page p(text);
-      ::draw_pattern_plot(p, e_power, h_power, style);
-    }
-    last.text = text.str();
+    last.plot.drawn = false;
     last.color_plot = color_plot;
     last.special_plot = special_plot;
     std::memcpy(last.e_power, e_power, sizeof e_power);
     std::memcpy(last.h_power, h_power, sizeof h_power);
-    last.drawn = true;
   }
-  std::ofstream out = open_for_append(file_name);
-  out.write(last.text.data(), static_cast<std::streamsize>(last.text.size()));
-  close_page(out, page_error);
-  if (svg) ::draw_pattern_plot(*svg, e_power, h_power, style);
+  append_to_eps_page(
+      file_name, page_error, svg.get(),
+      [&](eps_page& p) {
+        draw_kept(p, last.plot,
+                  [&](page& own) { ::draw_pattern_plot(own, e_power, h_power, style); });
+      },
+      [&](page& p) { ::draw_pattern_plot(p, e_power, h_power, style); });
 }
 
 void analysis_record::draw_phase_plot(const std::string& file_name) {
