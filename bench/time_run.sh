@@ -5,7 +5,10 @@
 #   - the example run (both example pattern files, one E and one P request);
 #   - each further request: 41 requests against 1, the difference over 40;
 #   - a program that makes only the system calls of the example run
-#     (bench/syscall_floor.cc), the floor for a dynamically linked program.
+#     (bench/syscall_floor.cc), the floor for a dynamically linked program;
+#   - where the example run's time goes: the run up to the first request
+#     (start-up, the set-up answers, reading and listing both files), then
+#     its E request and its P request each on their own, less that.
 # Goals: the example run at most 1.45 bare start-ups, each further request at
 # most 0.15.
 #
@@ -36,6 +39,11 @@ requests() {
 }
 requests 1 > one.txt
 requests 41 > many.txt
+# The example's answers cut into the run up to the first request, the E
+# request alone and the P request alone.
+{ head -n 3 answers.txt; printf 'Q\n'; } > none.txt
+{ head -n 7 answers.txt; printf 'Q\n'; } > e_only.txt
+{ head -n 3 answers.txt; sed -n '8,13p' answers.txt; printf 'Q\n'; } > p_only.txt
 
 read -r bare whole ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
   "$program" e_plane.txt h_plane.txt example.eps)
@@ -45,8 +53,16 @@ read -r _ many many_ratio < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare 
   "$program" e_plane.txt h_plane.txt)
 read -r _ _ floor_ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
   ./syscall_floor e_plane.txt h_plane.txt)
+read -r _ _ none_ratio < <(./pair_timer "$runs" empty.txt ./bare -- none.txt \
+  "$program" e_plane.txt h_plane.txt)
+read -r _ _ e_ratio < <(./pair_timer "$runs" empty.txt ./bare -- e_only.txt \
+  "$program" e_plane.txt h_plane.txt example.eps)
+read -r _ _ p_ratio < <(./pair_timer "$runs" empty.txt ./bare -- p_only.txt \
+  "$program" e_plane.txt h_plane.txt)
 per_request=$(awk "BEGIN { printf \"%.3f\", ($many_ratio - $one_ratio) / 40 }")
 echo "bare C++ start-up:               $bare us (median)"
 echo "example run (read both, E and P): $whole us = $ratio bare start-ups (goal 1.45)"
 echo "each further request:            $per_request bare start-ups (goal 0.15)"
 echo "the example's system calls alone: $floor_ratio bare start-ups"
+awk -v n="$none_ratio" -v e="$e_ratio" -v p="$p_ratio" 'BEGIN {
+  printf "where the example run goes:      %.3f up to the first request, %.3f its E request, %.3f its P request\n", n, e - n, p - n }'
