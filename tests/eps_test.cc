@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "plot/eps_page.h"
 #include "plot/eps_primitives.h"
@@ -86,6 +87,41 @@ TEST(EpsPoint, CoordinatesStayWithinWhatAViewerCanScale) {
   page.line_to({NOT_A_NUMBER, 1e30});
   page.finish();
   EXPECT_EQ(out.str(), "1e+30 mm -1e+30 mm moveto\n0 mm 1e+30 mm lineto\n");
+}
+
+// Pages that share a table of x texts write what pages without one write:
+// values that fall into the same slot, the digits changing between
+// writes of the same value, texts too long for a slot, both zeros, values
+// off the page and not numbers, over several pages.
+TEST(EpsPoint, XTextsTakenFromTheTableAreTheTextsWrittenAfresh) {
+  std::vector<double> xs;
+  for (int i = 0; i < 1500; ++i) xs.push_back((i % 700) * 0.37 - 40.0 / 3);
+  const double odd[] = {0.0, -0.0, 1e40, -1e300, NOT_A_NUMBER, INFINITE,
+                        -1.2345678901234567e-7, 123456789.0};
+  for (double x : odd) {
+    xs.push_back(x);
+    xs.push_back(x);
+  }
+  const int digits[] = {6, 4, 17, 6, 1};
+  x_text_table table;
+  std::string with_table, without;
+  for (int round = 0; round < 5; ++round) {
+    std::ostringstream a, b;
+    eps_page shared(a, &table), plain(b);
+    for (size_t i = 0; i < xs.size(); ++i) {
+      for (eps_page* p : {&shared, &plain}) {
+        if (i % 500 == 0) p->digits(digits[(round + i / 500) % 5]);
+        p->line_to({xs[i], static_cast<double>(i)});
+        p->move_to({xs[xs.size() - 1 - i], 0.5});
+      }
+    }
+    shared.finish();
+    plain.finish();
+    with_table += a.str();
+    without += b.str();
+  }
+  EXPECT_EQ(with_table, without);
+  EXPECT_NE(without.find("-0 mm 0.5 mm moveto"), std::string::npos);
 }
 
 /// Runs begin_plot_file on `answers` and returns the file's lines.

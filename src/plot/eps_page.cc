@@ -41,8 +41,37 @@ void eps_page::coordinate(double value) {
   size_ += static_cast<size_t>(general_text(start, v, digits_) - start);
 }
 
+void eps_page::x_coordinate(double x) {
+  using slot_type = x_text_table::slot;
+  if (!x_texts_->slots_) {
+    x_texts_->slots_.reset(new slot_type[size_t{1} << x_text_table::BITS]());
+  }
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  slot_type& slot =
+      x_texts_->slots_[(bits * 0x9E3779B97F4A7C15u) >> (64 - x_text_table::BITS)];
+  if (slot.digits == digits_ && slot.bits == bits) {
+    std::memcpy(room(sizeof slot.text), slot.text, sizeof slot.text);
+    size_ += slot.length;
+    return;
+  }
+  const size_t start = size_;
+  coordinate(x);
+  const size_t length = size_ - start;
+  if (length <= sizeof slot.text) {
+    slot.bits = bits;
+    std::memcpy(slot.text, text_.get() + start, length);
+    slot.length = static_cast<std::uint8_t>(length);
+    slot.digits = static_cast<std::uint8_t>(digits_);
+  }
+}
+
 void eps_page::point(plot_point p) {
-  coordinate(p.x);
+  if (x_texts_) {
+    x_coordinate(p.x);
+  } else {
+    coordinate(p.x);
+  }
   append(" mm ");
   coordinate(p.y);
   append(" mm ");

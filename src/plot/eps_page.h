@@ -3,6 +3,7 @@
 #define PARABEFF_PLOT_EPS_PAGE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -10,13 +11,42 @@
 
 #include "plot/page.h"
 
+/// The texts of the x coordinates that pages have written, for later curves
+/// and later pages to copy: the curves of a graph share their x values, and
+/// so do the graphs of one kind on every page of a run. A slot, chosen by a
+/// hash of the value's bits, holds the last text written whose value hashed
+/// to it.
+class x_text_table {
+ public:
+  x_text_table() = default;
+  x_text_table(const x_text_table&) = delete;
+  x_text_table& operator=(const x_text_table&) = delete;
+
+ private:
+  friend class eps_page;
+  struct slot {
+    std::uint64_t bits;  ///< the value's bits
+    char text[12];       ///< the text, not terminated
+    std::uint8_t length;
+    std::uint8_t digits;  ///< the digits it was written with; 0: empty
+  };
+  /// 2^9 slots: the x values of a run's graphs (a few hundred) seldom share
+  /// one.
+  static constexpr int BITS = 9;
+  std::unique_ptr<slot[]> slots_;  ///< made at the first lookup
+};
+
 /// Writes each drawing operation as its EPS lines, kept until `finish` (or
 /// the end of the page object) writes them to `out` in one write; `out` is
 /// not owned. Coordinates are written in general notation with the digits
-/// in force (6 at first), each within +-MAX_COORDINATE.
+/// in force (6 at first), each within +-MAX_COORDINATE. With an
+/// `x_texts` table, the text of each point's x is copied from there when
+/// the same value was written with the same digits, and kept there when it
+/// was not; the table is not owned.
 class eps_page : public page {
  public:
-  explicit eps_page(std::ostream& out) : out_(out) {}
+  explicit eps_page(std::ostream& out, x_text_table* x_texts = nullptr)
+      : out_(out), x_texts_(x_texts) {}
   ~eps_page() override { finish(); }
   eps_page(const eps_page&) = delete;
   eps_page& operator=(const eps_page&) = delete;
@@ -61,6 +91,8 @@ class eps_page : public page {
   void coordinate(double value);
   /// Appends "x mm y mm ".
   void point(plot_point p);
+  /// Appends the coordinate `x` by way of `x_texts_`.
+  void x_coordinate(double x);
   /// Appends `n` characters (the page's text is many small pieces: a
   /// buffer of its own, grown by doubling, keeps each append a copy).
   void append(const char* text, size_t n) {
@@ -81,6 +113,7 @@ class eps_page : public page {
   char* grow(size_t n);
 
   std::ostream& out_;
+  x_text_table* x_texts_;
   std::unique_ptr<char[]> text_;
   size_t size_ = 0;
   size_t capacity_ = 0;

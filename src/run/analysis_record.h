@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pattern/grid.h"
+#include "plot/eps_page.h"
 #include "plot/svg_page.h"
 
 /// Everything that one operation of a run leaves for a later one, for a single
@@ -140,6 +141,9 @@ class analysis_record {
     double h_power[GRID_SIZE];
   };
   drawn_pattern_plot last_pattern_plot;
+  /// The texts of the x coordinates written on the run's EPS pages.
+  /// W, R: the graph operations.
+  x_text_table x_texts;
   /// Estimated phase centre, wavelengths toward the dish (negative: inside the
   /// feed). W: estimate_phase_center. R: the driver, for mode P.
   double phase_center;

@@ -26,13 +26,14 @@ std::string printable_title(const std::string& title) {
   return kept;
 }
 
-/// Appends to the page `file_name` what `draw` draws, records a failed
-/// write in `page_error`, and draws the same into the SVG copy, if any.
+/// Appends to the page `file_name` what `draw` draws (its x texts by way of
+/// `x_texts`), records a failed write in `page_error`, and draws the same
+/// into the SVG copy, if any.
 template <typename Draw>
-void append_to_page(const std::string& file_name, int& page_error, svg_page* svg,
-                    Draw draw) {
+void append_to_page(const std::string& file_name, int& page_error, x_text_table& x_texts,
+                    svg_page* svg, Draw draw) {
   std::ofstream out = open_for_append(file_name);
-  eps_page p(out);
+  eps_page p(out, &x_texts);
   draw(static_cast<page&>(p));
   p.finish();
   close_page(out, page_error);
@@ -57,14 +58,15 @@ void draw_kept(eps_page& p, analysis_record::kept_text& kept, Draw draw) {
   p.digits(kept.digits);
 }
 
-/// Appends to the EPS page `file_name` what `draw_eps` draws and records a
-/// failed write in `page_error`; draws what `draw` draws into the SVG copy,
-/// if any.
+/// Appends to the EPS page `file_name` what `draw_eps` draws (its x texts by
+/// way of `x_texts`) and records a failed write in `page_error`; draws what
+/// `draw` draws into the SVG copy, if any.
 template <typename DrawEps, typename Draw>
-void append_to_eps_page(const std::string& file_name, int& page_error, svg_page* svg,
-                        DrawEps draw_eps, Draw draw) {
+void append_to_eps_page(const std::string& file_name, int& page_error,
+                        x_text_table& x_texts, svg_page* svg, DrawEps draw_eps,
+                        Draw draw) {
   std::ofstream out = open_for_append(file_name);
-  eps_page p(out);
+  eps_page p(out, &x_texts);
   draw_eps(p);
   p.finish();
   close_page(out, page_error);
@@ -104,7 +106,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
     default:
       break;
   }
-  eps_page p(out);
+  eps_page p(out, &x_texts);
   p.begin_document(title);
   draw_page_header(p, title, dish_diameter, feed_diameter);
   p.finish();
@@ -118,7 +120,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
 
 void analysis_record::end_plot_file(const std::string& file_name) {
   std::ofstream out = open_for_append(file_name);
-  eps_page p(out);
+  eps_page p(out, &x_texts);
   p.end_document();
   p.finish();
   close_page(out, page_error);
@@ -139,7 +141,7 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
     std::memcpy(last.h_power, h_power, sizeof h_power);
   }
   append_to_eps_page(
-      file_name, page_error, svg.get(),
+      file_name, page_error, x_texts, svg.get(),
       [&](eps_page& p) {
         draw_kept(p, last.plot,
                   [&](page& own) { ::draw_pattern_plot(own, e_power, h_power, style); });
@@ -150,7 +152,7 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
 void analysis_record::draw_phase_plot(const std::string& file_name) {
   const graph_style style{color_plot, special_plot};
   append_to_eps_page(
-      file_name, page_error, svg.get(),
+      file_name, page_error, x_texts, svg.get(),
       [&](eps_page& p) {
         draw_kept(p, phase_frame, [](page& own) { draw_phase_frame(own); });
         draw_phase_curves(p, e_phase_error, h_phase_error, style);
@@ -160,7 +162,7 @@ void analysis_record::draw_phase_plot(const std::string& file_name) {
 
 void analysis_record::draw_phase_center_label(const std::string& file_name, double shift,
                                               char plot_mode) {
-  append_to_page(file_name, page_error, svg.get(),
+  append_to_page(file_name, page_error, x_texts, svg.get(),
                  [&](page& p) { ::draw_phase_center_label(p, shift, plot_mode); });
 }
 
@@ -169,7 +171,7 @@ void analysis_record::draw_efficiency_graph(const std::string& file_name) {
   const efficiency_curves curves{fd_ratio,  eff_with_phase, eff_no_phase,
                                  eff_illum, eff_spill,      eff_block};
   append_to_eps_page(
-      file_name, page_error, svg.get(),
+      file_name, page_error, x_texts, svg.get(),
       [&](eps_page& p) {
         draw_kept(p, efficiency_frame, [](page& own) { draw_efficiency_frame(own); });
         draw_efficiency_curves(p, curves, style);
@@ -179,7 +181,7 @@ void analysis_record::draw_efficiency_graph(const std::string& file_name) {
 
 void analysis_record::draw_displacement_graph(const std::string& file_name,
                                               int max_shift) {
-  append_to_page(file_name, page_error, svg.get(), [&](page& p) {
+  append_to_page(file_name, page_error, x_texts, svg.get(), [&](page& p) {
     ::draw_displacement_graph(p, sweep_shift, eff_with_phase, fd_ratio[0], max_shift,
                               {color_plot, special_plot});
   });
