@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "plot/eps_page.h"
 #include "plot/eps_primitives.h"
 #include "run/analysis_record.h"
+#include "run/page_file.h"
 #include "test_support.h"
 
 namespace {
@@ -53,19 +55,40 @@ INSTANTIATE_TEST_SUITE_P(
                       number_case{INFINITE, 6, "0"},
                       number_case{-INFINITE, 3, "0"}));
 
-TEST(EpsNumber, AFreshOpeningStartsWithSixDigits) {
+// Each opening appends to what the page holds, and a page object on a
+// fresh opening starts again with six digits.
+TEST(PageFile, EachOpeningAppendsAndStartsWithSixDigits) {
   temp_dir dir;
   const std::string path = dir.path("a.eps");
-  {
-    std::ofstream first = open_for_append(path);
-    set_digits(first, 2);
-    first << eps_real{1.23456789} << "\n";
+  for (int opening = 0; opening < 2; ++opening) {
+    page_file file(path);
+    ASSERT_TRUE(file.is_open());
+    eps_page page(file.stream());
+    if (opening == 0) page.digits(2);
+    page.move_to({1.23456789, 0});
+    page.finish();
+    EXPECT_EQ(file.close(), 0);
   }
-  {
-    std::ofstream second = open_for_append(path);
-    second << eps_real{1.23456789} << "\n";
-  }
-  EXPECT_EQ(read_file(path), "1.2\n1.23457\n");
+  EXPECT_EQ(read_file(path), "1.2 mm 0 mm moveto\n1.23457 mm 0 mm moveto\n");
+}
+
+// The first failure of an opening is kept with the system's error number:
+// a folder that does not exist, a full device.
+TEST(PageFile, TheFirstFailureIsKeptWithItsErrorNumber) {
+  temp_dir dir;
+  page_file missing(dir.path("no/such/folder.eps"));
+  EXPECT_FALSE(missing.is_open());
+  missing.stream() << "lost";
+  EXPECT_EQ(missing.close(), ENOENT);
+
+  page_file full("/dev/full");
+  ASSERT_TRUE(full.is_open());
+  const std::string text(100000, 'x');
+  full.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  full.stream().write("y", 1);
+  EXPECT_TRUE(full.stream().fail());
+  EXPECT_EQ(full.close(), ENOSPC);
+  EXPECT_EQ(full.close(), ENOSPC);
 }
 
 TEST(EpsPoint, MovetoAndLinetoTexts) {

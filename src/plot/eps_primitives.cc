@@ -1,6 +1,5 @@
 #include "plot/eps_primitives.h"
 
-#include <cerrno>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -37,14 +36,4 @@ std::string general_text(double value, int digits) {
   if (!std::isfinite(value)) return "0";
   char text[NUMBER_TEXT_SIZE];
   return std::string(text, general_text(text, value, digits));
-}
-
-std::ofstream open_for_append(const std::string& file_name) {
-  errno = 0;
-  return std::ofstream(file_name, std::ios::app);
-}
-
-void close_page(std::ofstream& out, int& page_error) {
-  if (out.is_open()) out.close();
-  if (out.fail() && page_error == 0) page_error = errno != 0 ? errno : EIO;
 }

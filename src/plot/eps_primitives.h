@@ -1,8 +1,7 @@
-// How numbers are written into an EPS file, and the file itself.
+// How numbers are written into an EPS file.
 #ifndef PARABEFF_PLOT_EPS_PRIMITIVES_H_
 #define PARABEFF_PLOT_EPS_PRIMITIVES_H_
 
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -32,15 +31,6 @@ inline double limited(double coordinate) {
   if (coordinate < -MAX_COORDINATE) return -MAX_COORDINATE;
   return coordinate;
 }
-
-/// Opens `file_name` for appending (creating it if missing), with N = 6.
-/// A file that does not open leaves the stream failed: writes are lost.
-std::ofstream open_for_append(const std::string& file_name);
-
-/// Closes a page stream that a graph operation wrote and records, in
-/// `page_error`, the system's error number of its first failed write (the
-/// first failure of the page is kept; 0 means none so far).
-void close_page(std::ofstream& out, int& page_error);
 
 /// Rounds a value computed in double precision to single precision, once:
 /// the plot geometry is held in single precision. Beyond the single range

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "plot/graphs.h"
 #include "run/analysis_record.h"
 #include "run/console_input.h"
+#include "run/page_file.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ std::string printable_title(const std::string& title) {
 template <typename Draw>
 void append_to_page(const std::string& file_name, int& page_error, x_text_table& x_texts,
                     svg_page* svg, Draw draw) {
-  std::ofstream out = open_for_append(file_name);
-  eps_page p(out, &x_texts);
+  page_file file(file_name);
+  eps_page p(file.stream(), &x_texts);
   draw(static_cast<page&>(p));
   p.finish();
-  close_page(out, page_error);
+  keep_first_error(page_error, file.close());
   if (svg) draw(static_cast<page&>(*svg));
 }
 
@@ -65,11 +65,11 @@ template <typename DrawEps, typename Draw>
 void append_to_eps_page(const std::string& file_name, int& page_error,
                         x_text_table& x_texts, svg_page* svg, DrawEps draw_eps,
                         Draw draw) {
-  std::ofstream out = open_for_append(file_name);
-  eps_page p(out, &x_texts);
+  page_file file(file_name);
+  eps_page p(file.stream(), &x_texts);
   draw_eps(p);
   p.finish();
-  close_page(out, page_error);
+  keep_first_error(page_error, file.close());
   if (svg) draw(static_cast<page&>(*svg));
 }
 
@@ -80,8 +80,8 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
   errno = 0;
   // The file is a new, empty temporary file or a device: nothing to
   // truncate (and truncating makes ext4 write the file out on its close).
-  std::ofstream out(file_name, std::ios::out | std::ios::app);
-  if (!out.is_open()) {
+  page_file file(file_name);
+  if (!file.is_open()) {
     std::cout << "Cannot open output file. " << "\n" << std::flush;
     std::exit(1);
   }
@@ -106,11 +106,11 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
     default:
       break;
   }
-  eps_page p(out, &x_texts);
+  eps_page p(file.stream(), &x_texts);
   p.begin_document(title);
   draw_page_header(p, title, dish_diameter, feed_diameter);
   p.finish();
-  close_page(out, page_error);
+  keep_first_error(page_error, file.close());
   svg.reset();
   if (svg_pages) {
     svg.reset(new svg_page(title));
@@ -119,11 +119,11 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
 }
 
 void analysis_record::end_plot_file(const std::string& file_name) {
-  std::ofstream out = open_for_append(file_name);
-  eps_page p(out, &x_texts);
+  page_file file(file_name);
+  eps_page p(file.stream(), &x_texts);
   p.end_document();
   p.finish();
-  close_page(out, page_error);
+  keep_first_error(page_error, file.close());
 }
 
 void analysis_record::draw_pattern_plot(const std::string& file_name) {
