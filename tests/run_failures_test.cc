@@ -164,6 +164,25 @@ TEST_F(HostileRun, ALinkIsFollowedAndStaysALink) {
   EXPECT_TRUE(is_whole_page(read_file(dir.path("real.eps"))));
 }
 
+// A page that replaces an old one keeps the old one's permissions; a new
+// page gets those that the umask leaves of read and write for all.
+TEST_F(HostileRun, APageKeepsTheModeOfTheOldPage) {
+  dir.write("old.eps", OLD_PAGE);
+  chmod(dir.path("old.eps").c_str(), 0640);
+  const run_result replaced = run_program(dir, {"e.txt", "h.txt", "old.eps"}, ONE_E_REQUEST);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  struct stat page;
+  ASSERT_EQ(stat(dir.path("old.eps").c_str(), &page), 0);
+  EXPECT_TRUE(is_whole_page(read_file(dir.path("old.eps"))));
+  EXPECT_EQ(page.st_mode & 07777, 0640u);
+
+  const run_result fresh =
+      run_shell(dir, "umask 027; exec \"$PARABEFF\" e.txt h.txt new.eps", ONE_E_REQUEST);
+  EXPECT_EQ(fresh.status, 0) << fresh.err;
+  ASSERT_EQ(stat(dir.path("new.eps").c_str(), &page), 0);
+  EXPECT_EQ(page.st_mode & 07777, 0640u);
+}
+
 TEST_F(HostileRun, AReadOnlyPageOrAMissingFolderCannotBeOpened) {
   const run_result missing =
       run_program(dir, {"e.txt", "h.txt", "no/such/page.eps"}, ONE_E_REQUEST);

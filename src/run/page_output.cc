@@ -74,7 +74,11 @@ bool page_output::open(const std::string& name) {
   if (temp.size() >= sizeof pending_path) return false;
   const int fd = ::mkstemp(&temp[0]);
   if (fd < 0) return false;
-  give_mode_of(fd, target_);
+  if (exists) {
+    ::fchmod(fd, existing.st_mode & 07777);  // the old page's mode
+  } else {
+    give_mode_of(fd, target_);
+  }
   ::close(fd);
   std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
   draw_name_ = temp;
