@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pattern/pattern_file.h"
 #include "run/analysis_record.h"
 #include "test_support.h"
 
@@ -203,5 +208,66 @@ INSTANTIATE_TEST_SUITE_P(
                      "0 0 0\n10 1 0" + std::string(76, ' ') + "\n20 1 0\n",
                      "line 2: the line is longer than 80 characters"}),
     [](const auto& info) { return info.param.name; });
+
+/// Hands out its text a few characters at a time (1 to 7 in turn), as a
+/// pipe might: a line can end in any piece.
+class trickle_buffer : public std::streambuf {
+ public:
+  explicit trickle_buffer(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ >= text_.size()) return traits_type::eof();
+    const size_t n = std::min(text_.size() - at_, size_t{1} + turn_++ % 7);
+    char* start = &text_[at_];
+    setg(start, start, start + n);
+    at_ += n;
+    return traits_type::to_int_type(*start);
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+  size_t turn_ = 0;
+};
+
+/// Everything a reading gave, as text to compare.
+std::string reading_text(const pattern_reading& r) {
+  std::ostringstream out;
+  out.precision(17);
+  out << r.error.line << ' ' << r.error.what << '\n' << r.points.count << '\n';
+  for (int i = 0; i < r.points.count; ++i) {
+    out << r.points.angle[i] << ' ' << r.points.power[i] << ' ' << r.points.phase[i] << '\n';
+  }
+  for (const listed_line& l : r.listing) {
+    out << l.is_point << '[' << l.comment << "] " << l.index << ' ' << l.angle << ' ' << l.db
+        << ' ' << l.phase_read << '\n';
+  }
+  return out.str();
+}
+
+// A file that arrives in small pieces reads as the whole text does: lines
+// that end in any piece, carriage returns, lines of 80 to 83 characters,
+// no line end at the end.
+TEST(PatternPieces, AFileInSmallPiecesReadsAsTheWholeText) {
+  std::vector<std::string> texts = {"# c\r\n0 0 0\r\n10 1 5\r\n20 2 9", "", "\n\n",
+                                    "0 0 0\n10 1 0\n\r", many_points(181),
+                                    many_points(182)};
+  for (int length = 79; length <= 83; ++length) {
+    for (const char* end : {"\n", "\r\n", "\r\r\n", ""}) {
+      texts.push_back("0 0 0\n#" + std::string(static_cast<size_t>(length - 1), 'c') + end +
+                      "10 1 0\n");
+      texts.push_back("0 0 0\n10 1 0" + std::string(static_cast<size_t>(length - 6), ' ') +
+                      end + "20 1 0\n");
+    }
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 100));
+    std::istringstream whole(text);
+    trickle_buffer pieces_buffer(text);
+    std::istream pieces(&pieces_buffer);
+    EXPECT_EQ(reading_text(read_pattern(pieces, 1)), reading_text(read_pattern(whole, 1)));
+  }
+}
 
 }  // namespace

@@ -4,32 +4,77 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
 /// Longest pattern file line, characters, not counting the line end.
 constexpr int MAX_LINE = 80;
 
-/// Reads one line into `line` without its line end or a carriage return
-/// before it (or before the end of the file). Returns false at the end of
-/// the file. Stops after MAX_LINE + 1 characters, so a `line` longer than
-/// MAX_LINE means the line is too long.
-bool read_line(std::streambuf& in, std::string& line) {
-  using traits = std::char_traits<char>;
-  line.clear();
-  int c = in.sbumpc();
-  if (c == traits::eof()) return false;
-  while (c != traits::eof() && c != '\n') {
-    line.push_back(traits::to_char_type(c));
-    if (static_cast<int>(line.size()) > MAX_LINE + 1) break;
-    c = in.sbumpc();
+/// The lines of a stream buffer, taken from it in blocks of what it holds
+/// already (or one read of the file when it holds nothing), so that no read
+/// waits for more than the file has given so far. No buffer: no lines.
+class line_reader {
+ public:
+  explicit line_reader(std::streambuf* in) : in_(in) {}
+
+  /// Reads one line into `line` without its line end or a carriage return
+  /// before it (or before the end of the file). Returns false at the end of
+  /// the file. Stops after MAX_LINE + 2 characters, so a `line` longer than
+  /// MAX_LINE means the line is too long.
+  bool next(std::string& line) {
+    line.clear();
+    bool any = false;
+    while (next_ != end_ || refill()) {
+      any = true;
+      const size_t room = static_cast<size_t>(MAX_LINE + 2) - line.size();
+      const size_t held = static_cast<size_t>(end_ - next_);
+      const size_t looked_at = held < room ? held : room;
+      const void* line_end = std::memchr(next_, '\n', looked_at);
+      if (line_end != nullptr) {
+        const char* at = static_cast<const char*>(line_end);
+        line.append(next_, at);
+        next_ = at + 1;
+        break;
+      }
+      line.append(next_, looked_at);
+      next_ += looked_at;
+      if (looked_at == room) break;  // too long: the rest is not read
+    }
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\r' &&
+        static_cast<int>(line.size()) <= MAX_LINE + 1) {
+      line.pop_back();
+    }
+    return true;
   }
-  if (!line.empty() && line.back() == '\r' &&
-      static_cast<int>(line.size()) <= MAX_LINE + 1) {
-    line.pop_back();
+
+ private:
+  /// Takes the next block; false at the end of the file.
+  bool refill() {
+    using traits = std::char_traits<char>;
+    if (in_ == nullptr) return false;
+    std::streamsize held = in_->in_avail();
+    if (held <= 0) {
+      if (traits::eq_int_type(in_->sgetc(), traits::eof())) return false;
+      held = in_->in_avail();
+    }
+    const std::streamsize wanted =
+        held > 0 && held < static_cast<std::streamsize>(sizeof block_)
+            ? held
+            : static_cast<std::streamsize>(sizeof block_);
+    const std::streamsize got = in_->sgetn(block_, held > 0 ? wanted : 1);
+    next_ = block_;
+    end_ = block_ + (got > 0 ? got : 0);
+    return got > 0;
   }
-  return true;
-}
+
+  std::streambuf* in_;
+  char block_[4096];
+  const char* next_ = block_;
+  const char* end_ = block_;
+};
 
 }  // namespace
 
@@ -45,8 +90,8 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   double offset = 0.0;
   double previous_phase = 0.0;
   std::string line;
-  std::streambuf* const buffer = in.good() ? in.rdbuf() : nullptr;
-  while (buffer != nullptr && read_line(*buffer, line)) {
+  line_reader lines(in.good() ? in.rdbuf() : nullptr);
+  while (lines.next(line)) {
     ++line_number;
     if (static_cast<int>(line.size()) > MAX_LINE) {
       return refuse(line_number, "the line is longer than 80 characters");
