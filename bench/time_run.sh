@@ -15,7 +15,7 @@
 #   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-release}
+build=$(realpath -m "${1:-$root/build-release}")  # the script works in a folder of its own
 runs=${2:-301}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPARABEFF_TESTS=OFF > /dev/null
 cmake --build "$build" -j "$(nproc)" --target parabeff > /dev/null
