@@ -71,7 +71,7 @@ class line_reader {
   }
 
   std::streambuf* in_;
-  char block_[4096];
+  char block_[1024];
   const char* next_ = block_;
   const char* end_ = block_;
 };
