@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -63,7 +67,7 @@ TEST(PageFile, EachOpeningAppendsAndStartsWithSixDigits) {
   for (int opening = 0; opening < 2; ++opening) {
     page_file file(path);
     ASSERT_TRUE(file.is_open());
-    eps_page page(file.stream());
+    eps_page page(file);
     if (opening == 0) page.digits(2);
     page.move_to({1.23456789, 0});
     page.finish();
@@ -78,17 +82,36 @@ TEST(PageFile, TheFirstFailureIsKeptWithItsErrorNumber) {
   temp_dir dir;
   page_file missing(dir.path("no/such/folder.eps"));
   EXPECT_FALSE(missing.is_open());
-  missing.stream() << "lost";
+  missing.write("lost", 4);
   EXPECT_EQ(missing.close(), ENOENT);
 
   page_file full("/dev/full");
   ASSERT_TRUE(full.is_open());
   const std::string text(100000, 'x');
-  full.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
-  full.stream().write("y", 1);
-  EXPECT_TRUE(full.stream().fail());
+  full.write(text.data(), text.size());
+  full.write("y", 1);
   EXPECT_EQ(full.close(), ENOSPC);
   EXPECT_EQ(full.close(), ENOSPC);
+}
+
+// A write cut short (here by a file-size limit, in a child process) is
+// carried on, and what stops it is the failure kept.
+TEST(PageFile, AWriteCutShortIsCarriedOnToItsFailure) {
+  temp_dir dir;
+  const std::string path = dir.path("limited.eps");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 2048;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        page_file file(path);
+        const std::string text(3000, 'x');
+        file.write(text.data(), text.size());
+        std::exit(file.close());
+      },
+      ExitedWithCode(EFBIG), "");
+  EXPECT_EQ(read_file(path).size(), 2048u);
 }
 
 TEST(EpsPoint, MovetoAndLinetoTexts) {

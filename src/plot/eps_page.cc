@@ -27,7 +27,11 @@ char* eps_page::grow(size_t n) {
 
 void eps_page::finish() {
   if (size_ == 0) return;
-  out_.write(text_.get(), static_cast<std::streamsize>(size_));
+  if (sink_ != nullptr) {
+    sink_->write(text_.get(), size_);
+  } else {
+    stream_->write(text_.get(), static_cast<std::streamsize>(size_));
+  }
   size_ = 0;
 }
 

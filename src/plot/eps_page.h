@@ -36,9 +36,19 @@ class x_text_table {
   std::unique_ptr<slot[]> slots_;  ///< made at the first lookup
 };
 
+/// Where a page's text goes, other than a stream: a file of the front end's.
+class text_sink {
+ public:
+  /// Takes the next `n` characters of the page's text.
+  virtual void write(const char* text, size_t n) = 0;
+
+ protected:
+  ~text_sink() = default;
+};
+
 /// Writes each drawing operation as its EPS lines, kept until `finish` (or
-/// the end of the page object) writes them to `out` in one write; `out` is
-/// not owned. Coordinates are written in general notation with the digits
+/// the end of the page object) writes them to `out` (a stream or a sink) in
+/// one write; `out` is not owned. Coordinates are written in general notation with the digits
 /// in force (6 at first), each within +-MAX_COORDINATE. With an
 /// `x_texts` table, the text of each point's x is copied from there when
 /// the same value was written with the same digits, and kept there when it
@@ -46,7 +56,9 @@ class x_text_table {
 class eps_page : public page {
  public:
   explicit eps_page(std::ostream& out, x_text_table* x_texts = nullptr)
-      : out_(out), x_texts_(x_texts) {}
+      : stream_(&out), x_texts_(x_texts) {}
+  explicit eps_page(text_sink& out, x_text_table* x_texts = nullptr)
+      : sink_(&out), x_texts_(x_texts) {}
   ~eps_page() override { finish(); }
   eps_page(const eps_page&) = delete;
   eps_page& operator=(const eps_page&) = delete;
@@ -112,7 +124,8 @@ class eps_page : public page {
   /// Makes room for `n` more characters (a buffer twice as big, or more).
   char* grow(size_t n);
 
-  std::ostream& out_;
+  std::ostream* stream_ = nullptr;  ///< where the text goes: this
+  text_sink* sink_ = nullptr;       ///< or this
   x_text_table* x_texts_;
   std::unique_ptr<char[]> text_;
   size_t size_ = 0;

@@ -5,44 +5,34 @@
 
 #include <cerrno>
 
-page_file::page_file(const std::string& file_name) : stream_(&out_) {
-  out_.descriptor =
-      ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (out_.descriptor < 0) {
-    out_.error = errno != 0 ? errno : EIO;
-    stream_.setstate(std::ios::badbit);
-  }
+page_file::page_file(const std::string& file_name)
+    : descriptor_(::open(file_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                         0666)) {
+  if (descriptor_ < 0) error_ = errno != 0 ? errno : EIO;
 }
 
 page_file::~page_file() { close(); }
 
 int page_file::close() {
-  if (out_.descriptor >= 0) {
-    if (::close(out_.descriptor) != 0 && out_.error == 0) out_.error = errno;
-    out_.descriptor = -1;
+  if (descriptor_ >= 0) {
+    if (::close(descriptor_) != 0 && error_ == 0) error_ = errno;
+    descriptor_ = -1;
   }
-  return out_.error;
+  return error_;
 }
 
-std::streamsize page_file::descriptor_buffer::xsputn(const char* text,
-                                                     std::streamsize n) {
-  std::streamsize written = 0;
+// After a failure the rest of the page is lost too: the page is not
+// complete, whatever a later write does.
+void page_file::write(const char* text, size_t n) {
+  if (descriptor_ < 0 || error_ != 0) return;
+  size_t written = 0;
   while (written < n) {
-    const ssize_t done = ::write(descriptor, text + written,
-                                 static_cast<size_t>(n - written));
+    const ssize_t done = ::write(descriptor_, text + written, n - written);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
-      if (error == 0) error = done < 0 ? errno : EIO;
-      break;
+      error_ = done < 0 ? errno : EIO;
+      return;
     }
-    written += done;
+    written += static_cast<size_t>(done);
   }
-  return written;
-}
-
-page_file::descriptor_buffer::int_type page_file::descriptor_buffer::overflow(
-    int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  const char one = traits_type::to_char_type(c);
-  return xsputn(&one, 1) == 1 ? c : traits_type::eof();
 }

@@ -33,7 +33,7 @@ template <typename Draw>
 void append_to_page(const std::string& file_name, int& page_error, x_text_table& x_texts,
                     svg_page* svg, Draw draw) {
   page_file file(file_name);
-  eps_page p(file.stream(), &x_texts);
+  eps_page p(file, &x_texts);
   draw(static_cast<page&>(p));
   p.finish();
   keep_first_error(page_error, file.close());
@@ -66,7 +66,7 @@ void append_to_eps_page(const std::string& file_name, int& page_error,
                         x_text_table& x_texts, svg_page* svg, DrawEps draw_eps,
                         Draw draw) {
   page_file file(file_name);
-  eps_page p(file.stream(), &x_texts);
+  eps_page p(file, &x_texts);
   draw_eps(p);
   p.finish();
   keep_first_error(page_error, file.close());
@@ -106,7 +106,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
     default:
       break;
   }
-  eps_page p(file.stream(), &x_texts);
+  eps_page p(file, &x_texts);
   p.begin_document(title);
   draw_page_header(p, title, dish_diameter, feed_diameter);
   p.finish();
@@ -120,7 +120,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
 
 void analysis_record::end_plot_file(const std::string& file_name) {
   page_file file(file_name);
-  eps_page p(file.stream(), &x_texts);
+  eps_page p(file, &x_texts);
   p.end_document();
   p.finish();
   keep_first_error(page_error, file.close());
