@@ -188,10 +188,22 @@ TEST_F(HostileRun, AReadOnlyPageOrAMissingFolderCannotBeOpened) {
       run_program(dir, {"e.txt", "h.txt", "no/such/page.eps"}, ONE_E_REQUEST);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("Cannot open output file. \n"), std::string::npos);
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   dir.write("ro.eps", OLD_PAGE);
   chmod(dir.path("ro.eps").c_str(), 0444);
-  const run_result read_only = run_program(dir, {"e.txt", "h.txt", "ro.eps"}, ONE_E_REQUEST);
+  run_result read_only;
+  if (geteuid() != 0) {
+    read_only = run_program(dir, {"e.txt", "h.txt", "ro.eps"}, ONE_E_REQUEST);
+  } else {
+    // Root may write a read-only file: the run is made as a user who may
+    // not, with a copy of the program where that user can reach it.
+    if (!have_command("setpriv")) GTEST_SKIP() << "no setpriv to run as another user";
+    chmod(dir.path("").c_str(), 0777);
+    fs::copy_file(PARABEFF_BINARY, dir.path("parabeff-copy"));
+    read_only = run_shell(dir,
+                          "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+                          "./parabeff-copy e.txt h.txt ro.eps",
+                          ONE_E_REQUEST);
+  }
   EXPECT_EQ(read_only.status, 1);
   EXPECT_NE(read_only.out.find("Cannot open output file. \n"), std::string::npos);
   EXPECT_EQ(read_file(dir.path("ro.eps")), OLD_PAGE);
