@@ -34,10 +34,7 @@ void PrintTo(const number_case& c, std::ostream* os) {
 class EpsNumber : public ::testing::TestWithParam<number_case> {};
 
 TEST_P(EpsNumber, IsGeneralNotationWithNSignificantDigits) {
-  std::ostringstream out;
-  set_digits(out, GetParam().digits);
-  out << eps_real{GetParam().value};
-  EXPECT_EQ(out.str(), GetParam().text);
+  EXPECT_EQ(general_text(GetParam().value, GetParam().digits), GetParam().text);
 }
 
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();

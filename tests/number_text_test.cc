@@ -78,12 +78,10 @@ TEST(ConsoleNumber, IsTheStreamsFixedTextWithThePointShown) {
 TEST(EpsNumber, IsPrintfsGeneralTextWithNDigits) {
   for (int digits = 1; digits <= 6; ++digits) {
     for (double value : table_of_values()) {
-      std::ostringstream fast;
-      set_digits(fast, digits);
-      fast << eps_real{value};
       char reference[64];
       std::snprintf(reference, sizeof reference, "%.*g", digits, value);
-      ASSERT_EQ(fast.str(), reference) << "digits " << digits << " value " << value;
+      ASSERT_EQ(general_text(value, digits), reference)
+          << "digits " << digits << " value " << value;
     }
   }
 }

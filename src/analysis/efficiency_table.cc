@@ -168,10 +168,7 @@ sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power
   for (int s = 0; s < SWEEP_SIZE; ++s) {
     const double shift = (2 * s * 0.01 - 1) * largest_shift;
     phase_error_for_shift(e_phase, h_phase, shift, e_error, h_error);
-    for (int i = 0; i <= moving; ++i) {
-      const double r = (e_power[i] * core_math::cos(e_error[i]) + h_power[i] * core_math::cos(h_error[i])) * 0.5;
-      inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
-    }
+    combine_inphase(e_power, h_power, e_error, h_error, moving, inphase);
     compute_inphase_strips(inphase, whole, strips);
     double sum_b = 0;
     for (int i = 1; i <= whole; ++i) sum_b += strips.inphase[i];

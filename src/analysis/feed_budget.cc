@@ -69,12 +69,7 @@ class feed_evaluator {
     const int whole = static_cast<int>(half_angle);
     grid e_error = {}, h_error = {}, inphase = {};
     phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
-    for (int i = 0; i <= whole; ++i) {
-      const double r = (feed_.e_power[i] * core_math::cos(e_error[i]) +
-                        feed_.h_power[i] * core_math::cos(h_error[i])) *
-                       0.5;
-      inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
-    }
+    combine_inphase(feed_.e_power, feed_.h_power, e_error, h_error, whole, inphase);
     compute_inphase_strips(inphase, whole, strips_);
     figures = dish_figures();
     figures.half_angle = half_angle;

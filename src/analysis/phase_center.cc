@@ -71,7 +71,16 @@ void combine_planes(const grid& e_power, const grid& h_power, const grid& e_erro
                     const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude) {
   for (int i = 0; i < GRID_SIZE; ++i) {
     mean_amplitude[i] = std::sqrt((e_power[i] + h_power[i]) * 0.5);
-    const double r = (e_power[i] * core_math::cos(e_error[i]) + h_power[i] * core_math::cos(h_error[i])) * 0.5;
+  }
+  combine_inphase(e_power, h_power, e_error, h_error, GRID_SIZE - 1, inphase_amplitude);
+}
+
+void combine_inphase(const grid& e_power, const grid& h_power, const grid& e_error,
+                     const grid& h_error, int last, grid& inphase_amplitude) {
+  for (int i = 0; i <= last; ++i) {
+    const double r = (e_power[i] * core_math::cos(e_error[i]) +
+                      h_power[i] * core_math::cos(h_error[i])) *
+                     0.5;
     inphase_amplitude[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
   }
 }

@@ -45,4 +45,9 @@ void phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shif
 void combine_planes(const grid& e_power, const grid& h_power, const grid& e_error,
                     const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude);
 
+/// Rewrites only entries 0..`last` of `inphase_amplitude` as combine_planes
+/// gives them: what a new feed shift changes.
+void combine_inphase(const grid& e_power, const grid& h_power, const grid& e_error,
+                     const grid& h_error, int last, grid& inphase_amplitude);
+
 #endif  // PARABEFF_ANALYSIS_PHASE_CENTER_H_

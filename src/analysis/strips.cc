@@ -42,12 +42,10 @@ void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
   for (int i = 1; i < GRID_SIZE; ++i) {
     const double m =
         (mean_amplitude[i - 1] + mean_amplitude[i]) * 0.5;
-    const double q =
-        (inphase_amplitude[i - 1] + inphase_amplitude[i]) * 0.5;
     strips.aperture[i] = g.tan_half[i] * m;
     strips.power[i] = g.sin_full[i] * m * m;
-    strips.inphase[i] = g.tan_half[i] * q;
     sum += strips.power[i];
   }
+  compute_inphase_strips(inphase_amplitude, GRID_SIZE - 1, strips);
   strips.total_power = sum / DEG_PER_RAD;
 }

@@ -22,6 +22,12 @@ double log10(double x);
 /// 10 to the power `x`.
 double exp10(double x);
 double hypot(double x, double y);
+/// The complex number of magnitude `r` and angle `theta`.
+inline std::complex<double> polar(double r, double theta) {
+  return {r * cos(theta), r * sin(theta)};
+}
+inline double abs(std::complex<double> z) { return hypot(z.real(), z.imag()); }
+inline double arg(std::complex<double> z) { return atan2(z.imag(), z.real()); }
 #else
 inline double sin(double x) { return std::sin(x); }
 inline double cos(double x) { return std::cos(x); }
@@ -31,30 +37,10 @@ inline double atan2(double y, double x) { return std::atan2(y, x); }
 inline double log10(double x) { return std::log10(x); }
 inline double exp10(double x) { return std::pow(10.0, x); }
 inline double hypot(double x, double y) { return std::hypot(x, y); }
+inline std::complex<double> polar(double r, double theta) { return std::polar(r, theta); }
+inline double abs(std::complex<double> z) { return std::abs(z); }
+inline double arg(std::complex<double> z) { return std::arg(z); }
 #endif
-
-/// The complex number of magnitude `r` and angle `theta`.
-inline std::complex<double> polar(double r, double theta) {
-#ifdef PARABEFF_PORTABLE_MATH
-  return {r * cos(theta), r * sin(theta)};
-#else
-  return std::polar(r, theta);
-#endif
-}
-inline double abs(std::complex<double> z) {
-#ifdef PARABEFF_PORTABLE_MATH
-  return hypot(z.real(), z.imag());
-#else
-  return std::abs(z);
-#endif
-}
-inline double arg(std::complex<double> z) {
-#ifdef PARABEFF_PORTABLE_MATH
-  return atan2(z.imag(), z.real());
-#else
-  return std::arg(z);
-#endif
-}
 
 }  // namespace core_math
 

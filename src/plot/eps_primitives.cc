@@ -1,7 +1,6 @@
 #include "plot/eps_primitives.h"
 
 #include <cmath>
-#include <iomanip>
 #include <limits>
 
 #include "output/number_text.h"
@@ -16,20 +15,6 @@ float single(double value) {
   }
   volatile float stored = static_cast<float>(value);
   return stored;
-}
-
-// std::to_chars in general format with a precision gives exactly the text
-// of printf's %.Ng, several times faster than the stream's own conversion.
-std::ostream& operator<<(std::ostream& out, eps_real number) {
-  if (!std::isfinite(number.value)) return out << 0;
-  char text[NUMBER_TEXT_SIZE];
-  int digits = out.precision() > 0 ? static_cast<int>(out.precision()) : 1;
-  if (digits > 17) digits = 17;
-  return out.write(text, general_text(text, number.value, digits) - text);
-}
-
-void set_digits(std::ostream& out, int digits) {
-  out << std::setprecision(digits);
 }
 
 std::string general_text(double value, int digits) {

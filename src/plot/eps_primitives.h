@@ -2,22 +2,11 @@
 #ifndef PARABEFF_PLOT_EPS_PRIMITIVES_H_
 #define PARABEFF_PLOT_EPS_PRIMITIVES_H_
 
-#include <ostream>
 #include <string>
 
-/// A real number for an EPS file. Written in general notation (C's %g) with
-/// the stream's precision as its N significant digits; a stream opened anew
-/// has N = 6. A value that is not finite is written as 0, so the file never
-/// holds a non-number.
-struct eps_real {
-  double value;
-};
-std::ostream& operator<<(std::ostream& out, eps_real number);
-
-/// Sets N, the significant digits of the eps_real numbers that follow.
-void set_digits(std::ostream& out, int digits);
-
-/// The text of `value` in general notation with `digits` significant digits.
+/// The text of `value` in general notation (C's %g) with `digits` (1 to 17)
+/// significant digits; a value that is not finite is written as 0, so the
+/// file never holds a non-number.
 std::string general_text(double value, int digits);
 
 /// Largest coordinate written, millimetres: far off any page, yet within

@@ -7,19 +7,8 @@
 
 #include "output/number_text.h"
 
-std::ostream& operator<<(std::ostream& out, fixed_number number) {
-  const int decimals = static_cast<int>(out.precision());
-  if (!std::isfinite(number.value) || decimals > 17 || std::fabs(number.value) >= 1e300) {
-    return out << std::fixed << std::showpoint << number.value;
-  }
-  char text[NUMBER_TEXT_SIZE + 1];
-  char* end = fixed_text(text, number.value, decimals);
-  if (decimals == 0) *end++ = '.';
-  return out.write(text, end - text);
-}
-
 char* put_fixed(char* out, double value, int decimals) {
-  if (!std::isfinite(value) || decimals > 17 || std::fabs(value) >= 1e300) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e300) {
     std::ostringstream slow;
     slow << std::fixed << std::showpoint << std::setprecision(decimals) << value;
     const std::string text = slow.str();
@@ -30,7 +19,9 @@ char* put_fixed(char* out, double value, int decimals) {
   return end;
 }
 
-void append_fixed(std::string& text, double value, int decimals) {
-  char number[FIXED_NUMBER_SIZE];
-  text.append(number, put_fixed(number, value, decimals));
+std::ostream& operator<<(std::ostream& out, fixed_number number) {
+  const int decimals = static_cast<int>(out.precision());
+  if (decimals > 17) return out << std::fixed << std::showpoint << number.value;
+  char text[FIXED_NUMBER_SIZE];
+  return out.write(text, put_fixed(text, number.value, decimals) - text);
 }

@@ -3,7 +3,6 @@
 #define PARABEFF_RUN_CONSOLE_NUMBER_H_
 
 #include <ostream>
-#include <string>
 
 /// A real number for the console, in fixed-point notation with the decimal
 /// point shown and the stream's precision as its number of decimals: the
@@ -14,15 +13,12 @@ struct fixed_number {
 };
 std::ostream& operator<<(std::ostream& out, fixed_number number);
 
-/// Appends to `text` what `out << std::setprecision(decimals) <<
-/// fixed_number{value}` writes (decimals 0 to 17).
-void append_fixed(std::string& text, double value, int decimals);
-
 /// Room that put_fixed needs, characters.
 constexpr int FIXED_NUMBER_SIZE = 420;
 
-/// Writes the same text as append_fixed to `out` (FIXED_NUMBER_SIZE
-/// characters of room) and returns the end of the text.
+/// Writes what `out << std::setprecision(decimals) << fixed_number{value}`
+/// writes (`decimals` 0 to 17) to `out` (FIXED_NUMBER_SIZE characters of
+/// room) and returns the end of the text.
 char* put_fixed(char* out, double value, int decimals);
 
 #endif  // PARABEFF_RUN_CONSOLE_NUMBER_H_
