@@ -2,12 +2,16 @@
 // through the built program. A run passes when the program exits with 0 or
 // 1 within its time, no sanitizer speaks, the pattern files are unchanged,
 // and every page it finished is whole, finite and renders in Ghostscript.
+// With --same-as, each run is made by the other program too, in a copy of
+// the same folder, and must end with the same exit status, the same
+// standard output and error, and the same files byte for byte (two builds
+// of one version, built otherwise, must not differ).
 //
 //   parabeff_random_runs PROGRAM [--seed N] [--runs N] [--seconds N]
-//                        [--keep DIR]
+//                        [--keep DIR] [--same-as OTHER-PROGRAM]
 //
-// A failing case is kept in DIR (default: random-runs-failure) with the
-// command that repeats it. RANDOM_RUNS_VERBOSE=1 prints each run's exit
+// A failing case is kept in DIR (default: random-runs-failure; the other
+// program's folder in DIR/other) with the command that repeats it. RANDOM_RUNS_VERBOSE=1 prints each run's exit
 // status and last line of standard error, to see how deep the runs get.
 #include <sys/wait.h>
 
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -203,19 +208,53 @@ int count_lines(const std::string& text, const std::string& line) {
   return count;
 }
 
-/// What is wrong with the run in `dir`, or "" when nothing is.
-std::string check_run(const fs::path& dir, const std::string& program,
-                      const std::vector<std::string>& args, bool have_gs,
-                      int& pages_rendered) {
-  const std::string e_before = read_all(dir / "e.txt");
-  const std::string h_before = read_all(dir / "h.txt");
+/// Runs `program` with `args` in `dir` on its answers.txt, standard output
+/// and error into stdout.txt and stderr.txt there; returns the exit status,
+/// 124 when it ran for more than 20 seconds.
+int run_program(const fs::path& dir, const std::string& program,
+                const std::vector<std::string>& args) {
   std::string command = "cd " + quote(dir.string()) +
                         " && ASAN_OPTIONS=exitcode=86:detect_leaks=1 "
                         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "
                         "timeout 20 " + quote(program);
   for (const std::string& arg : args) command += " " + quote(arg);
   command += " < answers.txt > stdout.txt 2> stderr.txt";
-  const int status = run_command(command);
+  return run_command(command);
+}
+
+/// The name and contents of every file in `dir`, and the exit status.
+std::map<std::string, std::string> run_outcome(const fs::path& dir, int status) {
+  std::map<std::string, std::string> outcome{{"exit status", std::to_string(status)}};
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    outcome[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                       : read_all(entry.path());
+  }
+  return outcome;
+}
+
+/// How the outcome of the same run by two programs differs, or "" when it
+/// does not: the first thing that differs.
+std::string compare_outcomes(const std::map<std::string, std::string>& mine,
+                             const std::map<std::string, std::string>& theirs) {
+  for (const auto& [name, text] : mine) {
+    const auto other = theirs.find(name);
+    if (other == theirs.end()) return name + " is made only by the program under test";
+    if (other->second != text) return name + " differs from the other program's";
+  }
+  for (const auto& [name, text] : theirs) {
+    if (mine.count(name) == 0) return name + " is made only by the other program";
+  }
+  return "";
+}
+
+/// What is wrong with the run in `dir`, or "" when nothing is.
+std::string check_run(const fs::path& dir, const std::string& program,
+                      const std::vector<std::string>& args, bool have_gs,
+                      int& pages_rendered, int& status) {
+  const std::string e_before = read_all(dir / "e.txt");
+  const std::string h_before = read_all(dir / "h.txt");
+  status = run_program(dir, program, args);
   const std::string err = read_all(dir / "stderr.txt");
   if (std::getenv("RANDOM_RUNS_VERBOSE")) {
     std::string last = err.substr(err.find('\n') + 1);
@@ -260,7 +299,7 @@ std::string check_run(const fs::path& dir, const std::string& program,
 int main(int argc, char* argv[]) {
   if (argc < 2) {
     std::cerr << "usage: parabeff_random_runs PROGRAM [--seed N] [--runs N] "
-                 "[--seconds N] [--keep DIR]\n";
+                 "[--seconds N] [--keep DIR] [--same-as OTHER-PROGRAM]\n";
     return 2;
   }
   const std::string program = fs::absolute(argv[1]).string();
@@ -268,12 +307,14 @@ int main(int argc, char* argv[]) {
   long runs = 100;
   double seconds = 0;
   std::string keep = "random-runs-failure";
+  std::string other;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--seed") seed = std::stoull(argv[i + 1]);
     else if (option == "--runs") runs = std::stol(argv[i + 1]);
     else if (option == "--seconds") seconds = std::stod(argv[i + 1]);
     else if (option == "--keep") keep = argv[i + 1];
+    else if (option == "--same-as") other = fs::absolute(argv[i + 1]).string();
   }
   const bool have_gs = run_command("command -v gs > /dev/null 2>&1") == 0;
   if (!have_gs) std::cout << "Ghostscript not found: pages are not rendered\n";
@@ -281,6 +322,7 @@ int main(int argc, char* argv[]) {
   const fs::path dir = fs::temp_directory_path() /
                        ("parabeff-random-" + std::to_string(seed) + "-" +
                         std::to_string(::getpid()));
+  const fs::path other_dir = dir.string() + "-other";
   long done = 0;
   int pages = 0;
   for (long run = 0;; ++run) {
@@ -302,11 +344,26 @@ int main(int argc, char* argv[]) {
     for (int a = 0; a < arguments; ++a) args.push_back(names[a]);
     if (arguments >= 3 && chance(rng, 0.1)) args[2] = "h.txt";
     write_all(dir / "answers.txt", answers(rng, arguments));
-    const std::string problem = check_run(dir, program, args, have_gs, pages);
+    if (!other.empty()) {
+      fs::remove_all(other_dir);
+      fs::copy(dir, other_dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    int status = 0;
+    std::string problem = check_run(dir, program, args, have_gs, pages, status);
+    if (problem.empty() && !other.empty()) {
+      fs::remove(dir / "gs.txt");
+      const int other_status = run_program(other_dir, other, args);
+      problem = compare_outcomes(run_outcome(dir, status), run_outcome(other_dir, other_status));
+      if (!problem.empty()) problem += " (" + other + ", kept beside in other/)";
+    }
     ++done;
     if (!problem.empty()) {
       fs::remove_all(keep);
       fs::copy(dir, keep, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      if (!other.empty()) {
+        fs::copy(other_dir, fs::path(keep) / "other",
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      }
       std::string repeat = "cd " + keep + " && " + program;
       for (const std::string& arg : args) repeat += " " + quote(arg);
       write_all(fs::path(keep) / "repeat.sh", repeat + " < answers.txt\n");
@@ -314,10 +371,12 @@ int main(int argc, char* argv[]) {
                 << "\n  case kept in " << keep << "/ (repeat.sh repeats it)\n"
                 << done - 1 << " passed, 1 failed\n";
       fs::remove_all(dir);
+      fs::remove_all(other_dir);
       return 1;
     }
   }
   fs::remove_all(dir);
+  fs::remove_all(other_dir);
   std::cout << "random runs: " << done << " runs, " << pages
             << " finished pages rendered\n"
             << done << " passed, 0 failed\n";
