@@ -21,20 +21,21 @@ std::string followed_name(const std::string& name) {
   return path.string();
 }
 
-void give_mode_of(int fd, const std::string& target) {
-  struct stat existing;
-  mode_t mode;
-  if (::stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 namespace {
+
+/// Gives the open file `fd` the mode that `target` has, or, when `target`
+/// does not exist, the mode of a new file.
+void give_mode_of(int fd, const std::string& target) {
+  struct stat existing;
+  ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777
+                                                       : new_file_mode());
+}
 
 /// Writes `text` into a new temporary file beside `target`; returns its
 /// name, or "" with errno set.

@@ -2,6 +2,8 @@
 #ifndef PARABEFF_OUTPUT_WHOLE_FILE_H_
 #define PARABEFF_OUTPUT_WHOLE_FILE_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +15,8 @@ using file_text = std::pair<std::string, std::string>;
 /// to a file that does not exist yet.
 std::string followed_name(const std::string& name);
 
-/// Gives the open file `fd` the mode that `target` has, or, when `target`
-/// does not exist, the mode a new file gets (0666 less the umask).
-void give_mode_of(int fd, const std::string& target);
+/// The mode a new file gets: read and write for all, less the umask.
+mode_t new_file_mode();
 
 /// Writes every file of `files` under a temporary name in its own folder and,
 /// only when all of them are complete, renames each over its name (an

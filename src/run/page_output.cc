@@ -74,11 +74,8 @@ bool page_output::open(const std::string& name) {
   if (temp.size() >= sizeof pending_path) return false;
   const int fd = ::mkstemp(&temp[0]);
   if (fd < 0) return false;
-  if (exists) {
-    ::fchmod(fd, existing.st_mode & 07777);  // the old page's mode
-  } else {
-    give_mode_of(fd, target_);
-  }
+  // The old page's mode, or a new file's.
+  ::fchmod(fd, exists ? existing.st_mode & 07777 : new_file_mode());
   ::close(fd);
   std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
   draw_name_ = temp;

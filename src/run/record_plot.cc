@@ -1,6 +1,5 @@
 // The record's EPS page: creating it with its questions and header, each
 // graph appended by name, the trailer.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -24,20 +23,6 @@ std::string printable_title(const std::string& title) {
     if (c != '\r' && c != '\f') kept.push_back(c);
   }
   return kept;
-}
-
-/// Appends to the page `file_name` what `draw` draws (its x texts by way of
-/// `x_texts`), records a failed write in `page_error`, and draws the same
-/// into the SVG copy, if any.
-template <typename Draw>
-void append_to_page(const std::string& file_name, int& page_error, x_text_table& x_texts,
-                    svg_page* svg, Draw draw) {
-  page_file file(file_name);
-  eps_page p(file, &x_texts);
-  draw(static_cast<page&>(p));
-  p.finish();
-  keep_first_error(page_error, file.close());
-  if (svg) draw(static_cast<page&>(*svg));
 }
 
 /// Appends to `p` the text that `draw` draws on a page of its own, drawn
@@ -73,11 +58,21 @@ void append_to_eps_page(const std::string& file_name, int& page_error,
   if (svg) draw(static_cast<page&>(*svg));
 }
 
+/// Appends to the page `file_name` what `draw` draws (its x texts by way of
+/// `x_texts`), records a failed write in `page_error`, and draws the same
+/// into the SVG copy, if any.
+template <typename Draw>
+void append_to_page(const std::string& file_name, int& page_error, x_text_table& x_texts,
+                    svg_page* svg, Draw draw) {
+  append_to_eps_page(
+      file_name, page_error, x_texts, svg, [&](eps_page& p) { draw(static_cast<page&>(p)); },
+      draw);
+}
+
 }  // namespace
 
 void analysis_record::begin_plot_file(const std::string& file_name) {
   page_error = 0;
-  errno = 0;
   // The file is a new, empty temporary file or a device: nothing to
   // truncate (and truncating makes ext4 write the file out on its close).
   page_file file(file_name);
