@@ -5,6 +5,9 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include "analysis/feed_budget.h"
 
@@ -81,6 +84,11 @@ struct closed_form_case {
   int best_half_angle;
 };
 
+void PrintTo(const closed_form_case& c, std::ostream* out) {
+  *out << "cos^" << c.q << " feed, best " << c.best_percent << " % at " << c.best_half_angle
+       << " degrees";
+}
+
 class CosineFeedBudgets : public ::testing::TestWithParam<closed_form_case> {};
 
 // With E = H there is no cross-polar field and no phase error: both budgets
@@ -103,7 +111,10 @@ TEST_P(CosineFeedBudgets, AgreeWithEachOtherAndTheClosedForm) {
 
 INSTANTIATE_TEST_SUITE_P(ClosedForms, CosineFeedBudgets,
                          ::testing::Values(closed_form_case{2, 82.9, 66},
-                                           closed_form_case{4, 82.0, 53}));
+                                           closed_form_case{4, 82.0, 53}),
+                         [](const ::testing::TestParamInfo<closed_form_case>& info) {
+                           return "cos" + std::to_string(static_cast<int>(info.param.q));
+                         });
 
 // A phase centre 0.2 wavelengths off the focus: the BOR1 budget weighs the
 // field by its phase, the classic table the power by the cosine of the
@@ -165,6 +176,72 @@ TEST(GivenDish, IsEvaluatedAtItsOwnHalfAngle) {
   // However shallow: a dish of a half-angle of one degree is evaluated too.
   request.dish_half_angle = 1;
   EXPECT_TRUE(evaluate_feed(cosine_feed(2, 2), request).bor1.has_given);
+}
+
+// A dish that is not a whole degree: the classic figures are the integrals
+// to the exact half-angle (the spillover of a cos^q feed in closed form:
+// 1 - cos^(q+1) t0), and they run on smoothly from degree to degree.
+TEST(ClassicBudget, IntegratesToTheExactHalfAngle) {
+  const feed_grid feed = cosine_feed(2, 2, 0.2);
+  for (double t0 : {40.3, 62.5, 62.9, 75.75, 88.4}) {
+    SCOPED_TRACE(t0);
+    dish_figures dish;
+    ASSERT_TRUE(dish_at(feed, unblocked(), t0, 0, dish));
+    EXPECT_NEAR(dish.classic.spill, 1 - std::pow(std::cos(t0 * PI / 180), 3), 2e-4);
+    EXPECT_NEAR(dish.classic.with_phase, integrate_feed(2, 2, 0.2, t0).classic, 1e-3);
+    EXPECT_NEAR(dish.edge_db, 10 * std::log10(std::pow(std::cos(t0 * PI / 180), 2)), 0.02);
+  }
+  double before = -1;
+  for (int tenth = 620; tenth <= 640; ++tenth) {
+    dish_figures dish;
+    ASSERT_TRUE(dish_at(feed, unblocked(), tenth / 10.0, 0, dish));
+    if (before >= 0) {
+      EXPECT_NEAR(100 * dish.classic.with_phase, before, 0.05) << tenth;
+    }
+    before = 100 * dish.classic.with_phase;
+  }
+}
+
+// The BOR1 blockage takes the disc of the feed out of the aperture as it
+// is, at a blocked half-angle that is seldom a whole degree.
+TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
+  const feed_grid feed = cosine_feed(2, 2);
+  auto independent = [&](double dish, double blocker, double t0_degrees) {
+    const double t0 = t0_degrees * PI / 180;
+    const double tb = 2 * std::atan(blocker / dish * std::tan(t0 / 2));
+    auto field = [](double t) { return std::cos(t) * std::tan(t / 2); };
+    const double open = 1 - simpson(field, 0, tb) / simpson(field, 0, t0);
+    return open * open;
+  };
+  for (const auto& c : {std::make_tuple(13.0, 1.1, 60.0), std::make_tuple(13.0, 1.1, 20.0),
+                        std::make_tuple(20.0, 3.3, 71.5), std::make_tuple(8.0, 0.37, 45.2)}) {
+    budget_request request = unblocked(std::get<0>(c));
+    request.feed_diameter = std::get<1>(c);
+    dish_figures dish;
+    ASSERT_TRUE(dish_at(feed, request, std::get<2>(c), 0, dish));
+    const double expected = independent(std::get<0>(c), std::get<1>(c), std::get<2>(c));
+    EXPECT_NEAR(dish.bor1.blockage, expected, 2e-5) << std::get<1>(c) << " " << std::get<2>(c);
+    EXPECT_NEAR(dish.bor1.aperture,
+                integrate_feed(2, 2, 0, std::get<2>(c)).bor1 * expected, 2e-4);
+  }
+  EXPECT_NEAR(blocked_half_angle(13, 1.1, 60), 2 * std::atan(1.1 / 13 * std::tan(PI / 6)) * 180 / PI,
+              1e-9);
+  // Continuous in the feed diameter: no steps where the blocked angle
+  // passes a whole degree.
+  for (int hundredth = 50; hundredth <= 250; ++hundredth) {
+    budget_request request = unblocked(13);
+    request.feed_diameter = hundredth / 100.0;
+    dish_figures dish;
+    ASSERT_TRUE(dish_at(feed, request, 60, 0, dish));
+    EXPECT_NEAR(dish.bor1.blockage, independent(13, request.feed_diameter, 60), 1e-4)
+        << hundredth;
+  }
+  // A feed that hides the whole dish leaves no aperture.
+  budget_request hidden = unblocked(13);
+  hidden.feed_diameter = 14;
+  dish_figures dish;
+  ASSERT_TRUE(dish_at(feed, hidden, 60, 0, dish));
+  EXPECT_EQ(dish.bor1.blockage, 0);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(EfficiencyTable, EachRowIsTheRowWorkedOutAtItsHalfAngle) {
               efficiency_fault::none);
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
       efficiency_row row;
-      ASSERT_EQ(efficiency_at(strips, mean, 20, feed, k, row), efficiency_fault::none);
+      ASSERT_EQ(efficiency_at(strips, mean, inphase, 20, feed, k, row), efficiency_fault::none);
       EXPECT_EQ(table.fd_ratio[k], row.fd_ratio) << feed << " " << k;
       EXPECT_EQ(table.edge_db[k], row.edge_db) << feed << " " << k;
       EXPECT_EQ(table.no_phase[k], row.no_phase) << feed << " " << k;

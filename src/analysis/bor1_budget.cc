@@ -54,7 +54,7 @@ struct grid_geometry {
 
 bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
                                 const grid& e_error, const grid& h_error,
-                                double half_angle, double blockage) {
+                                double half_angle, double blocked_half_angle) {
   static const grid_geometry geometry;
   // The fields are needed up to the whole degree at or above the half-angle;
   // the spillover's whole power over all angles.
@@ -86,8 +86,21 @@ bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
   const double cot = 1 / core_math::tan(half_angle * STEP / 2);
   budget.illumination = 2 * cot * cot * co_amplitude * co_amplitude / co_power;
   budget.phase = std::norm(co_field) / (co_amplitude * co_amplitude);
+  double blockage = 0;
+  if (blocked_half_angle < half_angle) {
+    const double open = 1 - (blocked_half_angle > 0
+                                 ? integrate(co_tan, blocked_half_angle) / co_amplitude
+                                 : 0.0);
+    blockage = open * open;
+  }
   budget.blockage = blockage;
   budget.aperture = budget.spillover * budget.polarization * budget.illumination *
                     budget.phase * blockage;
   return budget;
+}
+
+double blocked_half_angle(double dish_diameter, double feed_diameter, double half_angle) {
+  if (!(feed_diameter > 0)) return 0;
+  return 2 * core_math::atan(feed_diameter / dish_diameter *
+                             core_math::tan(half_angle * STEP / 2)) / STEP;
 }

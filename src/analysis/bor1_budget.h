@@ -11,7 +11,7 @@ struct bor1_budget {
   double polarization = 0;
   double illumination = 0;
   double phase = 0;
-  double blockage = 1;  ///< taken from the classic budget
+  double blockage = 1;
   double aperture = 0;  ///< the product of the five
 };
 
@@ -26,10 +26,20 @@ struct bor1_budget {
 ///   illumination = 2 cot^2(t0/2) (int_0^t0 |CO| tan(theta/2))^2
 ///                  / int_0^t0 |CO|^2 sin
 ///   phase        = |int_0^t0 CO tan(theta/2)|^2 / (int_0^t0 |CO| tan)^2
+///   blockage     = (1 - int_0^tb |CO| tan / int_0^t0 |CO| tan)^2, 0 when
+///                  tb >= t0, with tb = `blocked_half_angle`
 /// integrated by Simpson's rule on the grid (the 3/8 rule for an odd count,
-/// a straight piece for the fraction of a degree beyond the last).
+/// a straight piece for the fraction of a degree beyond the last), each
+/// integral to its exact upper angle.
 bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
                                 const grid& e_error, const grid& h_error,
-                                double half_angle, double blockage);
+                                double half_angle, double blocked_half_angle);
+
+/// The half-angle (degrees) of the rays from the focus that a central disc
+/// of `feed_diameter` takes out of the aperture of a dish of
+/// `dish_diameter` (same units) and `half_angle` degrees: a ray at theta
+/// meets the paraboloid at the radius 2 f tan(theta/2), and D = 4 f
+/// tan(t0/2), so tb = 2 atan((d/D) tan(t0/2)).
+double blocked_half_angle(double dish_diameter, double feed_diameter, double half_angle);
 
 #endif  // PARABEFF_ANALYSIS_BOR1_BUDGET_H_

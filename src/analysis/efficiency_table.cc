@@ -23,17 +23,17 @@ int blocked_strips(double dish_diameter, double feed_diameter, double half_angle
   return static_cast<int>(beta * DEG_PER_RAD);
 }
 
-/// The row from its sums.
-efficiency_fault row_from_sums(const strip_table& strips, const grid& mean_amplitude,
-                               int whole, double t, strip_sums sums, efficiency_row& row) {
+/// The row from its sums; `edge` is the combined amplitude at the rim.
+efficiency_fault row_from_sums(const strip_table& strips, double edge, double t,
+                               strip_sums sums, efficiency_row& row) {
   const double w = strips.total_power;
   const double sum_a = sums.aperture / DEG_PER_RAD;
   const double sum_p = sums.power / DEG_PER_RAD;
   const double sum_a_open = sums.aperture_open / DEG_PER_RAD;
   const double sum_b_open = sums.inphase_open / DEG_PER_RAD;
   const double c = 2 / (t * t);
-  if (!(mean_amplitude[whole] > 0)) return efficiency_fault::zero_edge;
-  row.edge_db = 20 * core_math::log10(mean_amplitude[whole]);
+  if (!(edge > 0)) return efficiency_fault::zero_edge;
+  row.edge_db = 20 * core_math::log10(edge);
   const double x = c * sum_a * sum_a / w;
   row.illum = c * sum_a * sum_a / sum_p;
   row.spill = x / row.illum;
@@ -51,8 +51,9 @@ efficiency_fault row_from_sums(const strip_table& strips, const grid& mean_ampli
 }  // namespace
 
 efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
-                               double dish_diameter, double feed_diameter,
-                               double half_angle, efficiency_row& row) {
+                               const grid& inphase_amplitude, double dish_diameter,
+                               double feed_diameter, double half_angle,
+                               efficiency_row& row) {
   const int whole = static_cast<int>(half_angle);
   double t;
   const int blocked =
@@ -66,7 +67,27 @@ efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_ampli
       sums.inphase_open += strips.inphase[l];
     }
   }
-  return row_from_sums(strips, mean_amplitude, whole, t, sums, row);
+  double edge = mean_amplitude[whole];
+  const double width = half_angle - whole;  // of the cut strip past the whole degrees
+  if (width > 0 && whole < GRID_SIZE - 1) {
+    // The cut strip counts with its width, its values taken at its middle,
+    // between the grid's entries on either side.
+    auto at = [&](const grid& g, double fraction) {
+      return g[whole] + (g[whole + 1] - g[whole]) * fraction;
+    };
+    const double middle = (whole + 0.5 * width) / DEG_PER_RAD;
+    const double tan_half = core_math::tan(0.5 * middle);
+    const double m = at(mean_amplitude, 0.5 * width);
+    const double q = at(inphase_amplitude, 0.5 * width);
+    sums.aperture += width * tan_half * m;
+    sums.power += width * core_math::sin(middle) * m * m;
+    if (whole + 1 > blocked) {
+      sums.aperture_open += width * tan_half * m;
+      sums.inphase_open += width * tan_half * q;
+    }
+    edge = at(mean_amplitude, width);
+  }
+  return row_from_sums(strips, edge, t, sums, row);
 }
 
 efficiency_result compute_efficiency_table(const grid& mean_amplitude,
@@ -108,7 +129,7 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
       sums.inphase_open += strips.inphase[k];
     }
     const efficiency_fault fault =
-        row_from_sums(strips, mean_amplitude, k, t, sums, row);
+        row_from_sums(strips, mean_amplitude[k], t, sums, row);
     if (fault == efficiency_fault::zero_edge) return {fault, k};
     if (fault == efficiency_fault::not_finite &&
         first_not_finite.fault == efficiency_fault::none) {

@@ -42,12 +42,18 @@ struct efficiency_row {
 struct strip_table;
 
 /// The row of a dish of `half_angle` degrees (above 0, at most 180) from
-/// the strips of the combined pattern: the strips up to its whole degrees,
-/// f/D from the exact half-angle; at a whole half-angle it is the row of the
-/// table. Returns the fault, if any; `row` is then incomplete.
+/// the strips of the combined pattern and the pattern itself: the strips up
+/// to its whole degrees, then the strip cut at the half-angle, counted with
+/// the width that is left and the values at its own middle (interpolated on
+/// the grid), so that the row is continuous in the half-angle; the edge at
+/// the exact half-angle, f/D from it. The blocked strips are whole degrees,
+/// as in the table. At a whole half-angle it is the row of the table, to the
+/// bit. `inphase_amplitude` is read at the whole degree above the
+/// half-angle. Returns the fault, if any; `row` is then incomplete.
 efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
-                               double dish_diameter, double feed_diameter,
-                               double half_angle, efficiency_row& row);
+                               const grid& inphase_amplitude, double dish_diameter,
+                               double feed_diameter, double half_angle,
+                               efficiency_row& row);
 
 /// Fills `table` for half-angles 20..90 from the combined pattern, for a dish
 /// of `dish_diameter` and a feed (or support) of `feed_diameter`

@@ -69,13 +69,15 @@ class feed_evaluator {
     const int whole = static_cast<int>(half_angle);
     grid e_error = {}, h_error = {}, inphase = {};
     phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
-    combine_inphase(feed_.e_power, feed_.h_power, e_error, h_error, whole, inphase);
+    const int cut = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
+    combine_inphase(feed_.e_power, feed_.h_power, e_error, h_error, cut, inphase);
     compute_inphase_strips(inphase, whole, strips_);
     figures = dish_figures();
     figures.half_angle = half_angle;
     figures.shift = shift;
-    if (efficiency_at(strips_, mean_, request_.dish_diameter, request_.feed_diameter,
-                      half_angle, figures.classic) != efficiency_fault::none) {
+    if (efficiency_at(strips_, mean_, inphase, request_.dish_diameter,
+                      request_.feed_diameter, half_angle,
+                      figures.classic) != efficiency_fault::none) {
       return false;
     }
     figures.fd_ratio = figures.classic.fd_ratio;
@@ -83,8 +85,9 @@ class feed_evaluator {
     figures.rim_db =
         figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
     if (with_bor1) {
-      figures.bor1 = compute_bor1_budget(feed_.e_power, feed_.h_power, e_error, h_error,
-                                         half_angle, figures.classic.block);
+      figures.bor1 = compute_bor1_budget(
+          feed_.e_power, feed_.h_power, e_error, h_error, half_angle,
+          blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
     }
     figures.classic_gain_dbi =
         dish_gain_dbi(figures.classic.with_phase, request_.dish_diameter);
