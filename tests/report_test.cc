@@ -3,6 +3,7 @@
 // input errors.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -252,22 +253,57 @@ TEST_F(Report, ANecFileGivesWhatItsConvertedFilesGive) {
   EXPECT_LT(best["bor1"]["polarization_percent"].get<double>(), 99);
 }
 
-TEST_F(Report, SeveralFrequenciesGiveALineAndRowsEach) {
+// Several frequencies: a table per budget of the best dish and one of the
+// given dish, each row with that budget's own best shift, which the JSON
+// gives too.
+TEST_F(Report, SeveralFrequenciesGiveATablePerBudget) {
   REQUIRE_TOOL(have_command("nec2c"), "nec2c");
   const std::string out = nec_output(dir, "dipole_rod_two_frequencies", "two");
-  const run_result r = report(dir, "--dish-m=1.5 --fd=0.45 --csv=two.csv --eps=two.eps --nec=" + out);
+  const run_result r = report(
+      dir, "--dish-m=1.5 --fd=0.45 --csv=two.csv --json=two.json --eps=two.eps --nec=" + out);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("     MHz  dish (wl)"), std::string::npos) << r.out;
-  int lines = 0;
+  EXPECT_NE(r.out.find("Phase sign: NEC-2"), std::string::npos) << r.out;
+  const json j = json::parse(read_file(dir.path("two.json")));
+  ASSERT_EQ(j["feeds"].size(), 2u);
+  // The tables in their order, each with the JSON object its rows show.
+  const char* budgets[] = {"classic", "classic", "bor1", "bor1"};
+  const char* dishes[] = {"best_position", "given_dish_best_position", "best_position",
+                          "given_dish_best_position"};
+  const char* headings[] = {"The best dish at each frequency, classic budget",
+                            "The given dish at each frequency, classic budget",
+                            "The best dish at each frequency, BOR1 budget",
+                            "The given dish at each frequency, BOR1 budget"};
+  int table = -1, rows = 0;
   for (const std::string& line : split_lines(r.out)) {
+    if (table + 1 < 4 && line.rfind(headings[table + 1], 0) == 0) {
+      ++table;
+      continue;
+    }
     std::istringstream in(line);
-    double mhz, wavelengths;
-    if (in >> mhz >> wavelengths && (mhz == 1270 || mhz == 1296)) {
-      ++lines;
-      EXPECT_NEAR(wavelengths, 1.5 / (299.792458 / mhz), 0.0005);
+    double mhz, wavelengths, half_angle, fd, efficiency, gain, shift, there, there_gain;
+    if (!(in >> mhz >> wavelengths >> half_angle >> fd >> efficiency >> gain >> shift >>
+          there >> there_gain)) {
+      continue;
+    }
+    ASSERT_GE(table, 0) << line;
+    const json& feed = j["feeds"][mhz == 1270 ? 0 : 1];
+    ASSERT_TRUE(mhz == 1270 || mhz == 1296) << line;
+    ++rows;
+    EXPECT_NEAR(wavelengths, 1.5 / (299.792458 / mhz), 0.0005);
+    const json& dish = feed[budgets[table]][dishes[table]];
+    const std::string measure = table < 2 ? "with_phase_percent" : "aperture_percent";
+    EXPECT_NEAR(shift, dish["shift_wavelengths"].get<double>(), 0.0005) << line;
+    EXPECT_NEAR(there, dish[budgets[table]][measure].get<double>(), 0.005) << line;
+    EXPECT_NEAR(half_angle, dish["half_angle_deg"].get<double>(), 0.05) << line;
+    if (table % 2 == 1) {
+      EXPECT_NEAR(fd, 0.45, 0.0005) << line;
     }
   }
-  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(table, 3) << r.out;
+  EXPECT_EQ(rows, 8) << r.out;
+  // The two budgets' best shifts are not the same number.
+  EXPECT_NE(j["feeds"][0]["classic"]["given_dish_best_position"]["shift_wavelengths"],
+            j["feeds"][0]["bor1"]["given_dish_best_position"]["shift_wavelengths"]);
   const csv_table csv = read_csv(read_file(dir.path("two.csv")));
   ASSERT_EQ(csv.rows.size(), 142u);
   EXPECT_EQ(csv.header.front(), "frequency_MHz");
@@ -275,6 +311,99 @@ TEST_F(Report, SeveralFrequenciesGiveALineAndRowsEach) {
   EXPECT_EQ(csv.rows.back()[0], 1296);
   EXPECT_TRUE(file_exists(dir.path("two_1270MHz.eps")));
   EXPECT_TRUE(file_exists(dir.path("two_1296MHz.eps")));
+}
+
+/// `text` (a pattern file) with every phase negated and `statement` as its
+/// first line.
+std::string restated(const std::string& text, const std::string& statement) {
+  std::string out = statement.empty() ? "" : statement + "\n";
+  for (const std::string& line : split_lines(text)) {
+    std::istringstream in(line);
+    double angle, db, phase;
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+        in >> angle >> db >> phase) {
+      std::ostringstream point;
+      point.precision(17);
+      point << angle << " " << db << " " << -phase;
+      out += point.str() + "\n";
+    } else {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+/// The summary line that starts with `start`, or "".
+std::string line_starting(const std::string& text, const std::string& start) {
+  for (const std::string& line : split_lines(text)) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// The phase sign comes from the files when they state it, from the option
+// when it is given, and files that disagree are refused.
+TEST_F(Report, ThePhaseSignTravelsWithTheFiles) {
+  const std::string nec_line = "# NEC-2 phase sign: answer N to the first question";
+  const std::string physical_line = "# Physical Optics phase sign: answer P to the first question";
+  dir.write("e_nec.txt", restated(read_file(dir.path("e.txt")), nec_line));
+  dir.write("h_nec.txt", restated(read_file(dir.path("h.txt")), nec_line));
+  dir.write("h_phys.txt", physical_line + "\n" + read_file(dir.path("h.txt")));
+  const run_result plain = report(dir, "--dish=20 e.txt h.txt");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string centre = line_starting(plain.out, "E-plane:");
+  ASSERT_NE(centre, "");
+  EXPECT_NE(plain.out.find("Phase sign: physical optics (phases as read), neither file says"),
+            std::string::npos) << plain.out;
+  struct sign_case {
+    const char* args;
+    bool same_centre;  // the phase centre of the files as they were
+    const char* sign;  // in the summary
+  };
+  for (const sign_case& c : {
+           sign_case{"e_nec.txt h_nec.txt", true, "Phase sign: NEC-2 (phases reversed), as both files say"},
+           sign_case{"--nec-sign e_nec.txt h_nec.txt", true, "Phase sign: NEC-2 (phases reversed), given by --phase-sign"},
+           sign_case{"--phase-sign=nec e_nec.txt h_nec.txt", true, "Phase sign: NEC-2 (phases reversed), given by --phase-sign"},
+           sign_case{"--phase-sign=physical e_nec.txt h_nec.txt", false, "Phase sign: physical optics (phases as read), given by --phase-sign"},
+           sign_case{"--phase-sign=physical e.txt h_phys.txt", true, "Phase sign: physical optics (phases as read), given by --phase-sign"},
+           sign_case{"e.txt h_phys.txt", true, "Phase sign: physical optics (phases as read), as h_phys.txt says (the other file says nothing)"},
+       }) {
+    SCOPED_TRACE(c.args);
+    const run_result r = report(dir, std::string("--dish=20 ") + c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.sign), std::string::npos) << r.out;
+    EXPECT_EQ(line_starting(r.out, "E-plane:") == centre, c.same_centre) << r.out;
+  }
+  // The option against what a file says: a warning that names it.
+  const run_result against = report(dir, "--dish=20 --phase-sign=physical e_nec.txt h_nec.txt");
+  EXPECT_NE(against.err.find("e_nec.txt says it holds NEC-2 phases"), std::string::npos)
+      << against.err;
+  // Files that say different things: refused, both named, nothing written.
+  const run_result differ = report(dir, "--dish=20 --csv=x.csv e_nec.txt h_phys.txt");
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_NE(differ.err.find("e_nec.txt"), std::string::npos) << differ.err;
+  EXPECT_NE(differ.err.find("h_phys.txt"), std::string::npos) << differ.err;
+  EXPECT_FALSE(file_exists(dir.path("x.csv")));
+  EXPECT_EQ(report(dir, "--dish=20 --phase-sign=up e.txt h.txt").status, 2);
+}
+
+// parabeff-nec's files carry NEC-2's sign to the report: without an option
+// the report reads them as the NEC-2 output itself.
+TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  const std::string out = nec_output(dir, "dipole_disc", "one");
+  const run_result convert = run_shell(
+      dir, std::string("exec '") + PARABEFF_NEC_BINARY + "' " + out, "");
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  const run_result from_nec = report(dir, "--dish=10 --nec=" + out);
+  const run_result from_files = report(dir, "--dish=10 one_e.txt one_h.txt");
+  ASSERT_EQ(from_nec.status, 0) << from_nec.err;
+  ASSERT_EQ(from_files.status, 0) << from_files.err;
+  EXPECT_NE(line_starting(from_nec.out, "E-plane:"), "");
+  EXPECT_EQ(line_starting(from_nec.out, "E-plane:"), line_starting(from_files.out, "E-plane:"));
+  EXPECT_EQ(line_starting(from_nec.out, "Feed shift:"), line_starting(from_files.out, "Feed shift:"));
+  EXPECT_NE(from_files.out.find("Phase sign: NEC-2 (phases reversed), as both files say"),
+            std::string::npos) << from_files.out;
 }
 
 }  // namespace

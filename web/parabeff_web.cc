@@ -52,7 +52,7 @@ std::string report(const std::string& arguments, const std::string& first,
     result["error"] = outcome.error;
     return result.dump();
   }
-  result["summary"] = summary_text(outcome.reports);
+  result["summary"] = summary_text(outcome.reports, outcome.sign);
   nlohmann::ordered_json files = nlohmann::ordered_json::object();
   for (const file_text& file : outcome.files) files[file.first] = file.second;
   result["files"] = files;

@@ -154,3 +154,17 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   }
   return reading;
 }
+
+phase_origin stated_phase_origin(const pattern_reading& reading) {
+  for (const listed_line& line : reading.listing) {
+    if (line.is_point) continue;
+    if (line.comment.rfind(NEC_PHASE_LINE, 0) == 0) return phase_origin::nec;
+    if (line.comment.rfind(PHYSICAL_PHASE_LINE, 0) == 0) return phase_origin::physical;
+  }
+  return phase_origin::unstated;
+}
+
+void reverse_phase_sign(pattern_reading& reading) {
+  for (int i = 0; i < reading.points.count; ++i) reading.points.phase[i] = -reading.points.phase[i];
+  for (listed_line& line : reading.listing) line.phase = -line.phase;
+}

@@ -57,4 +57,21 @@ struct pattern_reading {
 /// lines, fewer than two.
 pattern_reading read_pattern(std::istream& in, float phase_sign);
 
+/// Where a file says its phases come from.
+enum class phase_origin { unstated, nec, physical };
+
+/// The comment lines that say it, as parabeff-nec writes the first; a file
+/// states its origin with a comment line that starts with one of them (the
+/// rest of the line is free).
+constexpr const char* NEC_PHASE_LINE = "# NEC-2 phase sign: answer N";
+constexpr const char* PHYSICAL_PHASE_LINE = "# Physical Optics phase sign: answer P";
+
+/// What the comment lines of `reading` say of its phases: the first line of
+/// either form counts.
+phase_origin stated_phase_origin(const pattern_reading& reading);
+
+/// Negates every phase of `reading`: what reading it with the other sign
+/// gives, to the bit.
+void reverse_phase_sign(pattern_reading& reading);
+
 #endif  // PARABEFF_PATTERN_PATTERN_FILE_H_

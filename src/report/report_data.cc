@@ -198,7 +198,8 @@ std::string report_json(const std::vector<feed_report>& reports,
     inputs["e_plane_file"] = sources.e_file;
     inputs["h_plane_file"] = sources.h_file;
   }
-  inputs["nec_phase_sign"] = sources.nec_sign;
+  inputs["nec_phase_sign"] = sources.sign.nec;
+  inputs["phase_sign_reason"] = sources.sign.reason;
   root["inputs"] = inputs;
   ordered_json feeds = ordered_json::array();
   for (const feed_report& r : reports) {
@@ -232,24 +233,58 @@ std::string report_json(const std::vector<feed_report>& reports,
   return root.dump(2) + "\n";
 }
 
-std::string summary_text(const std::vector<feed_report>& reports) {
+namespace {
+
+/// The summary's line of the phase sign.
+std::string sign_line(const phase_sign_used& sign) {
+  return std::string("Phase sign: ") +
+         (sign.nec ? "NEC-2 (phases reversed)" : "physical optics (phases as read)") + ", " +
+         sign.reason + "\n";
+}
+
+/// One budget's table of one dish per frequency: the dish, its efficiency
+/// and gain at the shift in force, the budget's best shift there and what
+/// it gives.
+void frequency_table(std::string& out, const std::vector<feed_report>& reports, bool bor1,
+                     bool given) {
+  const char* name = bor1 ? "BOR1" : "classic";
+  char line[320];
+  std::snprintf(line, sizeof line, "\n%s at each frequency, %s:\n",
+                given ? "The given dish" : "The best dish",
+                bor1 ? "BOR1 budget (aperture efficiency with the polarization loss)"
+                     : "classic budget (parabeff's table, TOTAL with phase error)");
+  out += line;
+  std::snprintf(line, sizeof line,
+                "     MHz  dish (wl)  half-angle    f/D  %7s %%  %7s dBi  %7s best shift (wl)"
+                "  there %%  there dBi\n",
+                name, name, name);
+  out += line;
+  for (const feed_report& r : reports) {
+    const budget_answer& a = bor1 ? r.budget.bor1 : r.budget.classic;
+    const dish_figures& at = given ? a.given : a.best_dish;
+    const dish_figures& best = given ? a.given_best_position : a.best_position;
+    auto efficiency = [&](const dish_figures& d) {
+      return 100 * (bor1 ? d.bor1.aperture : d.classic.with_phase);
+    };
+    auto gain = [&](const dish_figures& d) { return bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi; };
+    std::snprintf(line, sizeof line,
+                  "%8.2f  %9.3f  %10.1f  %5.3f  %9.2f  %11.2f  %23.3f  %7.2f  %9.2f\n", r.feed.mhz,
+                  r.request.dish_diameter, at.half_angle, at.fd_ratio, efficiency(at), gain(at),
+                  best.shift, efficiency(best), gain(best));
+    out += line;
+  }
+}
+
+}  // namespace
+
+std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign) {
   std::string out;
   if (reports.size() > 1) {
+    out += sign_line(sign);
     const bool given = reports.front().budget.classic.has_given;
-    out += given ? "The given dish at each frequency (at the shift in force):\n"
-                 : "The best dish at each frequency (at the shift in force):\n";
-    out += "     MHz  dish (wl)  half-angle  classic %     dBi   BOR1 %     dBi  best shift (wl)\n";
-    for (const feed_report& r : reports) {
-      const budget_answer& c = r.budget.classic;
-      const budget_answer& b = r.budget.bor1;
-      const dish_figures& dc = given ? c.given : c.best_dish;
-      const dish_figures& db = given ? b.given : b.best_dish;
-      const double best = given ? c.given_best_position.shift : c.best_position.shift;
-      char line[200];
-      std::snprintf(line, sizeof line, "%8.2f  %9.3f  %10.1f  %9.2f  %6.2f  %7.2f  %6.2f  %15.3f\n",
-                    r.feed.mhz, r.request.dish_diameter, dc.half_angle, 100 * dc.classic.with_phase,
-                    dc.classic_gain_dbi, 100 * db.bor1.aperture, db.bor1_gain_dbi, best);
-      out += line;
+    for (bool bor1 : {false, true}) {
+      frequency_table(out, reports, bor1, false);
+      if (given) frequency_table(out, reports, bor1, true);
     }
     return out;
   }
@@ -263,6 +298,7 @@ std::string summary_text(const std::vector<feed_report>& reports) {
     std::snprintf(line, sizeof line, "Dish %.4g wavelengths, feed %.4g wavelengths\n",
                   r.request.dish_diameter, r.request.feed_diameter);
     out += line;
+    out += sign_line(sign);
     for (const auto& plane : {std::make_pair("E-plane", &b.estimate.e_plane),
                               std::make_pair("H-plane", &b.estimate.h_plane)}) {
       std::snprintf(line, sizeof line,

@@ -10,7 +10,7 @@
 /// The inputs named in the JSON.
 struct report_sources {
   std::string e_file, h_file, nec_file;
-  bool nec_sign = false;
+  phase_sign_used sign;
 };
 
 /// A number as a plain C-locale decimal, the shortest that reads back as
@@ -32,6 +32,7 @@ std::string report_json(const std::vector<feed_report>& reports,
 /// The summary for standard output: per plane the -10 dB angle and the
 /// estimate; per budget the best dish, the best feed position and the given
 /// dish; one line per frequency when there are several.
-std::string summary_text(const std::vector<feed_report>& reports);
+/// `sign` is the phase sign the feeds were read with, and why.
+std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign);
 
 #endif  // PARABEFF_REPORT_REPORT_DATA_H_

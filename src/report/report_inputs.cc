@@ -9,13 +9,18 @@
 
 namespace {
 
-/// Reads one plane onto the grid; returns the message of what stopped it.
-std::string load_plane(std::istream& in, const std::string& name, float sign, grid& power,
-                       grid& phase) {
-  const pattern_reading reading = read_pattern(in, sign);
+/// Reads one plane; returns the message of what stopped it.
+std::string read_plane(std::istream& in, const std::string& name, pattern_reading& reading) {
+  reading = read_pattern(in, 1.0f);
   if (reading.error.failed()) {
     return name + ": line " + std::to_string(reading.error.line) + ": " + reading.error.what;
   }
+  return "";
+}
+
+/// Puts one plane onto the grid; returns the message of what stopped it.
+std::string grid_plane(const pattern_reading& reading, const std::string& name, grid& power,
+                       grid& phase) {
   for (const resampling& r : {resample_power(reading.points, power),
                               resample_phase(reading.points, phase)}) {
     if (r.bogus_angle >= 0) {
@@ -27,26 +32,78 @@ std::string load_plane(std::istream& in, const std::string& name, float sign, gr
   return "";
 }
 
+/// Reads one plane onto the grid with the phase sign `nec` gives.
+std::string load_plane(std::istream& in, const std::string& name, bool nec, grid& power,
+                       grid& phase) {
+  pattern_reading reading;
+  std::string error = read_plane(in, name, reading);
+  if (!error.empty()) return error;
+  if (nec) reverse_phase_sign(reading);
+  return grid_plane(reading, name, power, phase);
+}
+
+const char* origin_words(phase_origin origin) {
+  return origin == phase_origin::nec ? "NEC-2 phases" : "physical-optics phases";
+}
+
 }  // namespace
 
 loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
                                 std::istream& h_in, const std::string& h_name,
-                                float phase_sign) {
+                                phase_sign_choice choice) {
   loaded_feeds loaded;
   report_feed feed;
   feed.e_source = e_name;
   feed.h_source = h_name;
-  loaded.error = load_plane(e_in, e_name, phase_sign, feed.grid.e_power, feed.grid.e_phase);
+  pattern_reading e, h;
+  loaded.error = read_plane(e_in, e_name, e);
+  if (loaded.error.empty()) loaded.error = read_plane(h_in, h_name, h);
+  if (!loaded.error.empty()) return loaded;
+  const phase_origin e_says = stated_phase_origin(e), h_says = stated_phase_origin(h);
+  phase_sign_used& sign = loaded.sign;
+  if (choice != phase_sign_choice::from_files) {
+    sign.nec = choice == phase_sign_choice::nec;
+    sign.reason = "given by --phase-sign";
+    const phase_origin given = sign.nec ? phase_origin::nec : phase_origin::physical;
+    for (const auto& [says, name] : {std::make_pair(e_says, &e_name), std::make_pair(h_says, &h_name)}) {
+      if (says != phase_origin::unstated && says != given) {
+        loaded.warnings.push_back(*name + " says it holds " + origin_words(says) +
+                                  "; read as " + origin_words(given) + ", as --phase-sign says");
+      }
+    }
+  } else if (e_says != phase_origin::unstated && h_says != phase_origin::unstated &&
+             e_says != h_says) {
+    loaded.error = e_name + " says it holds " + origin_words(e_says) + ", " + h_name +
+                   " says " + origin_words(h_says) +
+                   ": give the sign with --phase-sign=nec or --phase-sign=physical";
+    return loaded;
+  } else if (e_says != phase_origin::unstated || h_says != phase_origin::unstated) {
+    const bool both = e_says == h_says;
+    sign.nec = (e_says == phase_origin::nec || h_says == phase_origin::nec);
+    sign.reason = both ? "as both files say"
+                       : "as " + (e_says != phase_origin::unstated ? e_name : h_name) +
+                             " says (the other file says nothing)";
+  } else {
+    sign.reason = "neither file says otherwise";
+  }
+  if (sign.nec) {
+    reverse_phase_sign(e);
+    reverse_phase_sign(h);
+  }
+  loaded.error = grid_plane(e, e_name, feed.grid.e_power, feed.grid.e_phase);
   if (loaded.error.empty()) {
-    loaded.error = load_plane(h_in, h_name, phase_sign, feed.grid.h_power, feed.grid.h_phase);
+    loaded.error = grid_plane(h, h_name, feed.grid.h_power, feed.grid.h_phase);
   }
   if (loaded.error.empty()) loaded.feeds.push_back(feed);
   return loaded;
 }
 
 loaded_feeds load_nec_output(std::istream& in, const std::string& name,
-                             const cut_options& cuts) {
+                             const cut_options& cuts, phase_sign_choice choice) {
   loaded_feeds loaded;
+  const bool nec = choice != phase_sign_choice::physical;
+  loaded.sign = {nec, choice == phase_sign_choice::from_files ? "NEC-2 output"
+                                                              : "given by --phase-sign"};
   std::vector<nec_frequency> frequencies;
   nec_error error;
   auto message = [&](const nec_error& e) {
@@ -70,9 +127,9 @@ loaded_feeds load_nec_output(std::istream& in, const std::string& name,
     feed.h_source = name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
     std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
     std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-    loaded.error = load_plane(e_text, feed.e_source, -1.0f, feed.grid.e_power, feed.grid.e_phase);
+    loaded.error = load_plane(e_text, feed.e_source, nec, feed.grid.e_power, feed.grid.e_phase);
     if (loaded.error.empty()) {
-      loaded.error = load_plane(h_text, feed.h_source, -1.0f, feed.grid.h_power, feed.grid.h_phase);
+      loaded.error = load_plane(h_text, feed.h_source, nec, feed.grid.h_power, feed.grid.h_phase);
     }
     if (!loaded.error.empty()) {
       loaded.feeds.clear();

@@ -10,6 +10,19 @@
 #include "analysis/feed_budget.h"
 #include "nec/feed_cuts.h"
 
+/// Which sign the phases are read with.
+enum class phase_sign_choice {
+  from_files,  ///< as the files say (physical when they say nothing)
+  nec,         ///< NEC-2's sign, reversed (--phase-sign=nec, --nec-sign)
+  physical,    ///< as they stand (--phase-sign=physical)
+};
+
+/// The sign the phases were read with, and why.
+struct phase_sign_used {
+  bool nec = false;
+  std::string reason;  ///< "as both files say", "given by --phase-sign", ...
+};
+
 /// One feed on the grid, with where it came from.
 struct report_feed {
   double mhz = 0;          ///< 0 when not known
@@ -21,20 +34,24 @@ struct report_feed {
 /// The feeds and what was said about them.
 struct loaded_feeds {
   std::vector<report_feed> feeds;
+  phase_sign_used sign;
   std::vector<std::string> warnings;  ///< to standard error; the run goes on
   std::string error;                  ///< "<file>: line <n>: <what>", or empty
 };
 
 /// Reads two pattern files from `e_in` and `h_in` (named `e_name` and
-/// `h_name` in messages), phases times `phase_sign`, onto the grid.
+/// `h_name` in messages) onto the grid, the phases with the sign `choice`
+/// gives: from the files, the sign they state (one file's statement holds
+/// for both when the other says nothing; files that state different signs
+/// are refused, naming both), physical when neither states one.
 loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
                                 std::istream& h_in, const std::string& h_name,
-                                float phase_sign);
+                                phase_sign_choice choice);
 
 /// Reads every frequency of NEC-2 output from `in` (named `name`): the
 /// co-polar cuts as parabeff-nec writes them, read back as pattern files
-/// with NEC-2's phase sign.
+/// with NEC-2's phase sign unless `choice` is physical.
 loaded_feeds load_nec_output(std::istream& in, const std::string& name,
-                             const cut_options& cuts);
+                             const cut_options& cuts, phase_sign_choice choice);
 
 #endif  // PARABEFF_REPORT_REPORT_INPUTS_H_

@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
     return fail("parabeff-report: " + failed + " could not be written: " + reason +
                 "; no file was written");
   }
-  std::cout << summary_text(outcome.reports);
+  std::cout << summary_text(outcome.reports, outcome.sign);
   for (const file_text& file : outcome.files) std::cout << "wrote " << file.first << "\n";
   std::cout.flush();
   if (!std::cout) return fail("parabeff-report: standard output could not be written");

@@ -9,7 +9,7 @@ namespace {
 
 enum long_only {
   DISH_M = 1000, FEED_M, NEC, FD, HALF_ANGLE, CSV, JSON, EPS, SVG, SWEEP_CSV, MAX_SHIFT,
-  POLARIZATION, AXIS, FLOOR
+  POLARIZATION, AXIS, FLOOR, PHASE_SIGN
 };
 
 /// Reads the whole of `text` as a finite number.
@@ -44,8 +44,15 @@ const char* report_usage() {
          "                              phase-centre shift toward the dish (default:\n"
          "                              the estimate; best: the best feed position)\n"
          "The patterns:\n"
-         "  -n, --nec-sign              the phase data come from NEC-2 (sign reversed)\n"
-         "      --nec=NEC-OUTPUT        read a NEC-2 output file (implies --nec-sign)\n"
+         "      --phase-sign=nec|physical\n"
+         "                              the phase data come from NEC-2 (sign reversed)\n"
+         "                              or from physical optics; default: what the\n"
+         "                              files say (a comment line starting with\n"
+         "                              '# NEC-2 phase sign: answer N', as parabeff-nec\n"
+         "                              writes, or '# Physical Optics phase sign:\n"
+         "                              answer P'), physical when they say nothing\n"
+         "  -n, --nec-sign              the same as --phase-sign=nec\n"
+         "      --nec=NEC-OUTPUT        read a NEC-2 output file (NEC-2's sign)\n"
          "      --polarization=x|y      the feed's polarization in the NEC-2 model\n"
          "      --axis=+z|-z            the direction the modelled feed looks in\n"
          "      --floor=DB              lowest NEC-2 level taken (default 60)\n"
@@ -74,6 +81,7 @@ parsed_options parse_report_options(int argc, char* argv[]) {
       {"feed", required_argument, nullptr, 'b'},
       {"feed-m", required_argument, nullptr, FEED_M},
       {"nec-sign", no_argument, nullptr, 'n'},
+      {"phase-sign", required_argument, nullptr, PHASE_SIGN},
       {"nec", required_argument, nullptr, NEC},
       {"shift", required_argument, nullptr, 's'},
       {"fd", required_argument, nullptr, FD},
@@ -124,7 +132,16 @@ parsed_options parse_report_options(int argc, char* argv[]) {
       case 'F': error = positive("frequency", o.frequency_mhz); break;
       case 'b': error = not_negative("feed", o.feed_wavelengths); break;
       case FEED_M: error = not_negative("feed-m", o.feed_metres); break;
-      case 'n': o.nec_sign = true; break;
+      case 'n': o.phase_sign = phase_sign_choice::nec; break;
+      case PHASE_SIGN:
+        if (value == "nec") {
+          o.phase_sign = phase_sign_choice::nec;
+        } else if (value == "physical") {
+          o.phase_sign = phase_sign_choice::physical;
+        } else {
+          error = "--phase-sign takes nec or physical, not '" + value + "'";
+        }
+        break;
       case NEC: o.nec_file = value; break;
       case 's':
         if (value == "estimate") {
@@ -199,7 +216,6 @@ parsed_options parse_report_options(int argc, char* argv[]) {
   const int files = argc - optind;
   if (!o.nec_file.empty()) {
     if (files != 0) return fail("with --nec, no pattern files are taken");
-    o.nec_sign = true;
   } else if (files != 2) {
     return fail(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
                           : "only two pattern files are taken");

@@ -6,6 +6,7 @@
 
 #include "analysis/feed_budget.h"
 #include "nec/feed_cuts.h"
+#include "report/report_inputs.h"
 
 /// Everything parabeff-report is told; sizes as given (wavelengths or
 /// metres), resolved per frequency by `resolve`.
@@ -17,7 +18,7 @@ struct report_options {
   double feed_wavelengths = 0;
   double feed_metres = 0;
   double frequency_mhz = 0;    ///< for sizes in metres (NEC-2 gives its own)
-  bool nec_sign = false;       ///< phases from NEC-2 (implied by a NEC-2 file)
+  phase_sign_choice phase_sign = phase_sign_choice::from_files;
   shift_choice shift_from = shift_choice::estimate;
   double shift = 0;
   double fd_ratio = 0;         ///< a dish to evaluate, by f/D, or

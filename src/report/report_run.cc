@@ -28,8 +28,8 @@ report_outcome run_report(const report_options& options, std::istream* e_in,
   const loaded_feeds loaded =
       options.nec_file.empty()
           ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file,
-                               options.nec_sign ? -1.0f : 1.0f)
-          : load_nec_output(*nec_in, options.nec_file, options.cuts);
+                               options.phase_sign)
+          : load_nec_output(*nec_in, options.nec_file, options.cuts, options.phase_sign);
   outcome.warnings = loaded.warnings;
   if (!loaded.error.empty()) {
     outcome.error = loaded.error;
@@ -55,8 +55,8 @@ report_outcome run_report(const report_options& options, std::istream* e_in,
     outcome.reports.push_back(report);
   }
   const std::vector<feed_report>& reports = outcome.reports;
-  const report_sources sources{options.e_file, options.h_file, options.nec_file,
-                               options.nec_sign};
+  outcome.sign = loaded.sign;
+  const report_sources sources{options.e_file, options.h_file, options.nec_file, loaded.sign};
   std::vector<file_text>& files = outcome.files;
   if (!options.csv_file.empty()) files.push_back({options.csv_file, rows_csv(reports)});
   if (!options.sweep_csv_file.empty()) {

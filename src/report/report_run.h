@@ -18,6 +18,7 @@
 struct report_outcome {
   std::vector<feed_report> reports;
   std::vector<file_text> files;
+  phase_sign_used sign;   ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
   std::string error;     ///< "<file>: line <n>: <what>", or empty
   bool usage = false;    ///< the error is a usage error (exit status 2)
