@@ -425,4 +425,34 @@ TEST_F(WholeRun, HelpAndVersion) {
   EXPECT_EQ(version.err, "");
 }
 
+// Files that say where their phases come from: the answer still rules,
+// and a warning on standard error names both files when it contradicts
+// them; standard output is what the same files give without the warning.
+TEST_F(WholeRun, AnAnswerAgainstWhatBothFilesSayIsWarnedOf) {
+  const std::string nec = "# NEC-2 phase sign: answer N to the first question\n";
+  const std::string physical = "# Physical Optics phase sign: answer P\n";
+  dir.write("ne.txt", nec + E_PLANE);
+  dir.write("nh.txt", nec + H_PLANE);
+  dir.write("pe.txt", physical + E_PLANE);
+  struct sign_case {
+    std::string e, h, answer;
+    bool warned;
+  };
+  for (const sign_case& c : {sign_case{"ne.txt", "nh.txt", "P", true},
+                             sign_case{"ne.txt", "nh.txt", "N", false},
+                             sign_case{"ne.txt", "h.txt", "P", false},
+                             sign_case{"pe.txt", "h.txt", "N", false},
+                             sign_case{"e.txt", "h.txt", "N", false}}) {
+    SCOPED_TRACE(c.e + " " + c.h + " " + c.answer);
+    const run_result r = run({c.e, c.h, "w.eps"}, c.answer + "\n20\n1\nQ\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string warning = "parabeff: warning: " + c.e + " and " + c.h +
+                                " say they hold NEC-2 phases, but the first answer was P";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << r.err;
+  }
+  const run_result both = run({"pe.txt", "pe.txt", "w.eps"}, "N\n20\n1\nQ\n");
+  EXPECT_NE(both.err.find("say they hold physical-optics phases, but the first answer was N"),
+            std::string::npos) << both.err;
+}
+
 }  // namespace

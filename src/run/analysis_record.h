@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pattern/grid.h"
+#include "pattern/pattern_file.h"
 #include "plot/eps_page.h"
 #include "plot/svg_page.h"
 
@@ -45,6 +46,10 @@ class analysis_record {
   int special_plot;
   /// +1, or -1 for NEC2 phase data. W: ask_setup_questions. R: read_pattern_file.
   float phase_sign;
+  /// What each pattern file read so far says of its phases (0 the E-plane,
+  /// 1 the H-plane). W: read_pattern_file. R: the driver, which warns when
+  /// both say the opposite of the answer.
+  phase_origin stated_origin[2] = {phase_origin::unstated, phase_origin::unstated};
   /// Angle of raw point j, degrees, strictly increasing. W: read_pattern_file.
   /// R: resample_power, resample_phase (spline abscissae).
   double raw_angle[GRID_SIZE];

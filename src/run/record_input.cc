@@ -99,6 +99,7 @@ void analysis_record::read_pattern_file(const std::string& file_name,
               << reading.error.what << '\n';
     std::exit(1);
   }
+  if (files_read < 2) stated_origin[files_read] = stated_phase_origin(reading);
   point_count = reading.points.count;
   for (int j = 0; j < point_count; ++j) {
     raw_angle[j] = reading.points.angle[j];

@@ -140,6 +140,23 @@ void check_page(const analysis_record& record, const std::string& name) {
 }
 
 /// Writes the plot-type prompt and flushes it.
+/// When both pattern files say where their phases come from and the answer
+/// to the first question said the other: a warning on standard error; the
+/// run goes on with the answer.
+void warn_of_phase_sign(const analysis_record& record, const std::string (&patterns)[2]) {
+  const phase_origin said = record.stated_origin[0];
+  if (said == phase_origin::unstated || record.stated_origin[1] != said) return;
+  const bool nec_answer = record.phase_sign < 0;
+  if (nec_answer == (said == phase_origin::nec)) return;
+  std::cout << std::flush;
+  std::cerr << "parabeff: warning: " << patterns[0] << " and " << patterns[1]
+            << (said == phase_origin::nec ? " say they hold NEC-2 phases"
+                                          : " say they hold physical-optics phases")
+            << ", but the first answer was " << (nec_answer ? "N" : "P")
+            << ": the phases are read " << (nec_answer ? "with the sign reversed" : "as they stand")
+            << "\n";
+}
+
 void show_plot_prompt() {
   std::cout << "\nEnter desired plot type:\n\n"
             << "    E for dish Efficiency with specified phase center \n"
@@ -325,6 +342,7 @@ int run_parabeff(int argc, char* argv_given[]) {
     record.resample_phase();
   }
   record.estimate_phase_center();
+  warn_of_phase_sign(record, patterns);
 
   // An answer that was itself a line end has used up its line: discarding
   // again would swallow the next answer.
