@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -404,6 +406,51 @@ TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
   EXPECT_EQ(line_starting(from_nec.out, "Feed shift:"), line_starting(from_files.out, "Feed shift:"));
   EXPECT_NE(from_files.out.find("Phase sign: NEC-2 (phases reversed), as both files say"),
             std::string::npos) << from_files.out;
+}
+
+/// The names in the folder of `dir`, but for the run's own .stdin,
+/// .stdout and .stderr.
+std::vector<std::string> names_in(const temp_dir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name != ".stdin" && name != ".stdout" && name != ".stderr") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A system call that fails for one file of the set: the run ends with
+// status 1 naming that file, every old file keeps its text, no new file and
+// no temporary is left.
+TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
+  for (const char* call : {"fsync", "close", "rename"}) {
+    for (bool old_files : {true, false}) {
+      SCOPED_TRACE(std::string(call) + (old_files ? " over old files" : " of new files"));
+      temp_dir run_dir;
+      run_dir.write("e.txt", read_file(dir.path("e.txt")));
+      run_dir.write("h.txt", read_file(dir.path("h.txt")));
+      if (old_files) {
+        run_dir.write("a.csv", "old csv");
+        run_dir.write("b.json", "old json");
+      }
+      const std::vector<std::string> before = names_in(run_dir);
+      const run_result r = run_shell(
+          run_dir,
+          std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
+              "' PARABEFF_FAIL_CALL=" + call + " PARABEFF_FAIL_MATCH=b.json exec '" +
+              PARABEFF_REPORT_BINARY + "' --dish=20 --csv=a.csv --json=b.json e.txt h.txt",
+          "");
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_NE(r.err.find("b.json could not be written: Input/output error"), std::string::npos)
+          << r.err;
+      EXPECT_EQ(names_in(run_dir), before);
+      if (old_files) {
+        EXPECT_EQ(read_file(run_dir.path("a.csv")), "old csv");
+        EXPECT_EQ(read_file(run_dir.path("b.json")), "old json");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "output/whole_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 std::string followed_name(const std::string& name) {
   namespace fs = std::filesystem;
@@ -22,6 +27,14 @@ std::string followed_name(const std::string& name) {
 }
 
 mode_t new_file_mode() {
+  // The kernel tells the umask in the process's status; where it does not,
+  // it is read by setting it and setting it back.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -29,73 +42,195 @@ mode_t new_file_mode() {
 
 namespace {
 
-/// Gives the open file `fd` the mode that `target` has, or, when `target`
-/// does not exist, the mode of a new file.
-void give_mode_of(int fd, const std::string& target) {
-  struct stat existing;
-  ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777
-                                                       : new_file_mode());
-}
+/// One file of the set on its way in.
+struct pending_file {
+  std::string name;     ///< as given, for messages
+  std::string target;   ///< the file it reaches
+  std::string temp;     ///< the temporary beside it: the new text, after a
+                        ///< move the old one; "" when there is none
+  bool direct = false;  ///< not a regular file: written as it is
+  bool existed = false;
+  bool moved = false;
+};
 
-/// Writes `text` into a new temporary file beside `target`; returns its
-/// name, or "" with errno set.
-std::string write_temporary(const std::string& target, const std::string& text) {
-  const std::filesystem::path path(target);
-  std::string temp =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) return "";
-  give_mode_of(fd, target);
+/// Writes all of `text` to `fd`; returns 0 or the error number.
+int write_all(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = error;
-      return "";
-    }
+    if (n <= 0) return n < 0 ? errno : EIO;
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return "";
+  return 0;
+}
+
+/// A name for a temporary beside `target` that no file has: "." and the
+/// target's name (cut where the whole would be longer than a name may be),
+/// "." and six characters.
+std::string temporary_name(const std::string& target, unsigned attempt) {
+  const std::filesystem::path path(target);
+  std::string base = path.filename().string();
+  constexpr size_t ADDED = 8;  // the leading "." and ".XXXXXX"
+  if (base.size() + ADDED > NAME_MAX) base.resize(NAME_MAX - ADDED);
+  static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
+                       (static_cast<unsigned long>(::getpid()) << 16) ^ (attempt * 2654435761u);
+  std::string suffix(".XXXXXX");
+  for (size_t i = 1; i < suffix.size(); ++i) {
+    suffix[i] = digits[seed % 36];
+    seed /= 36;
+    seed ^= seed << 7;
   }
-  return temp;
+  return (path.parent_path() / ("." + base + suffix)).string();
+}
+
+/// Creates the temporary of `file` holding `text`, synced when `sync` says
+/// so. A new file's temporary gets the mode that creating a file gives
+/// (the umask applied by the system); one that replaces a file gets that
+/// file's mode. Returns 0 or the error number.
+int write_temporary(pending_file& file, const std::string& text, const struct stat* old,
+                    file_sync sync) {
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    file.temp = temporary_name(file.target, attempt);
+    fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      file.temp.clear();
+      return error;
+    }
+  }
+  if (fd < 0) {
+    file.temp.clear();
+    return EEXIST;
+  }
+  int error = 0;
+  if (old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) error = errno;
+  if (error == 0) error = write_all(fd, text);
+  if (error == 0 && sync == file_sync::synced && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+/// Writes `text` to the device or FIFO `name` as it is. Returns 0 or the
+/// error number.
+int write_direct(const std::string& name, const std::string& text) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = write_all(fd, text);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+/// Moves the temporary of `file` in. An existing file is exchanged with it
+/// (where the system cannot exchange, the old file is first linked to a
+/// second name), so that `file.temp` then holds the old text. Returns 0 or
+/// the error number.
+int move_in(pending_file& file) {
+  if (file.existed) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, file.temp.c_str(), AT_FDCWD, file.target.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+      file.moved = true;
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      const std::string old = temporary_name(file.target, attempt + 100);
+      if (::link(file.target.c_str(), old.c_str()) == 0) {
+        if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
+          const int error = errno;
+          ::unlink(old.c_str());
+          return error;
+        }
+        file.temp = old;
+        file.moved = true;
+        return 0;
+      }
+      if (errno != EEXIST) break;
+    }
+    // Neither an exchange nor a link: the file is replaced without a way back.
+  }
+  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) return errno;
+  file.temp.clear();
+  file.moved = true;
+  return 0;
+}
+
+/// Puts a moved file back as it was: its old text in place, or no file.
+void move_back(pending_file& file) {
+  if (!file.temp.empty()) {
+    if (::rename(file.temp.c_str(), file.target.c_str()) == 0) file.temp.clear();
+  } else if (!file.existed) {
+    ::unlink(file.target.c_str());
+  }
+  file.moved = false;
+}
+
+/// Syncs `folder` ("" the current one).
+void sync_folder(std::string folder) {
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
 
 bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
-                       std::string& reason) {
-  std::vector<std::string> targets, temps;
+                       std::string& reason, file_sync sync) {
+  std::vector<pending_file> set(files.size());
   auto give_up = [&](const std::string& name, int error) {
-    for (const std::string& temp : temps) ::unlink(temp.c_str());
+    for (size_t i = set.size(); i-- > 0;) {
+      if (set[i].moved) move_back(set[i]);
+    }
+    for (const pending_file& file : set) {
+      if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    }
     failed = name;
     reason = std::strerror(error);
     return false;
   };
-  for (const file_text& file : files) {
-    const std::string target = followed_name(file.first);
+  for (size_t i = 0; i < files.size(); ++i) {
+    pending_file& file = set[i];
+    file.name = files[i].first;
     struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-      return give_up(file.first, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+    // The system follows the links itself: a link to a device (such as
+    // /dev/stdout) is written as the device.
+    if (::stat(file.name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+      if (S_ISDIR(existing.st_mode)) return give_up(file.name, EISDIR);
+      file.direct = true;
+      continue;
     }
-    const std::string temp = write_temporary(target, file.second);
-    if (temp.empty()) return give_up(file.first, errno);
-    targets.push_back(target);
-    temps.push_back(temp);
+    file.target = followed_name(file.name);
+    file.existed = ::stat(file.target.c_str(), &existing) == 0;
+    const int error =
+        write_temporary(file, files[i].second, file.existed ? &existing : nullptr, sync);
+    if (error != 0) return give_up(file.name, error);
   }
-  for (size_t i = 0; i < temps.size(); ++i) {
-    if (::rename(temps[i].c_str(), targets[i].c_str()) != 0) {
-      const int error = errno;
-      temps.erase(temps.begin(), temps.begin() + static_cast<long>(i));
-      return give_up(files[i].first, error);
-    }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!set[i].direct) continue;
+    const int error = write_direct(set[i].name, files[i].second);
+    if (error != 0) return give_up(set[i].name, error);
+  }
+  for (pending_file& file : set) {
+    if (file.direct) continue;
+    const int error = move_in(file);
+    if (error != 0) return give_up(file.name, error);
+  }
+  std::set<std::string> folders;
+  for (pending_file& file : set) {
+    if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    file.temp.clear();
+    if (!file.direct) folders.insert(std::filesystem::path(file.target).parent_path().string());
+  }
+  if (sync == file_sync::synced) {
+    for (const std::string& folder : folders) sync_folder(folder);
   }
   return true;
 }

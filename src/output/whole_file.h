@@ -1,4 +1,4 @@
-// Writing files whole or not at all.
+// Writing a set of files whole or not at all.
 #ifndef PARABEFF_OUTPUT_WHOLE_FILE_H_
 #define PARABEFF_OUTPUT_WHOLE_FILE_H_
 
@@ -15,16 +15,27 @@ using file_text = std::pair<std::string, std::string>;
 /// to a file that does not exist yet.
 std::string followed_name(const std::string& name);
 
-/// The mode a new file gets: read and write for all, less the umask.
+/// The mode a new file gets: read and write for all, less the umask (read
+/// without changing it where the system tells it).
 mode_t new_file_mode();
 
-/// Writes every file of `files` under a temporary name in its own folder and,
-/// only when all of them are complete, renames each over its name (an
-/// existing file is replaced then, not before; a symbolic link is followed).
+/// Whether the files are synced to the disk before they are moved in.
+enum class file_sync { synced, unsynced };
+
+/// Writes every file of `files` under a temporary name in its own folder
+/// (created with the umask's mode, or given the mode of the file it
+/// replaces), syncs each (unless `sync` is unsynced) and, only when all of
+/// them are complete, moves them in: an existing file is exchanged with its
+/// new text, and the old texts are removed only after every file is in
+/// place; if a move fails, the files already moved are put back as they
+/// were. The folders are synced after the moves. A symbolic link is
+/// followed. A name that is not a regular file (a device, a FIFO) is
+/// written directly, after every other file is ready.
+///
 /// Returns true; on a failure removes every temporary file, leaves every
 /// existing file as it was, sets `failed` to the name that could not be
 /// written and `reason` to the system's reason, and returns false.
 bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
-                       std::string& reason);
+                       std::string& reason, file_sync sync = file_sync::synced);
 
 #endif  // PARABEFF_OUTPUT_WHOLE_FILE_H_

@@ -249,7 +249,9 @@ void run_plot_request(analysis_record& record, char mode,
   if (record.svg) {
     const std::string svg_name = svg_name_for(name);
     std::string failed, reason;
-    if (!write_whole_files({{svg_name, record.svg->text()}}, failed, reason)) {
+    // Not synced, as the EPS page is not: a run writes a page a request.
+    if (!write_whole_files({{svg_name, record.svg->text()}}, failed, reason,
+                           file_sync::unsynced)) {
       std::cout << std::flush;
       std::cerr << "parabeff: the page " << svg_name << " could not be written: " << reason
                 << "\n";
