@@ -110,8 +110,8 @@ TEST(SetupAnswers, TheWrongAnswerLineIsDroppedWhole) {
   record.ask_setup_questions();
   EXPECT_EQ(record.dish_diameter, 10);
   EXPECT_NE(console.out().find(
-                "Enter dish diameter in wavelengths:  The dish diameter must "
-                "be a number above 0.\nEnter dish diameter in wavelengths: "),
+                "Enter dish diameter in wavelengths:  \"ten wavelengths 3\": The dish "
+                "diameter must be a number above 0.\nEnter dish diameter in wavelengths: "),
             std::string::npos);
 }
 
@@ -193,6 +193,8 @@ void PrintTo(const number_case& c, std::ostream* os) { *os << '"' << c.input << 
 
 class NumberAnswer : public ::testing::TestWithParam<number_case> {};
 
+const char* const COMMA_HINT = " A decimal comma is not read: write the number with a point.";
+
 // At a terminal a refused answer is asked again; the value after the
 // refusals (the second line) is what is taken.
 TEST_P(NumberAnswer, IsTakenOrRefusedWhole) {
@@ -202,9 +204,19 @@ TEST_P(NumberAnswer, IsTakenOrRefusedWhole) {
                            : ask_double("N: ", any_double, "A number.");
   EXPECT_EQ(taken, GetParam().taken);
   const std::string out = console.out();
-  EXPECT_EQ(count_lines_ending(out, GetParam().whole ? " A whole number." : " A number."),
+  const char* expected = GetParam().whole ? " A whole number." : " A number.";
+  EXPECT_EQ(count_lines_ending(out, expected) +
+                count_lines_ending(out, std::string(expected) + COMMA_HINT),
             GetParam().refusals)
       << out;
+  // A refused answer is quoted as typed; a decimal comma is named.
+  if (GetParam().refusals > 0) {
+    const std::string input = GetParam().input;
+    const std::string first = input.substr(0, input.find('\n'));
+    EXPECT_NE(out.find("N:  \"" + first + "\":"), std::string::npos) << out;
+    EXPECT_EQ(out.find(COMMA_HINT) != std::string::npos, first.find(',') != std::string::npos)
+        << out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +246,7 @@ TEST(NumberAnswer, RefusedFromAFileEndsTheRunNamingTheQuestion) {
         ask_double("Enter dish diameter in wavelengths: ", any_double, "A number.");
       },
       ExitedWithCode(1),
-      "^parabeff: the answer to \"Enter dish diameter in wavelengths\" was refused");
+      "^parabeff: the answer \"12,97\" to \"Enter dish diameter in wavelengths\" was refused");
 }
 
 }  // namespace

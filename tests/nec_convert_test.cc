@@ -178,6 +178,20 @@ TEST(NecModels, SeveralFrequenciesGiveAPairOfFilesEach) {
   EXPECT_EQ(read_pattern(dir.path("two_1296MHz_h.txt")).db, read_pattern(dir.path("one_h.txt")).db);
 }
 
+// A lone dipole along x: its E-plane falls to nothing at 90 degrees, its
+// H-plane is the same in every direction and never falls 10 dB.
+TEST(NecModels, ACutThatNeverFallsTenDbSaysSo) {
+  REQUIRE_NEC2C();
+  temp_dir dir;
+  std::string deck = example_deck("dipole_rod");
+  deck.erase(deck.find("GW 2"), deck.find('\n', deck.find("GW 2")) - deck.find("GW 2") + 1);
+  const run_result r = convert(dir, run_nec2c(dir, "lone", deck));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("H-plane (phi = 90, -E(PHI)): never 10 dB down over the whole cut"),
+            std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("E-plane (phi = 0, E(THETA)): -10 dB at "), std::string::npos) << r.out;
+}
+
 TEST(NecModels, AFeedModelledLookingAlongMinusZ) {
   REQUIRE_NEC2C();
   temp_dir dir;

@@ -72,8 +72,8 @@ TEST_F(HostileRun, APageThatCannotBeWrittenIsAFailure) {
     SCOPED_TRACE(c.script);
     const run_result r = run_shell(dir, c.script, ONE_E_REQUEST);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(std::string("parabeff: the page ") + c.page +
-                         " could not be written: " + c.reason),
+    EXPECT_NE(r.err.find(std::string("\nparabeff: the page \"") + c.page +
+                         "\" could not be written: " + c.reason),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);

@@ -290,22 +290,26 @@ TEST_F(WholeRun, OtherPlotAnswersAreRefusedBeforeAFileIsNamed) {
 TEST_F(WholeRun, ARefusedAnswerEndsAScriptedRun) {
   struct refused {
     const char* answers;
+    const char* answer;    // the refused answer, as quoted
     const char* expected;  // the line that says what is expected
     const char* question;
   };
   const refused cases[] = {
-      {"P\n0\n1\nQ\n", "The dish diameter must be a number above 0.",
+      {"P\n0\n1\nQ\n", "0", "The dish diameter must be a number above 0.",
        "Enter dish diameter in wavelengths"},
-      {"P\n10m\n1\nQ\n", "The dish diameter must be a number above 0.",
+      {"P\n10m\n1\nQ\n", "10m", "The dish diameter must be a number above 0.",
        "Enter dish diameter in wavelengths"},
-      {"P\n20\n12,97\nQ\n", "The feed diameter must be a number, 0 or more.",
+      {"P\n20\n12,97\nQ\n", "12,97",
+       "The feed diameter must be a number, 0 or more. A decimal comma is not read: write the"
+       " number with a point.",
        "Enter feed (or feed support, if larger) diameter in wavelengths"},
-      {"P\n20\n1\nE\nt\nN\nabout 1\n0\nQ\n", "The shift must be a number of wavelengths, at most 1e300 either way.",
+      {"P\n20\n1\nE\nt\nN\nabout 1\n0\nQ\n", "about 1",
+       "The shift must be a number of wavelengths, at most 1e300 either way.",
        "Enter desired phase center shift in wavelengths"},
-      {"P\n20\n1\nP\nt\nN\n400\n120\n1\nQ\n",
+      {"P\n20\n1\nP\nt\nN\n400\n120\n1\nQ\n", "400",
        "The full angle must be a number of degrees above 0 and at most 360.",
        "Enter illumination full angle in degrees"},
-      {"P\n20\n1\nP\nt\nN\n120\n1.5\n1\nQ\n",
+      {"P\n20\n1\nP\nt\nN\n120\n1.5\n1\nQ\n", "1.5",
        "The largest shift must be a whole number of wavelengths, 1 or more.",
        "Enter maximum feed shift in whole wavelengths"},
   };
@@ -313,8 +317,11 @@ TEST_F(WholeRun, ARefusedAnswerEndsAScriptedRun) {
     SCOPED_TRACE(c.answers);
     const run_result r = run({"e.txt", "h.txt", "p.eps"}, c.answers);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(std::string(": ") + " " + c.expected + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find(std::string("the answer to \"") + c.question + "\" was refused"),
+    EXPECT_NE(r.out.find(std::string(":  \"") + c.answer + "\": " + c.expected + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find(std::string("the answer \"") + c.answer + "\" to \"" + c.question +
+                         "\" was refused"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find(DONE), std::string::npos);
@@ -358,6 +365,8 @@ TEST_F(WholeRun, OutputNamingAPatternFileIsRefused) {
   const run_result answer = run({"e.txt", "h.txt"}, "P\n20\n1\nE\nlink.txt\ngood.eps\nt\nN\n0\nQ\n");
   EXPECT_EQ(answer.status, 1);
   EXPECT_EQ(occurrences(answer.out, "link.txt is a pattern file of this run"), 1);
+  // The run ends here: it asks for no other name.
+  EXPECT_EQ(answer.out.find("Please give another name"), std::string::npos) << answer.out;
   EXPECT_NE(answer.err.find("\"link.txt\" is a pattern file of this run"), std::string::npos)
       << answer.err;
   EXPECT_FALSE(file_exists(dir.path("good.eps")));
@@ -453,6 +462,32 @@ TEST_F(WholeRun, AnAnswerAgainstWhatBothFilesSayIsWarnedOf) {
   const run_result both = run({"pe.txt", "pe.txt", "w.eps"}, "N\n20\n1\nQ\n");
   EXPECT_NE(both.err.find("say they hold physical-optics phases, but the first answer was N"),
             std::string::npos) << both.err;
+}
+
+// An empty output name is refused as soon as it is given, before the
+// title is asked for.
+TEST_F(WholeRun, AnEmptyOutputNameIsRefusedAtOnce) {
+  const run_result r = run({"e.txt", "h.txt", ""}, "P\n20\n1\nE\nt\nN\n0\nQ\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Cannot open output file. \n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Title line for output graph"), std::string::npos) << r.out;
+}
+
+// NEC-2 output given as a pattern file: the reader's own message, then the
+// program that converts it.
+TEST_F(WholeRun, NecOutputAsAPatternFileNamesTheConverter) {
+  dir.write("model.out",
+            "\n                              |  NUMERICAL ELECTROMAGNETICS CODE (nec2c) |\n" +
+                std::string(100, ' ') + "x\n");
+  const run_result r = run({"model.out", "h.txt", "p.eps"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("model.out: line 3: the line is longer than 80 characters\n"
+                       "parabeff: model.out looks like NEC-2 output, not a pattern file:"
+                       " parabeff-nec turns it into the E-plane and H-plane pattern files\n"),
+            std::string::npos)
+      << r.err;
+  const run_result plain = run({"e.txt", "h.txt", "p.eps"}, "P\n20\n1\nQ\n");
+  EXPECT_EQ(plain.err.find("NEC-2"), std::string::npos) << plain.err;
 }
 
 }  // namespace

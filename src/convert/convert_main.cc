@@ -137,10 +137,11 @@ int refuse(const std::string& file, const nec_error& error) {
   return 1;
 }
 
-std::string angle_text(double angle) {
-  if (angle < 0) return "never";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f degrees", angle);
+/// Where a cut first falls 10 dB below its maximum, in words.
+std::string ten_db_text(double angle) {
+  if (angle < 0) return "never 10 dB down over the whole cut";
+  char text[48];
+  std::snprintf(text, sizeof text, "-10 dB at %.1f degrees", angle);
   return text;
 }
 
@@ -193,10 +194,10 @@ int main(int argc, char* argv[]) {
     const std::string& e = files[2 * i].first;
     const std::string& h = files[2 * i + 1].first;
     std::printf("%.10g MHz: wrote %s and %s\n", cuts.mhz, e.c_str(), h.c_str());
-    std::printf("  E-plane (phi = %g, %s): -10 dB at %s\n", cuts.e_plane.phi,
-                cuts.e_plane.component.c_str(), angle_text(angle_at_level(cuts.e_plane, 10)).c_str());
-    std::printf("  H-plane (phi = %g, %s): -10 dB at %s\n", cuts.h_plane.phi,
-                cuts.h_plane.component.c_str(), angle_text(angle_at_level(cuts.h_plane, 10)).c_str());
+    std::printf("  E-plane (phi = %g, %s): %s\n", cuts.e_plane.phi,
+                cuts.e_plane.component.c_str(), ten_db_text(angle_at_level(cuts.e_plane, 10)).c_str());
+    std::printf("  H-plane (phi = %g, %s): %s\n", cuts.h_plane.phi,
+                cuts.h_plane.component.c_str(), ten_db_text(angle_at_level(cuts.h_plane, 10)).c_str());
     std::printf("  next: parabeff %s %s page.eps   (answer N to the first question)\n",
                 e.c_str(), h.c_str());
     if (e.size() > 49 || h.size() > 49) {

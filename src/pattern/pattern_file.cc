@@ -168,3 +168,14 @@ void reverse_phase_sign(pattern_reading& reading) {
   for (int i = 0; i < reading.points.count; ++i) reading.points.phase[i] = -reading.points.phase[i];
   for (listed_line& line : reading.listing) line.phase = -line.phase;
 }
+
+bool looks_like_nec_output(const pattern_reading& reading) {
+  for (const listed_line& line : reading.listing) {
+    if (line.is_point) continue;
+    if (line.comment.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string::npos ||
+        line.comment.find("RADIATION PATTERNS") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -70,6 +70,10 @@ constexpr const char* PHYSICAL_PHASE_LINE = "# Physical Optics phase sign: answe
 /// either form counts.
 phase_origin stated_phase_origin(const pattern_reading& reading);
 
+/// True when the lines read look like the output of NEC-2 (its banner or
+/// the heading of its pattern tables), which is not a pattern file.
+bool looks_like_nec_output(const pattern_reading& reading);
+
 /// Negates every phase of `reading`: what reading it with the other sign
 /// gives, to the bit.
 void reverse_phase_sign(pattern_reading& reading);

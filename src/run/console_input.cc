@@ -13,9 +13,54 @@ namespace {
 /// instead of asking again (answers typed at a terminal).
 bool refusal_ends_run = false;
 
-/// Drops the whole rest of the current line, however long.
-void discard_whole_line() {
-  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+/// Reads the whole rest of the current line, however long, without its
+/// line end (or a carriage return before it).
+std::string rest_of_line() {
+  std::string rest;
+  std::getline(std::cin, rest);
+  if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+  return rest;
+}
+
+/// Passes the characters of another stream buffer through, one at a time,
+/// and keeps those taken: what a number read consumed of an answer. It
+/// holds no characters of its own, so the buffer it reads from can be put
+/// back at any point without losing one.
+class recording_buffer : public std::streambuf {
+ public:
+  explicit recording_buffer(std::streambuf* source) : source_(source) {}
+  const std::string& taken() const { return taken_; }
+
+ protected:
+  int_type underflow() override { return source_->sgetc(); }
+  int_type uflow() override {
+    const int_type c = source_->sbumpc();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      taken_.push_back(traits_type::to_char_type(c));
+    }
+    return c;
+  }
+
+ private:
+  std::streambuf* source_;
+  std::string taken_;
+};
+
+/// The answer as typed: without the line ends and blanks skipped before it.
+std::string answer_text(const std::string& taken, const std::string& rest) {
+  const std::string::size_type start = taken.find_first_not_of(" \t\r\n\v\f");
+  return (start == std::string::npos ? std::string() : taken.substr(start)) + rest;
+}
+
+/// A digit, a comma, a digit: a number written with a decimal comma.
+bool has_decimal_comma(const std::string& answer) {
+  for (std::string::size_type i = 1; i + 1 < answer.size(); ++i) {
+    if (answer[i] == ',' && std::isdigit(static_cast<unsigned char>(answer[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(answer[i + 1]))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 /// True when the number just read is followed by a blank, a line end or the
@@ -42,7 +87,7 @@ bool convert(double real, int& value) {
   return true;
 }
 
-[[noreturn]] void refused_answer(const char* prompt);
+[[noreturn]] void refused_answer(const char* prompt, const std::string& answer);
 
 template <typename T>
 T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
@@ -51,7 +96,13 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
     std::cout << prompt;
     double real = 0;
     T value{};
-    if (std::cin >> real) {
+    recording_buffer recorder(std::cin.rdbuf());
+    std::streambuf* const console = std::cin.rdbuf(&recorder);
+    std::cin >> real;
+    const std::ios::iostate state = std::cin.rdstate();
+    std::cin.rdbuf(console);  // clears the state, which is then set again
+    std::cin.setstate(state);
+    if (std::cin) {
       if (number_ends_here() && convert(real, value) && accept(value)) {
         return value;
       }
@@ -60,9 +111,13 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
     } else {
       std::cin.clear();
     }
-    discard_whole_line();
-    std::cout << ' ' << expected << '\n';
-    if (refusal_ends_run) refused_answer(prompt);
+    const std::string answer = answer_text(recorder.taken(), rest_of_line());
+    std::cout << " \"" << answer << "\": " << expected;
+    if (has_decimal_comma(answer)) {
+      std::cout << " A decimal comma is not read: write the number with a point.";
+    }
+    std::cout << '\n';
+    if (refusal_ends_run) refused_answer(prompt, answer);
   }
 }
 
@@ -76,9 +131,9 @@ std::string question_of(const char* prompt) {
   return question;
 }
 
-void refused_answer(const char* prompt) {
+void refused_answer(const char* prompt, const std::string& answer) {
   std::cout << std::flush;
-  std::cerr << "parabeff: the answer to \"" << question_of(prompt)
+  std::cerr << "parabeff: the answer \"" << answer << "\" to \"" << question_of(prompt)
             << "\" was refused; answers that do not come from a terminal"
                " are not asked again, so the run ends.\n";
   std::exit(1);

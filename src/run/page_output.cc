@@ -52,6 +52,7 @@ page_output::~page_output() {
 }
 
 bool page_output::open(const std::string& name) {
+  if (name.empty()) return false;  // no file has an empty name
   target_ = followed_name(name);
   struct stat existing;
   const bool exists = ::stat(target_.c_str(), &existing) == 0;

@@ -97,6 +97,11 @@ void analysis_record::read_pattern_file(const std::string& file_name,
     std::cout << std::flush;
     std::cerr << file_name << ": line " << reading.error.line << ": "
               << reading.error.what << '\n';
+    if (looks_like_nec_output(reading)) {
+      std::cerr << "parabeff: " << file_name
+                << " looks like NEC-2 output, not a pattern file: parabeff-nec turns it"
+                   " into the E-plane and H-plane pattern files\n";
+    }
     std::exit(1);
   }
   if (files_read < 2) stated_origin[files_read] = stated_phase_origin(reading);

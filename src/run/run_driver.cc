@@ -81,7 +81,8 @@ std::string take_output_name(int& arguments_left, char* argv[],
   while (names_pattern_file(name, patterns)) {
     std::cout << "\n " << name
               << " is a pattern file of this run: writing the page there would"
-                 " destroy it.\n Please give another name.\n";
+                 " destroy it.\n";
+    if (!refusal_ends_run_now()) std::cout << " Please give another name.\n";
     if (refusal_ends_run_now()) {
       std::cout << std::flush;
       std::cerr << "parabeff: the output file \"" << name
@@ -134,7 +135,7 @@ extern "C" void report_console_failure_at_exit() { console_written(); }
 void check_page(const analysis_record& record, const std::string& name) {
   if (record.page_error == 0) return;
   std::cout << std::flush;
-  std::cerr << "parabeff: the page " << name << " could not be written: "
+  std::cerr << "\nparabeff: the page \"" << name << "\" could not be written: "
             << std::strerror(record.page_error) << "\n";
   std::exit(1);
 }
@@ -253,7 +254,7 @@ void run_plot_request(analysis_record& record, char mode,
     if (!write_whole_files({{svg_name, record.svg->text()}}, failed, reason,
                            file_sync::unsynced)) {
       std::cout << std::flush;
-      std::cerr << "parabeff: the page " << svg_name << " could not be written: " << reason
+      std::cerr << "\nparabeff: the page \"" << svg_name << "\" could not be written: " << reason
                 << "\n";
       std::exit(1);
     }
