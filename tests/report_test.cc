@@ -453,4 +453,33 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
   }
 }
 
+// A hostile file name is only ever text: it does not run as PostScript,
+// its line ends and bytes that are not UTF-8 reach neither page as they
+// are, the title leaves the folders out and fits the page.
+TEST_F(Report, AFileNameIsOnlyTextOnThePages) {
+  REQUIRE_GHOSTSCRIPT();
+  std::filesystem::create_directories(dir.path("a/rather/deep/folder"));
+  const std::string hostile = "x\n31337 = flush\n%\xff\xfe(" + std::string(40, 'W') + ").txt";
+  dir.write("a/rather/deep/folder/" + hostile, read_file(dir.path("e.txt")));
+  const run_result r = report(dir, "--dish=20 --eps=p.eps --svg=p.svg 'a/rather/deep/folder/" +
+                                       hostile + "' h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ghostscript_output(dir.path("p.eps")), "");
+  EXPECT_EQ(outside_bounding_box(dir.path("p.eps")), "");
+  const std::string eps = read_file(dir.path("p.eps"));
+  const std::string title_line = line_starting(eps, "%%Title:");
+  EXPECT_NE(title_line.find("(x\\01231337 = flush\\012%"), std::string::npos) << title_line;
+  EXPECT_EQ(title_line.find("folder"), std::string::npos) << title_line;
+  EXPECT_NE(title_line.find(" and h.txt"), std::string::npos) << title_line;
+  const std::string svg = read_file(dir.path("p.svg"));
+  EXPECT_EQ(svg.find('\xff'), std::string::npos);
+  EXPECT_EQ(svg.find('\xfe'), std::string::npos);
+  EXPECT_EQ(svg.find("folder"), std::string::npos);
+  // Smaller than the 18 points of a short title.
+  EXPECT_EQ(svg.find("font-size=\"18\" font-weight=\"bold\">x"), std::string::npos);
+  if (have_command("xmllint")) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + dir.path("p.svg") + "'").c_str()), 0);
+  }
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ class WholeRun : public ::testing::Test {
     EXPECT_EQ(text.find("inf"), std::string::npos);
     if (have_ghostscript()) {
       EXPECT_EQ(render_errors(dir.path(name)), "") << name;
+      EXPECT_EQ(outside_bounding_box(dir.path(name)), "") << name;
     } else {
       render_skipped = true;
     }
@@ -488,6 +489,24 @@ TEST_F(WholeRun, NecOutputAsAPatternFileNamesTheConverter) {
       << r.err;
   const run_result plain = run({"e.txt", "h.txt", "p.eps"}, "P\n20\n1\nQ\n");
   EXPECT_EQ(plain.err.find("NEC-2"), std::string::npos) << plain.err;
+}
+
+// A title too wide for the page is set smaller until it fits; one that
+// fits keeps the size of every page.
+TEST_F(WholeRun, ATitleTooWideForThePageIsSetSmaller) {
+  const std::string wide(80, 'W');
+  const run_result r = run({"e.txt", "h.txt", "wide.eps"}, "P\n20\n1\nE\n" + wide + "\nN\n0\nQ\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_whole_page("wide.eps");
+  const std::string page = read_file(dir.path("wide.eps"));
+  // 80 W of 1000 thousandths: 6 points is the largest size within 540.
+  EXPECT_NE(page.find("/Times-Bold findfont\n6 scalefont\nsetfont\n (" + wide + ") stringwidth"),
+            std::string::npos);
+  const run_result narrow = run({"e.txt", "h.txt", "narrow.eps"}, "P\n20\n1\nE\nA feed\nN\n0\nQ\n");
+  ASSERT_EQ(narrow.status, 0) << narrow.err;
+  EXPECT_NE(read_file(dir.path("narrow.eps"))
+                .find("/Times-Bold findfont\n18 scalefont\nsetfont\n (A feed) stringwidth"),
+            std::string::npos);
 }
 
 }  // namespace

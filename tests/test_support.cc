@@ -141,6 +141,43 @@ std::string render_errors(const std::string& eps_path) {
   return "gs exit " + std::to_string(status) + ": " + said;
 }
 
+namespace {
+
+/// The four numbers after `key` in `text`, or false.
+bool box_after(const std::string& text, const std::string& key, double (&box)[4]) {
+  const std::string::size_type at = text.find(key);
+  if (at == std::string::npos) return false;
+  std::istringstream in(text.substr(at + key.size()));
+  return static_cast<bool>(in >> box[0] >> box[1] >> box[2] >> box[3]);
+}
+
+}  // namespace
+
+std::string outside_bounding_box(const std::string& eps_path) {
+  const std::string log = eps_path + ".bbox.txt";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " +
+                              quote(eps_path) + " > " + quote(log) + " 2>&1";
+  const int status = exit_status(std::system(command.c_str()));
+  const std::string said = read_file(log);
+  double declared[4], drawn[4];
+  if (status != 0 || !box_after(read_file(eps_path), "%%BoundingBox:", declared) ||
+      !box_after(said, "%%HiResBoundingBox:", drawn)) {
+    return "gs exit " + std::to_string(status) + ": " + said;
+  }
+  const bool inside = drawn[0] >= declared[0] && drawn[1] >= declared[1] &&
+                      drawn[2] <= declared[2] && drawn[3] <= declared[3];
+  return inside ? "" : "drawn " + said + " beyond the declared box";
+}
+
+std::string ghostscript_output(const std::string& eps_path) {
+  const std::string log = eps_path + ".said.txt";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " +
+                              quote(eps_path) + " > " + quote(log) + " 2>&1";
+  const int status = exit_status(std::system(command.c_str()));
+  const std::string said = read_file(log);
+  return status == 0 ? said : "gs exit " + std::to_string(status) + ": " + said;
+}
+
 int count_lines(const std::string& text, const std::string& line) {
   int count = 0;
   for (const std::string& l : split_lines(text)) count += l == line;

@@ -79,6 +79,15 @@ bool have_ghostscript();
 /// a PostScript error, else what Ghostscript said.
 std::string render_errors(const std::string& eps_path);
 
+/// What Ghostscript drew outside the %%BoundingBox of an EPS file, as its
+/// bbox device measures the marks: "" when everything is inside, else both
+/// boxes (or what went wrong).
+std::string outside_bounding_box(const std::string& eps_path);
+
+/// Everything that Ghostscript prints while it runs an EPS file, on no
+/// device: "" for a page that is only drawn.
+std::string ghostscript_output(const std::string& eps_path);
+
 /// True when the command `name` is on the PATH.
 bool have_command(const char* name);
 

@@ -9,6 +9,15 @@
 std::string postscript_string(const std::string& text) {
   std::string escaped;
   for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7f) {
+      // A line end would end a comment line and make the rest code.
+      const char octal[] = {'\\', static_cast<char>('0' + (u >> 6)),
+                            static_cast<char>('0' + ((u >> 3) & 7)),
+                            static_cast<char>('0' + (u & 7))};
+      escaped.append(octal, sizeof octal);
+      continue;
+    }
     if (c == '\\' || c == '(' || c == ')') escaped.push_back('\\');
     escaped.push_back(c);
   }

@@ -133,8 +133,9 @@ class eps_page : public page {
   int digits_ = 6;
 };
 
-/// `text` as the body of a PostScript string: "\", "(" and ")" get a
-/// backslash.
+/// `text` as the body of a PostScript string, safe in a comment line too:
+/// "\", "(" and ")" get a backslash; control characters but the tab (line
+/// ends among them) are written as octal escapes ("\012").
 std::string postscript_string(const std::string& text);
 
 #endif  // PARABEFF_PLOT_EPS_PAGE_H_

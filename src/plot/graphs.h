@@ -15,7 +15,8 @@ struct graph_style {
 
 /// The title line and the parameter line (dish and feed diameters, three
 /// significant digits) at the top of the page. `title` as typed (carriage
-/// returns and form feeds are dropped by the caller).
+/// returns and form feeds are dropped by the caller), in Times-Bold at 18
+/// points, or at the largest size below at which it fits the page's width.
 void draw_page_header(page& p, const std::string& title, double dish_diameter,
                       double feed_diameter);
 

@@ -3,9 +3,40 @@
 #include "plot/eps_primitives.h"
 #include "plot/graphs.h"
 
+namespace {
+
+/// Widths of the characters 32 to 126 of Times-Bold, in thousandths of the
+/// font size (as PostScript's stringwidth gives them).
+constexpr short TIMES_BOLD_WIDTH[95] = {
+    250, 333, 555, 500, 500, 1000, 833, 333, 333, 333, 500, 570, 250, 333, 250, 278,
+    500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 333, 333, 570, 570, 570, 500,
+    930, 722, 667, 722, 722, 667, 611, 778, 778, 389, 500, 778, 667, 944, 722, 778,
+    611, 778, 722, 556, 667, 722, 722, 1000, 722, 722, 667, 333, 278, 333, 581, 500,
+    333, 500, 556, 444, 556, 444, 333, 500, 556, 278, 333, 556, 278, 833, 556, 500,
+    556, 556, 444, 389, 333, 556, 500, 722, 500, 500, 444, 394, 220, 394, 520};
+
+/// Points the title may take across the page: the width of the bounding
+/// box, 550 points, less a little.
+constexpr double TITLE_ROOM = 540;
+
+/// The size in points, 18 or less, at which `title` in Times-Bold fits the
+/// page's width (a character outside the table counted as the widest).
+int title_size(const std::string& title) {
+  double width = 0;  // thousandths of the size
+  for (char c : title) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    width += u >= 32 && u <= 126 ? TIMES_BOLD_WIDTH[u - 32] : 1000;
+  }
+  int size = 18;
+  while (size > 1 && width * size / 1000 > TITLE_ROOM) --size;
+  return size;
+}
+
+}  // namespace
+
 void draw_page_header(page& p, const std::string& title, double dish_diameter,
                       double feed_diameter) {
-  p.font("Times-Bold", 18);
+  p.font("Times-Bold", title_size(title));
   const std::string escaped = postscript_string(title);
   p.show_centered(title, title, 9.7, escaped, escaped);
   p.comment("% spare lines for editing a lambda into title");

@@ -42,6 +42,12 @@ std::string load_plane(std::istream& in, const std::string& name, bool nec, grid
   return grid_plane(reading, name, power, phase);
 }
 
+/// `name` without its folders.
+std::string base_name(const std::string& name) {
+  const std::string::size_type slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 const char* origin_words(phase_origin origin) {
   return origin == phase_origin::nec ? "NEC-2 phases" : "physical-optics phases";
 }
@@ -55,6 +61,9 @@ loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
   report_feed feed;
   feed.e_source = e_name;
   feed.h_source = h_name;
+  feed.title = base_name(e_name) == base_name(h_name)
+                   ? base_name(e_name)
+                   : base_name(e_name) + " and " + base_name(h_name);
   pattern_reading e, h;
   loaded.error = read_plane(e_in, e_name, e);
   if (loaded.error.empty()) loaded.error = read_plane(h_in, h_name, h);
@@ -123,6 +132,7 @@ loaded_feeds load_nec_output(std::istream& in, const std::string& name,
     for (const std::string& warning : cut.warnings) loaded.warnings.push_back(warning);
     report_feed feed;
     feed.mhz = frequency.mhz;
+    feed.title = base_name(name);
     feed.e_source = name + " (E-plane, phi = " + std::to_string(static_cast<int>(cut.e_plane.phi)) + ")";
     feed.h_source = name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
     std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));

@@ -28,6 +28,7 @@ struct report_feed {
   double mhz = 0;          ///< 0 when not known
   std::string e_source;    ///< the E-plane file, or the NEC-2 file and cut
   std::string h_source;
+  std::string title;       ///< for a page: the files' names without their folders
   feed_grid grid;
 };
 

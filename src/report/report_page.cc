@@ -45,9 +45,7 @@ std::string report_page_svg(const feed_report& report, const std::string& title)
 }
 
 std::string report_title(const feed_report& report) {
-  std::string title = report.feed.e_source == report.feed.h_source
-                          ? report.feed.e_source
-                          : report.feed.e_source + " and " + report.feed.h_source;
+  std::string title = report.feed.title;
   if (report.feed.mhz > 0) {
     char mhz[48];
     std::snprintf(mhz, sizeof mhz, ", %.10g MHz", report.feed.mhz);
