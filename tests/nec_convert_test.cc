@@ -192,6 +192,22 @@ TEST(NecModels, ACutThatNeverFallsTenDbSaysSo) {
   EXPECT_NE(r.out.find("E-plane (phi = 0, E(THETA)): -10 dB at "), std::string::npos) << r.out;
 }
 
+// A NEC file whose name holds line ends: the comment line naming it stays
+// one line, and the pattern files hold the cut's points only.
+TEST(NecModels, ANameWithLineEndsStaysInItsCommentLine) {
+  REQUIRE_NEC2C();
+  temp_dir dir;
+  const std::string out = run_nec2c(dir, "m", example_deck("dipole_rod"));
+  const std::string hostile = "m\n0 0 0\nx.out";
+  std::filesystem::rename(dir.path(out), dir.path(hostile));
+  const run_result r = convert(dir, "--output=p '" + hostile + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = read_file(dir.path("p_e.txt"));
+  EXPECT_NE(text.find("# from m?0 0 0?x.out\n"), std::string::npos) << text.substr(0, 200);
+  EXPECT_EQ(read_pattern(dir.path("p_e.txt")).angle.size(), 181u);
+  EXPECT_EQ(read_pattern(dir.path("p_e.txt")).angle.front(), 0);
+}
+
 TEST(NecModels, AFeedModelledLookingAlongMinusZ) {
   REQUIRE_NEC2C();
   temp_dir dir;

@@ -10,11 +10,22 @@ std::string fitted(const std::string& text, size_t width) {
   return "..." + text.substr(text.size() - (width - 3));
 }
 
+/// `text` with every control character (a line end among them) shown as
+/// "?": a comment line stays one line.
+std::string one_line(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string pattern_text(const feed_cut& cut, const char* plane, double mhz,
                          char polarization, const std::string& source) {
-  std::string text = "# " + fitted("from " + source, 76) + "\n";
+  std::string text = "# " + fitted("from " + one_line(source), 76) + "\n";
   char line[128];
   std::snprintf(line, sizeof line, "# frequency %.10g MHz, a feed polarized along %c\n",
                 mhz, polarization);
