@@ -23,18 +23,26 @@ const std::string PAGE_DIR = std::string(PARABEFF_SOURCE_DIR) + "/build-web/web"
   REQUIRE_TOOL(file_exists(PAGE_DIR + "/parabeff.js") && !chromium_path().empty(), \
                "the web page (build-web) or chromium")
 
+/// The DOM of `url` after its scripts ran (and, with `virtual_time`, the
+/// timers they set, up to a minute of the page's time). Chromium's profile
+/// and its temporary files are kept in `dir`; what it says is shown when it
+/// fails.
+std::string dom_of(const temp_dir& dir, const std::string& url, bool virtual_time) {
+  const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+  const std::string out = dir.path("dom.html"), said = dir.path("chromium.txt");
+  const std::string command =
+      "TMPDIR='" + dir.path("") + "' timeout 60 " + chromium_path() + " --headless" + sandbox +
+      " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+      " --disable-component-update --disable-sync --allow-file-access-from-files" +
+      (virtual_time ? " --virtual-time-budget=60000" : "") + " --user-data-dir='" +
+      dir.path("profile") + "' --dump-dom '" + url + "' > '" + out + "' 2> '" + said + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << read_file(said);
+  return read_file(out);
+}
+
 /// The DOM of the page opened with `query`, after its scripts ran.
 std::string page_dom(const temp_dir& dir, const std::string& query) {
-  const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
-  const std::string out = dir.path("dom.html");
-  const std::string command =
-      "timeout 60 " + chromium_path() + " --headless" + sandbox +
-      " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-      " --disable-component-update --disable-sync --user-data-dir='" + dir.path("profile") +
-      "' --dump-dom 'file://" + PAGE_DIR + "/index.html" + query + "' > '" + out +
-      "' 2> /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return read_file(out);
+  return dom_of(dir, "file://" + PAGE_DIR + "/index.html" + query, false);
 }
 
 /// The text of the element with `id` (its tag's end found after it), with
@@ -136,6 +144,99 @@ TEST(WebPage, IsSmall) {
   }
   std::cout << "the page with its script: " << size << " bytes\n";
   EXPECT_LT(size, 1000000u);
+}
+
+/// The JSON that parabeff-report writes for `args` in `dir`.
+json report_json(const temp_dir& dir, const std::string& args) {
+  const run_result r = run_shell(
+      dir, std::string("exec '") + PARABEFF_REPORT_BINARY + "' --json=r.json " + args, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return json::parse(read_file(dir.path("r.json")));
+}
+
+// The page used as a user would: files chosen through its file inputs (by
+// the driver page in a frame), settings typed. It shows which input is
+// missing or wrong beside it, takes an answer away that no longer belongs
+// to the inputs, shows the settings that the files give, and its JSON is
+// the program's.
+TEST(WebPage, UsedThroughItsFileInputs) {
+  REQUIRE_WEB_PAGE();
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  temp_dir dir;
+  const std::string e = read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt");
+  const std::string h = read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt");
+  dir.write("e_plane.txt", e);
+  dir.write("h_plane.txt", h);
+  dir.write("bad.txt", "0 0 0\n10 x 0\n");
+  const std::string nec_line = "# NEC-2 phase sign: answer N to the first question\n";
+  dir.write("ne.txt", nec_line + e);
+  dir.write("nh.txt", nec_line + h);
+  dir.write("model.nec", read_file(std::string(PARABEFF_EXAMPLES) + "/nec/dipole_rod.nec"));
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i model.nec -o model.out > /dev/null 2>&1").c_str()), 0);
+  dir.write("steps.json", R"([
+    ["choose", ["e", "e_plane.txt"]],
+    ["choose", ["h", "bad.txt"]],
+    ["choose", ["h", "h_plane.txt"]],
+    ["type", ["dish", ""]],
+    ["type", ["dish", "20"]],
+    ["choose", ["e", "ne.txt"]],
+    ["choose", ["h", "nh.txt"]],
+    ["choose", ["e", "e_plane.txt", "e.txt\n--dish=200"]],
+    ["choose", ["h", "h_plane.txt"]],
+    ["choose", ["nec", "model.out"]],
+    ["width", 320]
+  ])");
+  const std::string dom = dom_of(dir, "file://" + std::string(PARABEFF_SOURCE_DIR) +
+                                          "/tests/web/driver.html?page=file://" + PAGE_DIR +
+                                          "/index.html&files=file://" + dir.path(""),
+                                 true);
+  const json steps = json::parse(element_text(dom, "log"));
+  ASSERT_EQ(steps.size(), 11u) << steps.dump(1);
+  auto message = [&](int step, const std::string& place) {
+    const json& m = steps[step]["messages"];
+    return m.contains("message-" + place) ? m["message-" + place].get<std::string>() : "";
+  };
+  // One file: the other is asked for, beside it; no answer.
+  EXPECT_EQ(message(0, "h"), "Choose the H-plane pattern file as well.");
+  EXPECT_EQ(steps[0]["json"], "");
+  // A broken file: its message beside it, no answer.
+  EXPECT_EQ(message(1, "h"), "bad.txt: line 2: a data line needs three finite numbers: angle, dB and phase");
+  EXPECT_EQ(steps[1]["json"], "");
+  // Mended: no message, the program's answer.
+  const std::string settings = "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate ";
+  EXPECT_EQ(steps[2]["messages"].size(), 0u) << steps[2]["messages"];
+  int numbers = 0;
+  expect_same(json::parse(steps[2]["json"].get<std::string>()),
+              report_json(dir, settings + "e_plane.txt h_plane.txt"), "", numbers);
+  // A dish that is not given: the message beside the dish, and away again.
+  EXPECT_NE(message(3, "dish"), "");
+  EXPECT_EQ(steps[3]["json"], "");
+  EXPECT_EQ(steps[4]["messages"].size(), 0u) << steps[4]["messages"];
+  EXPECT_NE(steps[4]["json"], "");
+  // Files that say they hold NEC-2 phases: the box ticked from them (from
+  // one, while the other says nothing), and the program's answer on the
+  // same files without an option.
+  EXPECT_TRUE(steps[5]["sign_checked"]);
+  expect_same(json::parse(steps[5]["json"].get<std::string>()),
+              report_json(dir, settings + "ne.txt h_plane.txt"), "", numbers);
+  EXPECT_TRUE(steps[6]["sign_checked"]);
+  EXPECT_EQ(steps[6]["sign_note"], "(as the pattern files say)");
+  expect_same(json::parse(steps[6]["json"].get<std::string>()),
+              report_json(dir, settings + "ne.txt nh.txt"), "", numbers);
+  // A file name with a line end is one name, not an option.
+  const json named = json::parse(steps[8]["json"].get<std::string>());
+  EXPECT_EQ(named["feeds"][0]["dish_wavelengths"], 20);
+  EXPECT_EQ(named["inputs"]["e_plane_file"], "e.txt\n--dish=200");
+  // NEC-2 output: the sign and the frequency shown as taken from it.
+  EXPECT_TRUE(steps[9]["sign_checked"]);
+  EXPECT_TRUE(steps[9]["sign_disabled"]);
+  EXPECT_TRUE(steps[9]["frequency_disabled"]);
+  EXPECT_NE(steps[9]["frequency_note"].get<std::string>().find("1296 MHz"), std::string::npos)
+      << steps[9]["frequency_note"];
+  expect_same(json::parse(steps[9]["json"].get<std::string>()),
+              report_json(dir, settings + "--nec=model.out"), "", numbers);
+  // In a narrow window the download row wraps instead of running wide.
+  EXPECT_LE(steps[10]["downloads_width"].get<int>(), steps[10]["downloads_room"].get<int>());
 }
 
 }  // namespace

@@ -6,8 +6,21 @@
 const state = { e: null, h: null, nec: null };  // {name, text} of each file
 let core = null;
 let downloadUrls = [];
+// What the pattern files say of their phases ('nec', 'physical' or ''),
+// and whether the user has ticked or cleared the box against it.
+let signFromFiles = '';
+let signChangedByUser = false;
 
 const $ = (id) => document.getElementById(id);
+
+/// Where a message about each input is shown.
+const MESSAGE_PLACES = ['e', 'h', 'nec', 'dish', 'frequency', 'feed', 'given', 'shift', 'sign',
+  'options'];
+
+/// The input that an option of parabeff-report's messages belongs to.
+const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--feed', 'feed'],
+  ['--fd', 'given'], ['--half-angle', 'given'], ['--shift', 'shift'], ['--phase-sign', 'sign'],
+  ['sizes in metres need the frequency', 'frequency']];
 
 function readFile(file) {
   return new Promise((resolve, reject) => {
@@ -21,24 +34,61 @@ function readFile(file) {
 async function setFile(which, file) {
   state[which] = { name: file.name, text: await readFile(file) };
   if (which === 'nec') { state.e = state.h = null; } else { state.nec = null; }
-  showNames();
+  filesChanged();
+}
+
+/// After a file was chosen: the names, what the files say of their phase
+/// sign, and a new answer (the old one belongs to other files).
+function filesChanged() {
+  for (const which of ['e', 'h', 'nec']) {
+    $('name-' + which).textContent = state[which] ? state[which].name : '';
+  }
+  signChangedByUser = false;
+  signFromFiles = '';
+  if (!state.nec && core) {
+    const said = [state.e, state.h].filter((f) => f).map((f) => core.phaseSignOf(f.text));
+    const stated = said.filter((s) => s !== '');
+    if (stated.length && stated.every((s) => s === stated[0])) signFromFiles = stated[0];
+  }
+  showSettingsFromFiles(null);
+  clearAnswer();
   update();
 }
 
-function showNames() {
-  for (const which of ['e', 'h', 'nec']) {
-    $('name-' + which).textContent = state[which] ? state[which].name : '';
+/// The settings that the files give, shown as taken from them: the sign
+/// from pattern files that state it or from NEC-2 output, and the
+/// frequencies of NEC-2 output (`frequencies`, when known).
+function showSettingsFromFiles(frequencies) {
+  const box = $('nec-sign'), note = $('sign-note');
+  box.disabled = !!state.nec;
+  if (state.nec) {
+    box.checked = true;
+    note.textContent = '(from the NEC-2 output)';
+  } else if (!signChangedByUser) {
+    box.checked = signFromFiles === 'nec';
+    note.textContent = signFromFiles ? '(as the pattern files say)' : '';
+  } else {
+    note.textContent = signFromFiles ? '(against what the pattern files say)' : '';
+  }
+  const frequency = $('frequency'), frequencyNote = $('frequency-note');
+  frequency.disabled = !!state.nec;
+  if (state.nec) {
+    frequencyNote.textContent = frequencies && frequencies.length
+      ? 'MHz: taken from the NEC-2 file, ' + frequencies.join(', ') + ' MHz'
+      : 'MHz: taken from the NEC-2 file';
+  } else {
+    frequencyNote.textContent = 'MHz (for metres; a NEC-2 file gives its own)';
   }
 }
 
 /// The command-line arguments of parabeff-report for the settings and the
-/// files, one a line.
+/// files, as a list: each file name is one argument, whatever it holds.
 function argumentsFor() {
   const args = [];
   const dish = $('dish').value.trim();
   args.push(($('dish-unit').value === 'm' ? '--dish-m=' : '--dish=') + dish);
   const frequency = $('frequency').value.trim();
-  if (frequency !== '') args.push('--frequency=' + frequency);
+  if (frequency !== '' && !state.nec) args.push('--frequency=' + frequency);
   const feed = $('feed').value.trim() || '0';
   args.push(($('feed-unit').value === 'm' ? '--feed-m=' : '--feed=') + feed);
   const given = $('given').value;
@@ -50,27 +100,51 @@ function argumentsFor() {
   if (state.nec) {
     args.push('--nec=' + state.nec.name);
   } else {
-    if ($('nec-sign').checked) args.push('--nec-sign');
+    // The sign goes as an option only where the box says other than the
+    // files: otherwise the report takes it from them, as the program does.
+    const nec = $('nec-sign').checked;
+    if (nec !== (signFromFiles === 'nec')) args.push('--phase-sign=' + (nec ? 'nec' : 'physical'));
     args.push(state.e.name, state.h.name);
   }
-  return args.join('\n');
+  return args;
 }
 
 function clearMessages() {
-  for (const which of ['e', 'h', 'nec', 'options']) $('message-' + which).textContent = '';
+  for (const which of MESSAGE_PLACES) $('message-' + which).textContent = '';
 }
 
-/// Puts a message beside the file it names, or under the settings.
+/// Takes away an answer that does not belong to the inputs as they are.
+function clearAnswer(why) {
+  $('summary').textContent = why || 'Choose or drop the two pattern files, or a NEC-2 output file.';
+  $('result-json').textContent = '';
+  $('table').textContent = '';
+  $('pages').textContent = '';
+  showDownloads({});
+  $('downloads').textContent = '';
+  const timing = $('timing');
+  timing.textContent = '';
+  delete timing.dataset.millis;
+}
+
+/// Puts a message beside the input it names: a file by its name, a setting
+/// by its option; anything else under the settings.
 function showError(result) {
   const error = result.error;
+  let place = 'options';
   for (const which of ['e', 'h', 'nec']) {
     const file = state[which];
-    if (file && error.startsWith(file.name)) {
-      $('message-' + which).textContent = error;
-      return;
+    if (file && error.startsWith(file.name)) place = which;
+  }
+  if (place === 'options' && result.usage) {
+    for (const [option, where] of OPTION_PLACES) {
+      if (error.includes(option)) {
+        place = where;
+        break;
+      }
     }
   }
-  $('message-options').textContent = error;
+  $('message-' + place).textContent = error;
+  clearAnswer('No answer: see the message beside the input that is wrong.');
 }
 
 function cell(row, text, header) {
@@ -139,19 +213,46 @@ function showPages(files) {
   }
 }
 
-/// Runs the report and shows it; a file that cannot be used shows its
-/// message beside it and nothing else changes.
-function update() {
-  if (!core || !(state.nec || (state.e && state.h))) return;
+/// Says which file is still missing, beside it.
+function showMissing() {
   clearMessages();
+  if (state.nec || (state.e && state.h)) return false;
+  if (state.e) {
+    $('message-h').textContent = 'Choose the H-plane pattern file as well.';
+  } else if (state.h) {
+    $('message-e').textContent = 'Choose the E-plane pattern file as well.';
+  } else {
+    return true;
+  }
+  clearAnswer('No answer yet: one pattern file is missing.');
+  return true;
+}
+
+/// Runs the report and shows it; an input that cannot be used shows its
+/// message beside it, and the answer of other inputs is taken away. A
+/// module that stopped (its memory used up) is made anew for the next run.
+function update() {
+  if (!core || showMissing()) return;
   const start = performance.now();
-  const result = JSON.parse(core.report(argumentsFor(), state.nec ? state.nec.text : state.e.text,
-                                        state.nec ? '' : state.h.text));
+  let result;
+  try {
+    result = JSON.parse(core.report(JSON.stringify(argumentsFor()),
+                                    state.nec ? state.nec.text : state.e.text,
+                                    state.nec ? '' : state.h.text));
+  } catch (error) {
+    $('message-options').textContent = 'The report stopped (' + error +
+      '): the file may be too big for the page.';
+    clearAnswer('No answer: see the message under the settings.');
+    core = null;
+    createParabeff().then((fresh) => { core = fresh; });
+    return;
+  }
   const millis = performance.now() - start;
   if (!result.ok) {
     showError(result);
     return;
   }
+  showSettingsFromFiles(result.frequencies_mhz);
   const timing = $('timing');
   timing.textContent = '(computed in ' + millis.toFixed(1) + ' ms)';
   timing.dataset.millis = millis.toFixed(3);
@@ -184,15 +285,21 @@ async function start() {
   // the bundled example at the start does that, so that the answer to the
   // user's own files comes at once. Its time is kept beside the others.
   const warm = performance.now();
-  core.report(['--dish=20', '--fd=0.4', '--csv=w.csv', '--json=w.json', '--eps=w.eps', '--svg=w.svg',
-               'e_plane.txt', 'h_plane.txt'].join('\n'), core.exampleEPlane(), core.exampleHPlane());
+  core.report(JSON.stringify(['--dish=20', '--fd=0.4', '--csv=w.csv', '--json=w.json',
+    '--eps=w.eps', '--svg=w.svg', 'e_plane.txt', 'h_plane.txt']),
+  core.exampleEPlane(), core.exampleHPlane());
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
-    'shift', 'shift-value', 'nec-sign']) {
+    'shift', 'shift-value']) {
     $(id).addEventListener('input', update);
     $(id).addEventListener('change', update);
   }
+  $('nec-sign').addEventListener('change', () => {
+    signChangedByUser = true;
+    showSettingsFromFiles(null);
+    update();
+  });
   // ?example loads the bundled example patterns; e=TEXT, h=TEXT or nec=TEXT
   // give a file's text in the link itself (named e.txt, h.txt, nec.out).
   const query = new URLSearchParams(location.search);
@@ -204,8 +311,8 @@ async function start() {
     if (query.has(which)) state[which] = { name: name, text: query.get(which) };
   }
   if (state.nec) state.e = state.h = null;
-  showNames();
-  update();
+  filesChanged();
+  document.body.dataset.ready = 'yes';
 }
 
 start().catch((error) => {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern/pattern_file.h"
 #include "report/report_data.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
@@ -17,18 +18,32 @@
 
 namespace {
 
-/// Runs the report of the command-line `arguments` (one a line, as typed
-/// after "parabeff-report"; file names as given) on `first` (the E-plane
-/// pattern, or the NEC-2 output with --nec) and `second` (the H-plane
-/// pattern). Returns a JSON object: "ok"; on success "summary", "files"
-/// (name to text: the CSV, JSON, EPS and SVG asked for) and "warnings"; on
-/// failure "error" (the message the program gives) and "usage".
+/// A failure of the report as the page's result.
+std::string failure(const std::string& message, bool usage) {
+  nlohmann::ordered_json result;
+  result["ok"] = false;
+  result["usage"] = usage;
+  result["error"] = message;
+  result["warnings"] = nlohmann::ordered_json::array();
+  return result.dump();
+}
+
+/// Runs the report of the command-line `arguments` (a JSON array of
+/// strings, each one argument as typed after "parabeff-report", file names
+/// as given: a name is one argument, whatever it holds) on `first` (the
+/// E-plane pattern, or the NEC-2 output with --nec) and `second` (the
+/// H-plane pattern). Returns a JSON object: "ok"; on success "summary",
+/// "files" (name to text: the CSV, JSON, EPS and SVG asked for),
+/// "warnings", "phase_sign" and "frequencies_mhz"; on failure "error" (the
+/// message the program gives) and "usage".
 std::string report(const std::string& arguments, const std::string& first,
-                   const std::string& second) {
+                      const std::string& second) {
   std::vector<std::string> words = {"parabeff-report"};
-  std::istringstream lines(arguments);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) words.push_back(line);
+  const nlohmann::json list = nlohmann::json::parse(arguments, nullptr, false);
+  if (!list.is_array()) return failure("the page's arguments are not a list", true);
+  for (const nlohmann::json& word : list) {
+    if (!word.is_string()) return failure("the page's arguments are not all texts", true);
+    words.push_back(word.get<std::string>());
   }
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
@@ -53,10 +68,26 @@ std::string report(const std::string& arguments, const std::string& first,
     return result.dump();
   }
   result["summary"] = summary_text(outcome.reports, outcome.sign);
+  result["phase_sign"] = {{"nec", outcome.sign.nec}, {"reason", outcome.sign.reason}};
+  nlohmann::ordered_json frequencies = nlohmann::ordered_json::array();
+  for (const feed_report& r : outcome.reports) {
+    if (r.feed.mhz > 0) frequencies.push_back(r.feed.mhz);
+  }
+  result["frequencies_mhz"] = frequencies;
   nlohmann::ordered_json files = nlohmann::ordered_json::object();
   for (const file_text& file : outcome.files) files[file.first] = file.second;
   result["files"] = files;
   return result.dump();
+}
+
+/// What a pattern file's text says of its phases: "nec", "physical" or "".
+std::string phase_sign_of(const std::string& text) {
+  std::istringstream in(text);
+  switch (stated_phase_origin(read_pattern(in, 1.0f))) {
+    case phase_origin::nec: return "nec";
+    case phase_origin::physical: return "physical";
+    default: return "";
+  }
 }
 
 std::string example_e_plane() { return EXAMPLE_E_PLANE; }
@@ -66,6 +97,7 @@ std::string example_h_plane() { return EXAMPLE_H_PLANE; }
 
 EMSCRIPTEN_BINDINGS(parabeff) {
   emscripten::function("report", &report);
+  emscripten::function("phaseSignOf", &phase_sign_of);
   emscripten::function("exampleEPlane", &example_e_plane);
   emscripten::function("exampleHPlane", &example_h_plane);
 }
