@@ -2,6 +2,7 @@
 // and integrations done here on their own (Simpson's rule, 20000 steps).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -146,7 +147,7 @@ TEST(BudgetsDiffer, WithUnequalPlanesThePolarizationFactorIsBelowOne) {
 // The search finds the phase centre of a feed built with one, whatever its
 // boresight phase, for either budget and at any dish.
 TEST(BestShift, FindsAKnownPhaseCentre) {
-  for (double d : {-0.35, 0.0, 0.27, 1.6}) {
+  for (double d : {-3.5, -0.35, 0.0, 0.27, 1.6, 3.2}) {
     const feed_grid feed = cosine_feed(2, 3, d, 0.9);
     for (double t0 : {55.0, 70.0}) {
       EXPECT_NEAR(best_shift(feed, unblocked(), t0, false), d, 0.005) << d << " " << t0;
@@ -242,6 +243,64 @@ TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
   dish_figures dish;
   ASSERT_TRUE(dish_at(feed, hidden, 60, 0, dish));
   EXPECT_EQ(dish.bor1.blockage, 0);
+}
+
+// Each budget's best dish is the largest of that budget's own figure over
+// the rows, and the two differ for a feed with unequal planes.
+TEST(BestDish, IsTheMaximumOfEachBudgetsOwnMeasure) {
+  const feed_budget budget = evaluate_feed(cosine_feed(1.2, 5, 0.1), unblocked());
+  double classic = 0, bor1 = 0;
+  for (const dish_figures& row : budget.rows) {
+    classic = std::max(classic, row.classic.with_phase);
+    bor1 = std::max(bor1, row.bor1.aperture);
+  }
+  EXPECT_EQ(budget.classic.best_dish.classic.with_phase, classic);
+  EXPECT_EQ(budget.bor1.best_dish.bor1.aperture, bor1);
+  EXPECT_NE(budget.classic.best_dish.half_angle, budget.bor1.best_dish.half_angle);
+}
+
+// The given dish at its own best position: searched, not the shift in
+// force.
+TEST(GivenDish, ItsBestPositionIsSearched) {
+  budget_request request = unblocked();
+  request.dish_half_angle = 63.3;
+  const feed_budget budget = evaluate_feed(cosine_feed(2, 2, 0.6), request);
+  for (const budget_answer* a : {&budget.classic, &budget.bor1}) {
+    ASSERT_TRUE(a->has_given);
+    EXPECT_EQ(a->given.shift, 0);
+    EXPECT_NEAR(a->given_best_position.shift, 0.6, 0.005);
+    EXPECT_GT(a->given_best_position.bor1.aperture, a->given.bor1.aperture + 0.05);
+  }
+}
+
+// A feed whose best position moves with the dish (a phase of the fourth
+// power of the angle besides a phase centre): --shift best takes the best
+// position of the classic budget's best dish at the estimate.
+TEST(BestShift, ForTheBestDishOfTheClassicBudget) {
+  feed_grid feed = cosine_feed(2, 3, 0.3);
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double t = i * PI / 180;
+    feed.e_phase[i] += 1.5 * std::pow(t, 4);
+    feed.h_phase[i] += 1.5 * std::pow(t, 4);
+  }
+  // The best position depends on the dish.
+  EXPECT_GT(std::fabs(best_shift(feed, unblocked(), 40, false) -
+                      best_shift(feed, unblocked(), 80, false)), 0.05);
+  budget_request estimate = unblocked();
+  estimate.shift_from = shift_choice::estimate;
+  const feed_budget at_estimate = evaluate_feed(feed, estimate);
+  double best = -1, angle = 0;
+  for (const dish_figures& row : at_estimate.rows) {
+    if (row.classic.with_phase > best) {
+      best = row.classic.with_phase;
+      angle = row.half_angle;
+    }
+  }
+  budget_request best_request = unblocked();
+  best_request.shift_from = shift_choice::best;
+  const feed_budget at_best = evaluate_feed(feed, best_request);
+  EXPECT_EQ(at_best.shift, best_shift(feed, unblocked(), angle, false));
+  EXPECT_NE(at_best.shift, best_shift(feed, unblocked(), angle, true));
 }
 
 }  // namespace

@@ -482,4 +482,65 @@ TEST_F(Report, AFileNameIsOnlyTextOnThePages) {
   }
 }
 
+// Every number of a row in the JSON is the number of its CSV column, to
+// the bit, for both budgets.
+TEST_F(Report, EveryJsonFieldOfARowIsItsCsvColumn) {
+  const run_result r =
+      report(dir, "--dish=13 --feed=1.1 --shift=best --csv=t.csv --json=t.json e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const csv_table csv = read_csv(read_file(dir.path("t.csv")));
+  const json rows = json::parse(read_file(dir.path("t.json")))["feeds"][0]["rows"];
+  ASSERT_EQ(rows.size(), csv.rows.size());
+  const std::vector<std::pair<std::string, std::vector<std::string>>> columns = {
+      {"shift_wavelengths", {"shift_wavelengths"}},
+      {"half_angle_deg", {"half_angle_deg"}},
+      {"f_over_D", {"f_over_d"}},
+      {"edge_dB", {"edge_db"}},
+      {"rim_illumination_dB", {"rim_illumination_db"}},
+      {"classic_total_percent", {"classic", "total_percent"}},
+      {"classic_illumination_percent", {"classic", "illumination_percent"}},
+      {"classic_spillover_percent", {"classic", "spillover_percent"}},
+      {"classic_blockage_percent", {"classic", "blockage_percent"}},
+      {"classic_with_phase_percent", {"classic", "with_phase_percent"}},
+      {"bor1_spillover_percent", {"bor1", "spillover_percent"}},
+      {"bor1_polarization_percent", {"bor1", "polarization_percent"}},
+      {"bor1_illumination_percent", {"bor1", "illumination_percent"}},
+      {"bor1_phase_percent", {"bor1", "phase_percent"}},
+      {"bor1_blockage_percent", {"bor1", "blockage_percent"}},
+      {"bor1_aperture_percent", {"bor1", "aperture_percent"}},
+      {"classic_gain_dBi", {"classic", "gain_dbi"}},
+      {"bor1_gain_dBi", {"bor1", "gain_dbi"}},
+  };
+  EXPECT_EQ(csv.header.size(), columns.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (const auto& [column, path] : columns) {
+      json value = rows[i];
+      for (const std::string& key : path) value = value[key];
+      EXPECT_EQ(value.get<double>(), csv.rows[i][csv.column(column)]) << i << " " << column;
+    }
+  }
+  // The BOR1 blockage is its own: not the classic budget's whole degrees.
+  EXPECT_NE(rows[40]["bor1"]["blockage_percent"], rows[40]["classic"]["blockage_percent"]);
+}
+
+// Small cases of the report's inputs: a dish in metres below a metre, no
+// frequency line for pattern files, a pattern that starts away from the
+// axis.
+TEST_F(Report, SmallDishesFrequenciesAndAPatternOffTheAxis) {
+  const run_result metres = report(dir, "--dish-m=0.5 --frequency=10368 --json=m.json e.txt h.txt");
+  ASSERT_EQ(metres.status, 0) << metres.err;
+  EXPECT_NEAR(json::parse(read_file(dir.path("m.json")))["feeds"][0]["dish_wavelengths"].get<double>(),
+              0.5 / (299.792458 / 10368), 1e-9);
+  EXPECT_EQ(metres.out.find("Frequency"), std::string::npos) << metres.out;
+  const run_result plain = report(dir, "--dish=20 e.txt h.txt");
+  EXPECT_EQ(plain.out.find("Frequency"), std::string::npos) << plain.out;
+  dir.write("off_axis.txt", "5 20 0\n6 0 0\n90 10 0\n180 20 0\n");
+  const run_result off = report(dir, "--dish=20 off_axis.txt h.txt");
+  EXPECT_EQ(off.status, 1);
+  EXPECT_NE(off.err.find("off_axis.txt: the spline through the points gives no usable value at 0 "
+                         "degrees (bogus interpolation): start the points at 0 degrees, on the axis"),
+            std::string::npos)
+      << off.err;
+}
+
 }  // namespace

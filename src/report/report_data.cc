@@ -149,7 +149,7 @@ std::string rows_csv(const std::vector<feed_report>& reports) {
       "classic_total_percent,classic_illumination_percent,classic_spillover_percent,"
       "classic_blockage_percent,classic_with_phase_percent,bor1_spillover_percent,"
       "bor1_polarization_percent,bor1_illumination_percent,bor1_phase_percent,"
-      "bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi\n";
+      "bor1_blockage_percent,bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi\n";
   for (const feed_report& r : reports) {
     for (const dish_figures& d : r.budget.rows) {
       std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
@@ -158,8 +158,8 @@ std::string rows_csv(const std::vector<feed_report>& reports) {
                        100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block,
                        100 * d.classic.with_phase, 100 * d.bor1.spillover,
                        100 * d.bor1.polarization, 100 * d.bor1.illumination,
-                       100 * d.bor1.phase, 100 * d.bor1.aperture, d.classic_gain_dbi,
-                       d.bor1_gain_dbi}) {
+                       100 * d.bor1.phase, 100 * d.bor1.blockage, 100 * d.bor1.aperture,
+                       d.classic_gain_dbi, d.bor1_gain_dbi}) {
         add(line, v);
       }
       out += line + "\n";

@@ -24,9 +24,15 @@ std::string grid_plane(const pattern_reading& reading, const std::string& name, 
   for (const resampling& r : {resample_power(reading.points, power),
                               resample_phase(reading.points, phase)}) {
     if (r.bogus_angle >= 0) {
+      // What mends it depends on where: before the first point, past the
+      // last, or between points.
+      const raw_pattern& p = reading.points;
+      const char* mend = r.bogus_angle < p.angle[0] ? "start the points at 0 degrees, on the axis"
+                         : r.bogus_angle > p.angle[p.count - 1]
+                             ? "add points out to 180 degrees"
+                             : "add points where the pattern changes quickly";
       return name + ": the spline through the points gives no usable value at " +
-             std::to_string(r.bogus_angle) +
-             " degrees (bogus interpolation): add points out to 180 degrees";
+             std::to_string(r.bogus_angle) + " degrees (bogus interpolation): " + mend;
     }
   }
   return "";

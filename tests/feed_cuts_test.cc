@@ -1,0 +1,215 @@
+// The co-polar cuts of a feed from NEC-2 pattern rows, on small hand-made
+// fragments of the RADIATION PATTERNS table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nec/feed_cuts.h"
+#include "nec_fragments.h"
+
+namespace {
+
+using namespace nec_fragments;
+
+feed_cuts cuts_of(const std::string& text, const cut_options& options = {}) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  EXPECT_TRUE(read(text, f, error)) << error.what;
+  feed_cuts cuts;
+  EXPECT_TRUE(take_feed_cuts(f.at(0), options, cuts, error)) << error.what;
+  return cuts;
+}
+
+TEST(FeedCuts, CoPolarFieldOfAnXPolarizedFeed) {
+  const feed_cuts cuts = cuts_of(NEC_TOP + feed_tables(1296));
+  EXPECT_EQ(cuts.polarization, 'x');
+  EXPECT_EQ(cuts.e_plane.phi, 0);
+  EXPECT_EQ(cuts.e_plane.component, "E(THETA)");
+  EXPECT_EQ(cuts.h_plane.phi, 90);
+  EXPECT_EQ(cuts.h_plane.component, "-E(PHI)");
+  ASSERT_EQ(cuts.e_plane.angle.size(), 19u);
+  // Both planes start at 0 dB and at the same phase: -E(PHI) is 180 degrees
+  // off the printed E(PHI) phase.
+  EXPECT_NEAR(cuts.e_plane.level_db[0], 0, 1e-9);
+  EXPECT_NEAR(cuts.h_plane.level_db[0], 0, 1e-9);
+  EXPECT_NEAR(cuts.e_plane.phase[0], -118.45, 1e-9);
+  EXPECT_NEAR(cuts.h_plane.phase[0], -118.45, 1e-9);
+  EXPECT_TRUE(cuts.warnings.empty());
+  // 20 log10 |cos 60| = -6.02 dB; the null at 90 is floored with the phase
+  // of the point before.
+  EXPECT_NEAR(cuts.e_plane.level_db[6], 6.0206, 1e-3);
+  EXPECT_EQ(cuts.e_plane.level_db[9], 60);
+  EXPECT_TRUE(cuts.e_plane.floored[9]);
+  EXPECT_EQ(cuts.e_plane.phase[9], cuts.e_plane.phase[8]);
+  EXPECT_NEAR(angle_at_level(cuts.e_plane, 10), 70 + 10 * (10 - 20 * -std::log10(std::cos(70 * M_PI / 180))) /
+                                                          (20 * -std::log10(std::cos(80 * M_PI / 180)) -
+                                                           20 * -std::log10(std::cos(70 * M_PI / 180))),
+              1e-3);  // the levels come from 5-digit magnitudes
+}
+
+TEST(FeedCuts, PolarizationAlongYIsFoundFromTheField) {
+  // Swap the cuts: E(THETA) carries the power in phi = 90.
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) {
+    text += row(t, 0, 1e-12, 0, 0.9 * (0.5 + 0.5 * std::cos(t * M_PI / 360)), 10);
+    text += row(t, 90, 0.9 * std::cos(t * M_PI / 360), 10, 1e-12, 0);
+  }
+  const feed_cuts cuts = cuts_of(text);
+  EXPECT_EQ(cuts.polarization, 'y');
+  EXPECT_EQ(cuts.e_plane.phi, 90);
+  EXPECT_EQ(cuts.e_plane.component, "E(THETA)");
+  EXPECT_EQ(cuts.h_plane.component, "E(PHI)");
+  EXPECT_NEAR(cuts.h_plane.phase[0], cuts.e_plane.phase[0], 1e-9);
+  // Set the wrong way, the planes disagree on the axis: a warning.
+  cut_options x;
+  x.polarization = feed_polarization::x;
+  EXPECT_FALSE(cuts_of(text, x).warnings.empty());
+}
+
+TEST(FeedCuts, MissingOrShortCutsAreRefused) {
+  struct refused {
+    std::string text;
+    const char* piece;
+  };
+  std::string no_h = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) no_h += row(t, 0, 1, 0, 0, 0);
+  std::string silent = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) silent += row(t, 0, 0, 0, 0, 0, "") + row(t, 90, 0, 0, 0, 0, "");
+  const refused cases[] = {
+      {no_h, "there is no cut at phi = 90 at 1296 MHz"},
+      {silent, "the co-polar field is zero in both cuts at 1296 MHz"},
+      {NEC_TOP + feed_tables(1296, 10, 80), "runs from 0 to 80 degrees"},
+  };
+  for (const refused& c : cases) {
+    std::vector<nec_frequency> f;
+    nec_error error;
+    ASSERT_TRUE(read(c.text, f, error));
+    feed_cuts cuts;
+    EXPECT_FALSE(take_feed_cuts(f[0], {}, cuts, error));
+    EXPECT_NE(error.what.find(c.piece), std::string::npos) << error.what;
+    EXPECT_GT(error.line, 0);
+  }
+}
+
+TEST(FeedCuts, ALongCutIsThinnedToWholeDegrees) {
+  const feed_cuts cuts = cuts_of(NEC_TOP + feed_tables(1296, 1, 180));
+  EXPECT_EQ(cuts.e_plane.angle.size(), 181u);
+  std::string fine = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int i = 0; i <= 720; ++i) fine += row(i * 0.25, 0, 1 - i / 1000.0, 0, 0, 0);
+  for (int i = 0; i <= 720; ++i) fine += row(i * 0.25, 90, 0, 0, 1 - i / 1000.0, 180);
+  const feed_cuts thinned = cuts_of(fine);
+  ASSERT_EQ(thinned.e_plane.angle.size(), 181u);
+  for (int i = 0; i <= 180; ++i) EXPECT_EQ(thinned.e_plane.angle[i], i);
+  EXPECT_NEAR(thinned.e_plane.level_db[90], -20 * std::log10(1 - 360 / 1000.0), 1e-4);
+}
+
+// Without whole degrees to keep, a long cut keeps every k-th point, the
+// first and the last among them, and no more than 181.
+TEST(FeedCuts, ALongCutWithoutWholeDegreesIsThinnedEvenly) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  const int n = 600;  // 0.3 degrees apart, 0 to 179.7, then 180
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i <= n; ++i) {
+      const double t = i < n ? i * 0.3 : 180;
+      text += pass == 0 ? row(t, 0, 1 - t / 400, 0, 0, 0) : row(t, 90, 0, 0, 1 - t / 400, 180);
+    }
+  }
+  const feed_cuts cuts = cuts_of(text);
+  const std::vector<double>& angle = cuts.e_plane.angle;
+  ASSERT_LE(angle.size(), 181u);
+  EXPECT_GE(angle.size(), 150u);
+  EXPECT_EQ(angle.front(), 0);
+  EXPECT_EQ(angle.back(), 180);
+  for (size_t i = 1; i + 1 < angle.size(); ++i) {
+    EXPECT_NEAR(angle[i] - angle[i - 1], angle[1] - angle[0], 1e-9) << i;
+  }
+}
+
+TEST(FeedCuts, AFeedLookingAlongMinusZ) {
+  // The feed of feed_tables mirrored in the plane z = 0: the boresight at
+  // theta = 180, where the mirror turns E(THETA) round (its unit vector
+  // changes sign) and leaves E(PHI).
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) {
+    const double b = 180 - t;
+    text += row(t, 0, 0.9 * std::fabs(std::cos(b * M_PI / 180)) + 1e-9, 180 - 118.45 + 0.3 * b, 0, 0);
+  }
+  for (int t = 0; t <= 180; t += 10) {
+    const double b = 180 - t;
+    text += row(t, 90, 0, 0, 0.9 * (0.5 + 0.5 * std::cos(b * M_PI / 360)), 61.55 + 0.2 * b);
+  }
+  cut_options minus_z;
+  minus_z.looks_along_minus_z = true;
+  const feed_cuts cuts = cuts_of(text, minus_z);
+  EXPECT_EQ(cuts.e_plane.angle.front(), 0);
+  EXPECT_EQ(cuts.e_plane.angle.back(), 180);
+  EXPECT_NEAR(cuts.e_plane.level_db[6], 6.0206, 1e-3);
+  EXPECT_NEAR(std::remainder(cuts.h_plane.phase[0] - cuts.e_plane.phase[0], 360), 0, 1e-9);
+  EXPECT_TRUE(cuts.warnings.empty());
+}
+
+// Levels below the floor are written at it, marked, with the phase of the
+// point before; levels above it as they are.
+TEST(FeedCuts, LowLevelsAreFlooredAndMarked) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  const double down[] = {0, 20, 50, 100, 30, 60.5, 10};  // dB below the maximum
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i <= 18; ++i) {
+      const double db = down[i % 7];
+      const double m = std::pow(10, -db / 20);
+      text += pass == 0 ? row(i * 10, 0, m, 5 * i, 0, 0) : row(i * 10, 90, 0, 0, m, 180 + 5 * i);
+    }
+  }
+  struct floor_case {
+    double floor;
+    std::vector<bool> floored;  // of the first seven points
+  };
+  for (const floor_case& c : {floor_case{60, {false, false, false, true, false, true, false}},
+                              floor_case{120, {false, false, false, false, false, false, false}},
+                              floor_case{40, {false, false, true, true, false, true, false}}}) {
+    SCOPED_TRACE(c.floor);
+    cut_options options;
+    options.floor_db = c.floor;
+    const feed_cut cut = cuts_of(text, options).e_plane;
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(cut.floored[i], c.floored[i]) << i;
+      EXPECT_NEAR(cut.level_db[i], c.floored[i] ? c.floor : down[i], 1e-3) << i;
+      EXPECT_NEAR(cut.phase[i], c.floored[i] ? cut.phase[i - 1] : 5 * i, 1e-6) << i;
+    }
+  }
+}
+
+// Rows of the same angle: the first met is kept, with its line, however
+// many come after it.
+TEST(FeedCuts, OfRowsAtTheSameAngleTheFirstIsKept) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) {
+    text += row(t, 0, 1, 0, 0, 0);
+    if (t == 40) text += row(40, 0, 0.1, 0, 0, 0) + row(40, 0, 0.01, 0, 0, 0);
+  }
+  for (int t = 0; t <= 180; t += 10) text += row(t, 90, 0, 0, 1, 180);
+  const feed_cut cut = cuts_of(text).e_plane;
+  ASSERT_EQ(cut.angle.size(), 19u);
+  EXPECT_EQ(cut.angle[4], 40);
+  EXPECT_NEAR(cut.level_db[4], 0, 1e-9);
+  // The heading's lines, then one row a line: 0..40 degrees on lines 12..16.
+  EXPECT_EQ(cut.line[4], cut.line[3] + 1);
+  EXPECT_EQ(cut.line[5], cut.line[4] + 3);
+}
+
+// Planes that do not agree on the axis: the warning gives the difference
+// in dB and degrees.
+TEST(FeedCuts, TheAxisWarningGivesTheDifference) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int t = 0; t <= 180; t += 10) text += row(t, 0, 1, 30, 0, 0);
+  for (int t = 0; t <= 180; t += 10) text += row(t, 90, 0, 0, 0.5, 180);  // -E(PHI): phase 0
+  const feed_cuts cuts = cuts_of(text);
+  ASSERT_EQ(cuts.warnings.size(), 1u);
+  EXPECT_NE(cuts.warnings[0].find("at 1296 MHz the two planes differ on the axis (6.02 dB and 30.0 degrees)"),
+            std::string::npos)
+      << cuts.warnings[0];
+}
+
+}  // namespace

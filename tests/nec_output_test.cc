@@ -1,0 +1,110 @@
+// The NEC-2 output reader, on small hand-made fragments of its tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nec/nec_output.h"
+#include "nec_fragments.h"
+
+namespace {
+
+using namespace nec_fragments;
+
+TEST(NecOutput, ReadsRowsOfEveryTableWithTheirFrequency) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  ASSERT_TRUE(read(NEC_TOP + feed_tables(1296) + feed_tables(1346.5), f, error)) << error.what;
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].mhz, 1296);
+  EXPECT_EQ(f[1].mhz, 1346.5);
+  ASSERT_EQ(f[0].rows.size(), 2u * 19);
+  // The null row with a blank SENSE field and -999.99 gains is a row.
+  const nec_row& null_row = f[0].rows[9];
+  EXPECT_EQ(null_row.theta, 90);
+  EXPECT_EQ(std::abs(null_row.e_theta), 0);
+  const nec_row& h0 = f[0].rows[19];
+  EXPECT_EQ(h0.phi, 90);
+  EXPECT_NEAR(std::abs(h0.e_phi), 0.9, 1e-12);
+  EXPECT_NEAR(h0.e_phi_phase, 61.55, 1e-12);
+  EXPECT_NEAR(std::arg(h0.e_phi) * 180 / M_PI, 61.55, 1e-9);
+}
+
+struct fragment_case {
+  const char* name;
+  std::string text;
+  bool readable;
+  size_t rows;         // rows of the first frequency, when readable
+  int error_line;      // when not
+  const char* error;   // a piece of the message
+};
+
+void PrintTo(const fragment_case& c, std::ostream* os) { *os << c.name; }
+
+class NecFragment : public ::testing::TestWithParam<fragment_case> {};
+
+TEST(NecOutput, AnExponentWithoutItsLetterIsReadAsFortranWritesIt) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  ASSERT_TRUE(read(NEC_TOP + frequency_block(144) + HEADING +
+                       "    0.00      0.00   -999.99  -999.99  -999.99      0.0000      "
+                       "0.00         2.3792-100     86.27  1.5000+003      0.00\n",
+                   f, error))
+      << error.what;
+  EXPECT_NEAR(std::abs(f[0].rows[0].e_theta) / 2.3792e-100, 1, 1e-12);
+  EXPECT_NEAR(std::abs(f[0].rows[0].e_phi), 1500, 1e-9);
+}
+
+TEST_P(NecFragment, IsReadOrRefusedWithItsLine) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  const bool ok = read(GetParam().text, f, error);
+  ASSERT_EQ(ok, GetParam().readable) << error.what;
+  if (ok) {
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[0].rows.size(), GetParam().rows);
+  } else {
+    EXPECT_EQ(error.line, GetParam().error_line);
+    EXPECT_NE(error.what.find(GetParam().error), std::string::npos) << error.what;
+  }
+}
+
+std::string with_page_break() {
+  // A page break inside the table: a form feed, a page heading and the
+  // column headings again.
+  std::string text = NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                     row(10, 0, 0.9, 1, 0, 0) + "\f\n1   NEC-2 page 2\n" + HEADING +
+                     row(20, 0, 0.8, 2, 0, 0);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NecFragment,
+    ::testing::Values(
+        fragment_case{"PageBreakAndRepeatedHeadings", with_page_break(), true, 3, 0, ""},
+        fragment_case{"ExponentWithoutItsLetter",
+                      NEC_TOP + frequency_block(144) + HEADING +
+                          "    0.00      0.00   -999.99  -999.99  -999.99      0.0000      "
+                          "0.00         2.3792-100     86.27  0.0000E+00      0.00\n",
+                      true, 1, 0, ""},
+        fragment_case{"TablesOfTwoRpCardsAtOneFrequency",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "\n\n  DATA CARD No:   4 RP   0\n" + HEADING + row(0, 90, 0, 0, 1, 0),
+                      true, 2, 0, ""},
+        fragment_case{"NotNecOutput", "# E-plane\n0 0 0\n90 10 0\n", false, 0, 0,
+                      "not NEC-2 output"},
+        fragment_case{"NoPatternTable", NEC_TOP + frequency_block(144), false, 0, 0,
+                      "no RADIATION PATTERNS table"},
+        fragment_case{"UnreadableNumber",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
+                          "-0.00 LINEAR  9.00x1E-01   -118.45  0.0000E+00      0.00\n",
+                      false, 0, 14, "all numbers"},
+        fragment_case{"TableBeforeAnyFrequency", NEC_TOP + std::string(HEADING), false, 0, 3,
+                      "before any FREQUENCY"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
