@@ -102,7 +102,8 @@ picture chromium_screenshot(const std::string& svg_path, int width, int height) 
           " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
           " --disable-component-update --disable-sync --user-data-dir='" + profile +
           "' --window-size=" + std::to_string(width) + "," + std::to_string(height) +
-          " --screenshot='" + png + "' 'file://" + svg_path + "' > /dev/null 2>&1") != 0) {
+          " --screenshot='" + png + "' 'file://" + svg_path + "' > '" + svg_path +
+          ".chromium.txt' 2>&1") != 0) {
     return picture();
   }
   return read_png(png);
