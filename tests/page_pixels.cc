@@ -1,5 +1,7 @@
 #include "page_pixels.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -98,7 +100,15 @@ picture chromium_screenshot(const std::string& svg_path, int width, int height) 
   const std::string png = svg_path + ".chromium.png", profile = svg_path + ".profile";
   // Without a sandbox only where it cannot start with one: as root.
   const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
-  if (run(chromium_path() + " --headless" + sandbox +
+  // The screenshot is taken when the document has loaded, which is not when
+  // its first frame has been drawn: on a busy machine the frame can come
+  // later, and the picture is empty. With every compositor stage run before
+  // a frame is drawn, and the capture held back until the page's (virtual)
+  // time has run on with nothing left to do, the picture is the drawn page.
+  // Chromium's temporary files go beside the profile (TMPDIR).
+  const std::string folder = std::filesystem::path(svg_path).parent_path().string();
+  if (run("TMPDIR='" + folder + "' " + chromium_path() + " --headless" + sandbox +
+          " --run-all-compositor-stages-before-draw --virtual-time-budget=5000" +
           " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
           " --disable-component-update --disable-sync --user-data-dir='" + profile +
           "' --window-size=" + std::to_string(width) + "," + std::to_string(height) +

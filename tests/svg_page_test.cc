@@ -249,6 +249,9 @@ TEST(SvgPages, OpenInHeadlessChromium) {
   // 550 by 670 points at 96 pixels an inch.
   const picture browser = chromium_screenshot(dir.path("page.svg"), 734, 894);
   const picture reference = render_svg(dir.path("page.svg"), 734, 894);
+  // What Chromium said, in the test's output when the picture is not right.
+  const std::string said = read_file(dir.path("page.svg.chromium.txt"));
+  SCOPED_TRACE("Chromium said:\n" + said);
   ASSERT_GT(browser.width, 0);
   const page_difference d = compare_pictures(browser, reference, RADIUS);
   std::cout << "unmatched share " << d.share << ", worst square " << d.worst_tile << "\n";
