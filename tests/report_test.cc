@@ -543,4 +543,58 @@ TEST_F(Report, SmallDishesFrequenciesAndAPatternOffTheAxis) {
       << off.err;
 }
 
+/// The rows of parabeff's console table: half-angle, f/D, Edge, TOTAL,
+/// Illum, Spillover, Blockage, Phase.
+std::vector<std::vector<double>> interactive_table(const std::string& out) {
+  std::vector<std::vector<double>> rows;
+  for (std::string line : split_lines(out)) {
+    if (line.find(" dB ") == std::string::npos) continue;
+    for (char& c : line) c = c == '%' ? ' ' : c;
+    const std::string::size_type db = line.find(" dB ");
+    line.erase(db, 3);
+    std::istringstream in(line);
+    std::vector<double> row(8);
+    bool read = true;
+    for (double& v : row) read = read && static_cast<bool>(in >> v);
+    if (read && row[0] >= 20 && row[0] <= 90) rows.push_back(row);
+  }
+  return rows;
+}
+
+// At whole degrees the report's classic figures are the figures of
+// parabeff's table; between them they run on smoothly.
+TEST_F(Report, TheClassicBudgetIsParabeffsTableAndContinuousBetween) {
+  const run_result r = report(dir, "--dish=13 --feed=1.1 --shift=-0.2 --csv=t.csv e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const run_result interactive = run_program(dir, {"e.txt", "h.txt", "i.eps"},
+                                             "P\n13\n1.1\nE\nt\nY\n-0.2\nQ\n");
+  const std::vector<std::vector<double>> table = interactive_table(interactive.out);
+  const csv_table csv = read_csv(read_file(dir.path("t.csv")));
+  ASSERT_EQ(table.size(), 71u);
+  ASSERT_EQ(csv.rows.size(), 71u);
+  const char* columns[] = {"half_angle_deg", "f_over_D", "edge_dB", "classic_total_percent",
+                           "classic_illumination_percent", "classic_spillover_percent",
+                           "classic_blockage_percent", "classic_with_phase_percent"};
+  const double places[] = {0.5, 0.0005, 0.005, 0.005, 0.005, 0.005, 0.005, 0.005};
+  for (size_t i = 0; i < 71; ++i) {
+    for (size_t c = 0; c < 8; ++c) {
+      EXPECT_NEAR(csv.rows[i][csv.column(columns[c])], table[i][c], places[c])
+          << table[i][0] << " " << columns[c];
+    }
+  }
+  double before = -1;
+  for (int tenth = 620; tenth <= 640; ++tenth) {
+    const std::string angle = std::to_string(tenth / 10) + "." + std::to_string(tenth % 10);
+    const run_result at = report(dir, "--dish=20 --shift=-0.2 --half-angle=" + angle +
+                                          " --json=a.json e.txt h.txt");
+    ASSERT_EQ(at.status, 0) << at.err;
+    const double total = json::parse(read_file(dir.path("a.json")))["feeds"][0]["classic"]
+                                    ["given_dish"]["classic"]["with_phase_percent"];
+    if (before >= 0) {
+      EXPECT_NEAR(total, before, 0.15) << angle;
+    }
+    before = total;
+  }
+}
+
 }  // namespace
