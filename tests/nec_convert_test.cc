@@ -208,6 +208,29 @@ TEST(NecModels, ANameWithLineEndsStaysInItsCommentLine) {
   EXPECT_EQ(read_pattern(dir.path("p_e.txt")).angle.front(), 0);
 }
 
+// Steps finer than the five digits NEC-2 prints: three blocks print the
+// same frequency, each gets its own pair of files and the report its own
+// page, with a warning.
+TEST(NecModels, FrequenciesPrintedAlikeAreKeptApart) {
+  REQUIRE_NEC2C();
+  temp_dir dir;
+  std::string deck = example_deck("dipole_rod");
+  deck.replace(deck.find("FR 0 1 0 0 1296 0"), 17, "FR 0 3 0 0 1296 0.01");
+  const std::string out = run_nec2c(dir, "fine", deck);
+  const run_result r = convert(dir, out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("3 FREQUENCY blocks print 1296 MHz"), std::string::npos) << r.err;
+  for (const char* name : {"fine_1296MHz_e.txt", "fine_1296MHz_2_e.txt", "fine_1296MHz_3_h.txt"}) {
+    EXPECT_EQ(read_pattern(dir.path(name)).angle.size(), 181u) << name;
+  }
+  const run_result report = run_shell(dir, std::string("exec '") + PARABEFF_REPORT_BINARY +
+                                               "' --dish=10 --eps=p.eps --nec=" + out, "");
+  ASSERT_EQ(report.status, 0) << report.err;
+  for (const char* name : {"p_1296MHz.eps", "p_1296MHz_2.eps", "p_1296MHz_3.eps"}) {
+    EXPECT_TRUE(file_exists(dir.path(name))) << name;
+  }
+}
+
 TEST(NecModels, AFeedModelledLookingAlongMinusZ) {
   REQUIRE_NEC2C();
   temp_dir dir;

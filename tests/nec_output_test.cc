@@ -107,4 +107,45 @@ INSTANTIATE_TEST_SUITE_P(
                       "before any FREQUENCY"}),
     [](const auto& info) { return info.param.name; });
 
+// Each FREQUENCY block is an entry of its own, also when two print the
+// same frequency; the tables of several RP cards after one block are one
+// entry.
+TEST(NecOutput, EachFrequencyBlockIsAnEntry) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  const std::string alike = NEC_TOP + feed_tables(1296) + feed_tables(1296) + feed_tables(1296);
+  ASSERT_TRUE(read(alike, f, error)) << error.what;
+  ASSERT_EQ(f.size(), 3u);
+  for (const nec_frequency& one : f) EXPECT_EQ(one.rows.size(), 2u * 19);
+  EXPECT_LT(f[0].line, f[1].line);
+  // A second table after the same block: its rows join the block's.
+  const std::string tables = feed_tables(1296);
+  const std::string second_table = tables.substr(tables.find(HEADING));
+  ASSERT_TRUE(read(NEC_TOP + tables + second_table, f, error)) << error.what;
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].rows.size(), 4u * 19);
+}
+
+TEST(NecOutput, ALineLongerThanNecPrintsIsRefused) {
+  std::vector<nec_frequency> f;
+  nec_error error;
+  EXPECT_FALSE(read(NEC_TOP + std::string(MAX_NEC_LINE + 1, ' ') + "\n" + feed_tables(1296), f, error));
+  EXPECT_EQ(error.line, 3);
+  EXPECT_NE(error.what.find("longer than 4096 characters"), std::string::npos) << error.what;
+  // A line of just that length is read.
+  EXPECT_TRUE(read(NEC_TOP + std::string(MAX_NEC_LINE, ' ') + "\n" + feed_tables(1296), f, error))
+      << error.what;
+}
+
+TEST(FrequencyTags, AreDifferentForEveryFrequency) {
+  EXPECT_EQ(frequency_tags({1296, 1270.5}), (std::vector<std::string>{"_1296MHz", "_1270.5MHz"}));
+  EXPECT_EQ(frequency_tags({1296, 1296, 2304, 1296}),
+            (std::vector<std::string>{"_1296MHz", "_1296MHz_2", "_2304MHz", "_1296MHz_3"}));
+  const std::vector<std::string> close = frequency_tags({1296.0000000001, 1296.0000000002});
+  EXPECT_NE(close[0], close[1]);
+  EXPECT_EQ(repeated_frequency_warning({1296, 2304}), "");
+  EXPECT_NE(repeated_frequency_warning({1296, 1296}).find("2 FREQUENCY blocks print 1296 MHz"),
+            std::string::npos);
+}
+
 }  // namespace

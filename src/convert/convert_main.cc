@@ -167,14 +167,15 @@ int main(int argc, char* argv[]) {
     all.push_back(cuts);
   }
   std::vector<file_text> files;
-  std::vector<std::string> names;
-  for (const feed_cuts& cuts : all) {
+  std::vector<double> mhz;
+  for (const feed_cuts& cuts : all) mhz.push_back(cuts.mhz);
+  const std::vector<std::string> tags = frequency_tags(mhz);
+  const std::string repeated = repeated_frequency_warning(mhz);
+  if (!repeated.empty()) std::cerr << "parabeff-nec: warning: " << repeated << "\n";
+  for (size_t i = 0; i < all.size(); ++i) {
+    const feed_cuts& cuts = all[i];
     std::string base = options.base;
-    if (all.size() > 1) {
-      char mhz[40];
-      std::snprintf(mhz, sizeof mhz, "_%.10gMHz", cuts.mhz);
-      base += mhz;
-    }
+    if (all.size() > 1) base += tags[i];
     files.push_back({base + "_e.txt", pattern_text(cuts.e_plane, "E-plane", cuts.mhz,
                                                    cuts.polarization, options.input)});
     files.push_back({base + "_h.txt", pattern_text(cuts.h_plane, "H-plane", cuts.mhz,

@@ -2,6 +2,7 @@
 #include "pattern/core_math.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -70,6 +71,30 @@ bool read_frequency(const std::string& line, double& mhz) {
   return read_number(word, mhz) && mhz > 0;
 }
 
+/// Reads one line of at most MAX_NEC_LINE characters into `line` (without
+/// its line end). False at the end of input; `too_long` set, and false, for
+/// a longer line.
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr || !in.good()) return false;
+  using traits = std::char_traits<char>;
+  for (;;) {
+    const traits::int_type c = buffer->sbumpc();
+    if (traits::eq_int_type(c, traits::eof())) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (traits::to_char_type(c) == '\n') return true;
+    if (line.size() == MAX_NEC_LINE) {
+      too_long = true;
+      return false;
+    }
+    line.push_back(traits::to_char_type(c));
+  }
+}
+
 std::complex<double> field(double magnitude, double phase_degrees) {
   return core_math::polar(magnitude, phase_degrees * PI / 180);
 }
@@ -85,9 +110,14 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
   double mhz = 0;
   int line_number = 0;
   int tables = 0;
-  nec_frequency* current = nullptr;
+  // The entry of the FREQUENCY block in force, once a table has been met
+  // after it: each block is an entry of its own, also when it prints the
+  // same frequency as another (an FR card of steps finer than the digits
+  // NEC-2 prints); the tables of several RP cards after one block go to it.
+  long current = -1;
   std::string line;
-  while (std::getline(in, line)) {
+  bool too_long = false;
+  while (read_line(in, line, too_long)) {
     ++line_number;
     if (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
         contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
@@ -98,13 +128,9 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
         error = {line_number, "a RADIATION PATTERNS table comes before any FREQUENCY block"};
         return false;
       }
-      current = nullptr;
-      for (nec_frequency& f : frequencies) {
-        if (f.mhz == mhz) current = &f;
-      }
-      if (current == nullptr) {
+      if (current < 0) {
         frequencies.push_back({mhz, line_number, {}});
-        current = &frequencies.back();
+        current = static_cast<long>(frequencies.size()) - 1;
       }
       in_table = true;
       ++tables;
@@ -113,6 +139,7 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
     double new_mhz = 0;
     if (read_frequency(line, new_mhz)) {
       mhz = new_mhz;
+      current = -1;
       have_frequency = true;
       looks_like_nec = true;
       in_table = false;
@@ -144,9 +171,14 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                "numbers"};
       return false;
     }
-    current->rows.push_back({theta, phi, field(numbers[7], numbers[8]),
+    frequencies[static_cast<size_t>(current)].rows.push_back({theta, phi, field(numbers[7], numbers[8]),
                                        field(numbers[9], numbers[10]), numbers[8],
                                        numbers[10], line_number});
+  }
+  if (too_long) {
+    error = {line_number + 1, "the line is longer than " + std::to_string(MAX_NEC_LINE) +
+                                  " characters: this is not NEC-2 output"};
+    return false;
   }
   if (!looks_like_nec && tables == 0) {
     error = {0, "this is not NEC-2 output (no NEC-2 heading, data card or "
@@ -159,4 +191,41 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
     return false;
   }
   return true;
+}
+
+std::vector<std::string> frequency_tags(const std::vector<double>& mhz) {
+  auto tag = [](double value, int digits) {
+    char text[48];
+    std::snprintf(text, sizeof text, "_%.*gMHz", digits, value);
+    return std::string(text);
+  };
+  std::vector<std::string> tags;
+  for (size_t i = 0; i < mhz.size(); ++i) {
+    bool alike = false;  // ten digits make it look like a different one
+    for (size_t j = 0; j < mhz.size() && !alike; ++j) {
+      alike = j != i && mhz[j] != mhz[i] && tag(mhz[j], 10) == tag(mhz[i], 10);
+    }
+    std::string t = tag(mhz[i], alike ? 17 : 10);
+    int same = 1;
+    for (size_t j = 0; j < i; ++j) same += mhz[j] == mhz[i];
+    if (same > 1) t += "_" + std::to_string(same);
+    tags.push_back(t);
+  }
+  return tags;
+}
+
+std::string repeated_frequency_warning(const std::vector<double>& mhz) {
+  for (size_t i = 0; i < mhz.size(); ++i) {
+    int same = 0;
+    for (size_t j = 0; j < mhz.size(); ++j) same += mhz[j] == mhz[i];
+    if (same > 1) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "%d FREQUENCY blocks print %.10g MHz (NEC-2 prints five digits): each is "
+                    "kept as it is, in file order, the later ones named _2, _3, ...",
+                    same, mhz[i]);
+      return text;
+    }
+  }
+  return "";
 }

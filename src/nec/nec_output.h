@@ -35,9 +35,13 @@ struct nec_error {
   std::string what;
 };
 
+/// The longest line the reader takes: NEC-2 prints at most 132 characters.
+constexpr size_t MAX_NEC_LINE = 4096;
+
 /// Reads NEC-2 output (the same table layout from every NEC-2 engine): the
 /// frequency from each FREQUENCY block ("FREQUENCY : 1.2960E+03 MHz" or
-/// "FREQUENCY= ..."), and the rows of every RADIATION PATTERNS table after it.
+/// "FREQUENCY= ..."), and the rows of every RADIATION PATTERNS table after it;
+/// each FREQUENCY block is one entry, whatever frequency it prints.
 /// A row is THETA, PHI, three gains (-999.99 for none), axial ratio, tilt, an
 /// optional SENSE word (blank on a null row), E(THETA) magnitude and phase,
 /// E(PHI) magnitude and phase. Headings repeated after a page break, form
@@ -45,8 +49,18 @@ struct nec_error {
 /// the next section heading. Fills `frequencies` in file order and returns
 /// true; on a file it cannot use, fills `error` and returns false: not NEC-2
 /// output, no RADIATION PATTERNS table, a row with a number that does not
-/// read, a table before any frequency.
+/// read, a table before any frequency, a line longer than MAX_NEC_LINE.
 bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                      nec_error& error);
+
+/// A part of a file name for each of `mhz`, different for each:
+/// "_1296MHz" (ten significant digits, all seventeen where ten make two
+/// alike), and "_2", "_3", ... after the second and later of frequencies
+/// that are the same.
+std::vector<std::string> frequency_tags(const std::vector<double>& mhz);
+
+/// A warning for frequencies of `mhz` that are the same (FREQUENCY blocks
+/// that print alike), or "".
+std::string repeated_frequency_warning(const std::vector<double>& mhz);
 
 #endif  // PARABEFF_NEC_NEC_OUTPUT_H_

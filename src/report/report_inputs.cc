@@ -128,6 +128,10 @@ loaded_feeds load_nec_output(std::istream& in, const std::string& name,
     loaded.error = message(error);
     return loaded;
   }
+  std::vector<double> mhz;
+  for (const nec_frequency& frequency : frequencies) mhz.push_back(frequency.mhz);
+  const std::string repeated = repeated_frequency_warning(mhz);
+  if (!repeated.empty()) loaded.warnings.push_back(repeated);
   for (const nec_frequency& frequency : frequencies) {
     feed_cuts cut;
     if (!take_feed_cuts(frequency, cuts, cut, error)) {

@@ -2,22 +2,21 @@
 
 #include <cstdio>
 
+#include "nec/nec_output.h"
+
 #include "report/report_data.h"
 #include "report/report_inputs.h"
 #include "report/report_page.h"
 
 namespace {
 
-/// `base` with the frequency before its extension, for the page of one of
-/// several frequencies.
-std::string page_name(const std::string& base, const feed_report& report, bool several) {
-  if (!several) return base;
-  char mhz[48];
-  std::snprintf(mhz, sizeof mhz, "_%.10gMHz", report.feed.mhz);
+/// `base` with `tag` (the frequency) before its extension, for the page of
+/// one of several frequencies.
+std::string page_name(const std::string& base, const std::string& tag) {
   const std::string::size_type dot = base.find_last_of('.');
   const std::string::size_type slash = base.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return base + mhz;
-  return base.substr(0, dot) + mhz + base.substr(dot);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return base + tag;
+  return base.substr(0, dot) + tag + base.substr(dot);
 }
 
 }  // namespace
@@ -65,14 +64,18 @@ report_outcome run_report(const report_options& options, std::istream* e_in,
   if (!options.json_file.empty()) {
     files.push_back({options.json_file, report_json(reports, sources)});
   }
-  const bool several = reports.size() > 1;
-  for (const feed_report& report : reports) {
+  std::vector<double> mhz;
+  for (const feed_report& report : reports) mhz.push_back(report.feed.mhz);
+  const std::vector<std::string> tags =
+      reports.size() > 1 ? frequency_tags(mhz) : std::vector<std::string>(1, "");
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const feed_report& report = reports[i];
     if (!options.eps_file.empty()) {
-      files.push_back({page_name(options.eps_file, report, several),
+      files.push_back({page_name(options.eps_file, tags[i]),
                        report_page_eps(report, report_title(report))});
     }
     if (!options.svg_file.empty()) {
-      files.push_back({page_name(options.svg_file, report, several),
+      files.push_back({page_name(options.svg_file, tags[i]),
                        report_page_svg(report, report_title(report))});
     }
   }
