@@ -366,6 +366,13 @@ TEST_F(WholeRun, OutputNamingAPatternFileIsRefused) {
   const run_result answer = run({"e.txt", "h.txt"}, "P\n20\n1\nE\nlink.txt\ngood.eps\nt\nN\n0\nQ\n");
   EXPECT_EQ(answer.status, 1);
   EXPECT_EQ(occurrences(answer.out, "link.txt is a pattern file of this run"), 1);
+  // The SVG copy of the page would land on a pattern file: refused too.
+  dir.write("feed.svg", E_PLANE);
+  const run_result svg = run({"--svg", "feed.svg", "h.txt", "feed.eps"}, "P\n20\n1\nE\nt\nN\n0\nQ\n");
+  EXPECT_EQ(svg.status, 1);
+  EXPECT_NE(svg.err.find("\"feed.svg\" is one of the pattern files"), std::string::npos) << svg.err;
+  EXPECT_EQ(read_file(dir.path("feed.svg")), E_PLANE);
+  EXPECT_FALSE(file_exists(dir.path("feed.eps")));
   // The run ends here: it asks for no other name.
   EXPECT_EQ(answer.out.find("Please give another name"), std::string::npos) << answer.out;
   EXPECT_NE(answer.err.find("\"link.txt\" is a pattern file of this run"), std::string::npos)

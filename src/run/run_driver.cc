@@ -65,37 +65,6 @@ bool names_pattern_file(const std::string& name, const file_identity (&patterns)
   return false;
 }
 
-/// The output file of a plot request: the third argument while it has not
-/// been taken, else asked for. A name of a pattern file is asked again at a
-/// terminal; with answers from a file it ends the run.
-std::string take_output_name(int& arguments_left, char* argv[],
-                             const file_identity (&patterns)[2]) {
-  std::string name;
-  if (arguments_left > 0) {
-    name = argv[USED_ARGUMENTS];
-    --arguments_left;
-  } else {
-    std::cout << '\n';
-    name = ask_file_name("Output file (should be .EPS ): ");
-  }
-  while (names_pattern_file(name, patterns)) {
-    std::cout << "\n " << name
-              << " is a pattern file of this run: writing the page there would"
-                 " destroy it.\n";
-    if (!refusal_ends_run_now()) std::cout << " Please give another name.\n";
-    if (refusal_ends_run_now()) {
-      std::cout << std::flush;
-      std::cerr << "parabeff: the output file \"" << name
-                << "\" is a pattern file of this run; answers that do not"
-                   " come from a terminal are not asked again, so the run"
-                   " ends.\n";
-      std::exit(1);
-    }
-    name = ask_file_name("Output file (should be .EPS ): ");
-  }
-  return name;
-}
-
 /// The SVG page beside the EPS page `name`: its ".eps" (in any case)
 /// replaced by ".svg", or ".svg" added.
 std::string svg_name_for(const std::string& name) {
@@ -108,6 +77,46 @@ std::string svg_name_for(const std::string& name) {
     if (extension == "eps") return name.substr(0, dot) + ".svg";
   }
   return name + ".svg";
+}
+
+/// The file of a page named `name` (the EPS page, or its SVG copy when
+/// `svg_pages`) that is one of `patterns`; "" when neither is.
+std::string pattern_file_of_page(const std::string& name, const file_identity (&patterns)[2],
+                                 bool svg_pages) {
+  if (names_pattern_file(name, patterns)) return name;
+  if (svg_pages && names_pattern_file(svg_name_for(name), patterns)) return svg_name_for(name);
+  return "";
+}
+
+/// The output file of a plot request: the third argument while it has not
+/// been taken, else asked for. A name of a pattern file is asked again at a
+/// terminal; with answers from a file it ends the run.
+std::string take_output_name(int& arguments_left, char* argv[],
+                             const file_identity (&patterns)[2], bool svg_pages) {
+  std::string name;
+  if (arguments_left > 0) {
+    name = argv[USED_ARGUMENTS];
+    --arguments_left;
+  } else {
+    std::cout << '\n';
+    name = ask_file_name("Output file (should be .EPS ): ");
+  }
+  for (std::string hit; !(hit = pattern_file_of_page(name, patterns, svg_pages)).empty();) {
+    std::cout << "\n " << hit
+              << " is a pattern file of this run: writing the page there would"
+                 " destroy it.\n";
+    if (refusal_ends_run_now()) {
+      std::cout << std::flush;
+      std::cerr << "parabeff: the output file \"" << hit
+                << "\" is a pattern file of this run; answers that do not"
+                   " come from a terminal are not asked again, so the run"
+                   " ends.\n";
+      std::exit(1);
+    }
+    std::cout << " Please give another name.\n";
+    name = ask_file_name("Output file (should be .EPS ): ");
+  }
+  return name;
 }
 
 /// Set once standard output has been found unwritable and said so.
@@ -307,8 +316,9 @@ int run_parabeff(int argc, char* argv_given[]) {
   }
   if (arguments >= USED_ARGUMENTS) {
     const file_identity patterns[2] = {identity_of(argv[1]), identity_of(argv[2])};
-    if (names_pattern_file(argv[USED_ARGUMENTS], patterns)) {
-      std::cerr << "parabeff: the output file \"" << argv[USED_ARGUMENTS]
+    const std::string hit = pattern_file_of_page(argv[USED_ARGUMENTS], patterns, svg_pages);
+    if (!hit.empty()) {
+      std::cerr << "parabeff: the output file \"" << hit
                 << "\" is one of the pattern files; writing the page there"
                    " would destroy it.\n";
       return 1;
@@ -357,7 +367,7 @@ int run_parabeff(int argc, char* argv_given[]) {
     if (answer == -1 || answer == 'Q') break;
     answer_ended_line = answer == '\n';
     if (answer != 'E' && answer != 'P') continue;
-    const std::string name = take_output_name(arguments_left, argv, identities);
+    const std::string name = take_output_name(arguments_left, argv, identities, svg_pages);
     run_plot_request(record, static_cast<char>(answer), name);
   }
   return console_written() ? 0 : 1;
