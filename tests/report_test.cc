@@ -185,15 +185,28 @@ TEST_F(Report, UsageErrorsNameTheOptionAndWriteNothing) {
   const bad cases[] = {
       {"e.txt h.txt", "give the dish diameter once"},
       {"--dish=20 --dish-m=3 e.txt h.txt", "give the dish diameter once"},
-      {"--dish=-1 e.txt h.txt", "--dish takes a number above 0, not '-1'"},
-      {"--dish=20 --shift=soon e.txt h.txt", "--shift takes a number of wavelengths"},
-      {"--dish=20 --fd=0.1 e.txt h.txt", "--fd takes an f/D of 0.21 or more"},
-      {"--dish=20 --half-angle=120 e.txt h.txt", "--half-angle takes an angle"},
+      {"--dish=-1 e.txt h.txt",
+       "--dish takes a number of wavelengths above 0 and at most 100000, not '-1'"},
+      {"--dish=1e308 e.txt h.txt", "--dish takes a number of wavelengths above 0"},
+      {"--dish=20 --shift=soon e.txt h.txt", "--shift takes a number of wavelengths from -1000"},
+      {"--dish=20 --shift=1e300 e.txt h.txt", "--shift takes a number of wavelengths from -1000"},
+      {"--dish=20 --fd=0.1 e.txt h.txt", "--fd takes an f/D from 0.21 to 28.6"},
+      {"--dish=20 --fd=1e5 e.txt h.txt", "--fd takes an f/D from 0.21 to 28.6"},
+      {"--dish=20 --half-angle=120 e.txt h.txt", "--half-angle takes a number of degrees from 1 to 100"},
+      {"--dish=20 --half-angle=0.5 e.txt h.txt", "--half-angle takes a number of degrees from 1 to 100"},
+      {"--dish=20 --feed=25 e.txt h.txt", "--feed takes a diameter no larger than the dish's"},
       {"--dish=20 --colour e.txt h.txt", "unknown option '--colour'"},
+      {"--dish=20 -xn e.txt h.txt", "unknown option '-x'"},
       {"--dish=20 e.txt", "two pattern files are needed"},
       {"--dish=20 --csv", "option '--csv' needs a value"},
+      {"--dish=20 --json= e.txt h.txt", "--json needs a file name"},
+      {"--dish=20 -d", "option '-d' needs a value"},
       {"--dish-m=3 e.txt h.txt", "sizes in metres need the frequency"},
       {"--dish=20 --max-shift=2.5 e.txt h.txt", "--max-shift takes a whole number"},
+      {"--dish=20 --max-shift=1e300 e.txt h.txt", "--max-shift takes a whole number"},
+      {"--dish=20 --max-shift=nan e.txt h.txt", "--max-shift takes a whole number"},
+      {"--dish=20 --max-shift=2147483648 e.txt h.txt", "--max-shift takes a whole number"},
+      {"--dish=20 --floor=0 e.txt h.txt", "--floor takes a number of dB above 0"},
   };
   for (const bad& c : cases) {
     const run_result r = report(dir, "--csv=x.csv " + std::string(c.args));
@@ -595,6 +608,47 @@ TEST_F(Report, TheClassicBudgetIsParabeffsTableAndContinuousBetween) {
     }
     before = total;
   }
+}
+
+// Outputs that are the same file, or an input of the run: refused before
+// anything is written, and every file as it was.
+TEST_F(Report, OutputsThatClashAreRefused) {
+  std::filesystem::create_symlink("x.csv", dir.path("link.csv"));
+  dir.write("n.out", "not read");
+  struct clash_case {
+    const char* args;
+    const char* message;
+  };
+  for (const clash_case& c : {
+           clash_case{"--csv=e.txt e.txt h.txt", "the output 'e.txt' is the E-plane pattern file"},
+           clash_case{"--csv=./h.txt e.txt h.txt", "the output './h.txt' is the H-plane pattern file"},
+           clash_case{"--json=n.out --nec=n.out", "the output 'n.out' is the NEC-2 output file"},
+           clash_case{"--csv=x.csv --json=./x.csv e.txt h.txt", "two outputs are the same file"},
+           clash_case{"--csv=x.csv --svg=link.csv e.txt h.txt", "two outputs are the same file"},
+           clash_case{"--eps=p.eps --svg=p.eps e.txt h.txt", "two outputs are the same file"},
+           clash_case{"--dish-m=1 --feed=100 --frequency=1296 e.txt h.txt",
+                      "the feed's diameter is larger than the dish's"},
+       }) {
+    SCOPED_TRACE(c.args);
+    const std::string e = read_file(dir.path("e.txt")), h = read_file(dir.path("h.txt"));
+    const std::string args = c.args;
+    const run_result r = report(dir, (args.rfind("--dish", 0) == 0 ? "" : "--dish=20 ") + args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path("e.txt")), e);
+    EXPECT_EQ(read_file(dir.path("h.txt")), h);
+    EXPECT_EQ(read_file(dir.path("n.out")), "not read");
+    EXPECT_FALSE(file_exists(dir.path("x.csv")));
+    EXPECT_FALSE(file_exists(dir.path("p.eps")));
+  }
+  // A device may take two outputs: it is written as it is.
+  const run_result both = report(dir, "--dish=20 --csv=/dev/null --json=/dev/null e.txt h.txt");
+  EXPECT_EQ(both.status, 0) << both.err;
+  // Into a pipe: the CSV on standard output.
+  const run_result piped = run_shell(dir, std::string("'") + PARABEFF_REPORT_BINARY +
+                                              "' --dish=20 --csv=/dev/stdout e.txt h.txt | cat", "");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("shift_wavelengths,half_angle_deg"), std::string::npos) << piped.out;
 }
 
 }  // namespace

@@ -181,6 +181,11 @@ int main(int argc, char* argv[]) {
     files.push_back({base + "_h.txt", pattern_text(cuts.h_plane, "H-plane", cuts.mhz,
                                                    cuts.polarization, options.input)});
   }
+  for (const file_text& file : files) {
+    if (same_file(file.first, options.input)) {
+      usage_error("the output '" + file.first + "' is the NEC-2 output file it is made from");
+    }
+  }
   std::string failed, reason;
   if (!write_whole_files(files, failed, reason)) {
     std::cerr << "parabeff-nec: " << failed << " could not be written: " << reason

@@ -26,6 +26,21 @@ std::string followed_name(const std::string& name) {
   return path.string();
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  const bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
+  if ((a_exists && !S_ISREG(sa.st_mode)) || (b_exists && !S_ISREG(sb.st_mode))) return false;
+  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_exists != b_exists) return false;
+  std::error_code error;
+  auto key = [&](const std::string& name) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(followed_name(name), error),
+                                             error)
+        .lexically_normal();
+  };
+  return key(a) == key(b);
+}
+
 mode_t new_file_mode() {
   // The kernel tells the umask in the process's status; where it does not,
   // it is read by setting it and setting it back.

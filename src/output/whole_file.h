@@ -15,6 +15,11 @@ using file_text = std::pair<std::string, std::string>;
 /// to a file that does not exist yet.
 std::string followed_name(const std::string& name);
 
+/// True when `a` and `b` name the same regular file, or would (after links
+/// and the folders' ".." and "."): devices and FIFOs are never the same
+/// file here, as writing to one twice is what it is for.
+bool same_file(const std::string& a, const std::string& b);
+
 /// The mode a new file gets: read and write for all, less the umask (read
 /// without changing it where the system tells it).
 mode_t new_file_mode();

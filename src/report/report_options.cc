@@ -20,6 +20,153 @@ bool number(const std::string& text, double& value) {
   return *end == '\0' && std::isfinite(value);
 }
 
+/// An option that takes a number in a range, and where it goes.
+struct number_option {
+  int code;
+  const char* name;
+  double low, high;
+  bool low_taken;     ///< `low` itself is in the range
+  const char* range;  ///< the range in words, for the message
+  double report_options::*target;
+};
+
+const number_option NUMBER_OPTIONS[] = {
+    {'d', "dish", 0, 1e5, false, "a number of wavelengths above 0 and at most 100000",
+     &report_options::dish_wavelengths},
+    {DISH_M, "dish-m", 0, 1e4, false, "a number of metres above 0 and at most 10000",
+     &report_options::dish_metres},
+    {'F', "frequency", 0, 1e6, false, "a number of MHz above 0 and at most 1000000",
+     &report_options::frequency_mhz},
+    {'b', "feed", 0, 1e5, true, "a number of wavelengths from 0 to 100000",
+     &report_options::feed_wavelengths},
+    {FEED_M, "feed-m", 0, 1e4, true, "a number of metres from 0 to 10000",
+     &report_options::feed_metres},
+    {FD, "fd", 0.21, 28.6, true, "an f/D from 0.21 to 28.6 (a half-angle of 100 to 1 degrees)",
+     &report_options::fd_ratio},
+    {HALF_ANGLE, "half-angle", 1, 100, true, "a number of degrees from 1 to 100",
+     &report_options::half_angle},
+};
+
+/// An option that names a file, and where it goes.
+struct file_option {
+  int code;
+  const char* name;
+  std::string report_options::*target;
+};
+
+const file_option FILE_OPTIONS[] = {
+    {NEC, "nec", &report_options::nec_file},
+    {CSV, "csv", &report_options::csv_file},
+    {JSON, "json", &report_options::json_file},
+    {EPS, "eps", &report_options::eps_file},
+    {SVG, "svg", &report_options::svg_file},
+    {SWEEP_CSV, "sweep-csv", &report_options::sweep_csv_file},
+};
+
+/// Sets the number option `o` from `value`; returns the message of a value
+/// outside its range, or "".
+std::string set_number(const number_option& o, const std::string& value, report_options& to) {
+  double x = 0;
+  const bool in_range =
+      number(value, x) && (o.low_taken ? x >= o.low : x > o.low) && x <= o.high;
+  if (!in_range) return std::string("--") + o.name + " takes " + o.range + ", not '" + value + "'";
+  to.*o.target = x;
+  return "";
+}
+
+/// Sets an option that takes a word or a number of its own kind; returns
+/// the message of a value it does not take, or "".
+std::string set_other(int code, const std::string& value, report_options& o) {
+  double x = 0;
+  switch (code) {
+    case 'n': o.phase_sign = phase_sign_choice::nec; return "";
+    case PHASE_SIGN:
+      if (value == "nec" || value == "physical") {
+        o.phase_sign = value == "nec" ? phase_sign_choice::nec : phase_sign_choice::physical;
+        return "";
+      }
+      return "--phase-sign takes nec or physical, not '" + value + "'";
+    case 's':
+      if (value == "estimate" || value == "best") {
+        o.shift_from = value == "best" ? shift_choice::best : shift_choice::estimate;
+        return "";
+      }
+      if (number(value, x) && std::fabs(x) <= 1000) {
+        o.shift_from = shift_choice::given;
+        o.shift = x;
+        return "";
+      }
+      return "--shift takes a number of wavelengths from -1000 to 1000, 'estimate' or "
+             "'best', not '" + value + "'";
+    case MAX_SHIFT:
+      // Checked as a number before it becomes a whole one.
+      if (number(value, x) && x >= 1 && x <= 1000 && x == std::floor(x)) {
+        o.max_shift = static_cast<int>(x);
+        return "";
+      }
+      return "--max-shift takes a whole number of wavelengths from 1 to 1000, not '" + value +
+             "'";
+    case POLARIZATION:
+      if (value == "x" || value == "X" || value == "y" || value == "Y") {
+        o.cuts.polarization =
+            value == "x" || value == "X" ? feed_polarization::x : feed_polarization::y;
+        return "";
+      }
+      return "--polarization takes x or y, not '" + value + "'";
+    case AXIS:
+      if (value == "+z" || value == "z" || value == "-z") {
+        o.cuts.looks_along_minus_z = value == "-z";
+        return "";
+      }
+      return "--axis takes +z or -z, not '" + value + "'";
+    case FLOOR:
+      if (number(value, x) && x > 0 && x <= 300) {
+        o.cuts.floor_db = x;
+        return "";
+      }
+      return "--floor takes a number of dB above 0 and at most 300, not '" + value + "'";
+    default:
+      return "?";
+  }
+}
+
+/// The option that getopt_long could not take, as typed: a short one by
+/// its letter (also inside a cluster such as -xn), a long one by its word.
+std::string option_text(char* argv[]) {
+  // getopt_long sets optopt to the letter of a short option, to the code of
+  // a long one that lacks its value, and to 0 for an unknown long one.
+  if (optopt > 0 && optopt < 256) return std::string("-") + static_cast<char>(optopt);
+  return argv[optind - 1];
+}
+
+/// What the files and sizes given together must be.
+std::string check_together(const report_options& o, int files) {
+  if (!o.nec_file.empty() && files != 0) return "with --nec, no pattern files are taken";
+  if (o.nec_file.empty() && files != 2) {
+    return files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
+                     : "only two pattern files are taken";
+  }
+  if ((o.dish_wavelengths > 0) == (o.dish_metres > 0)) {
+    return "give the dish diameter once: --dish in wavelengths or --dish-m in metres";
+  }
+  if (o.feed_wavelengths > 0 && o.feed_metres > 0) {
+    return "give the feed diameter once: --feed or --feed-m";
+  }
+  if (o.feed_wavelengths > o.dish_wavelengths && o.dish_wavelengths > 0) {
+    return "--feed takes a diameter no larger than the dish's (--dish=" +
+           std::to_string(o.dish_wavelengths) + ")";
+  }
+  if (o.feed_metres > o.dish_metres && o.dish_metres > 0) {
+    return "--feed-m takes a diameter no larger than the dish's (--dish-m)";
+  }
+  if (o.fd_ratio > 0 && o.half_angle > 0) return "give --fd or --half-angle, not both";
+  if (o.nec_file.empty() && (o.dish_metres > 0 || o.feed_metres > 0) &&
+      !(o.frequency_mhz > 0)) {
+    return "sizes in metres need the frequency (--frequency)";
+  }
+  return "";
+}
+
 }  // namespace
 
 const char* report_usage() {
@@ -31,18 +178,21 @@ const char* report_usage() {
          "polarization loss), as a summary on standard output and as data files.\n"
          "\n"
          "The dish and the feed:\n"
-         "  -d, --dish=WAVELENGTHS      dish diameter in wavelengths\n"
-         "      --dish-m=METRES         dish diameter in metres (needs the frequency)\n"
-         "  -F, --frequency=MHZ         frequency for sizes in metres (a NEC-2 file\n"
-         "                              gives its own)\n"
+         "  -d, --dish=WAVELENGTHS      dish diameter in wavelengths (above 0, at most\n"
+         "                              100000)\n"
+         "      --dish-m=METRES         dish diameter in metres (above 0, at most\n"
+         "                              10000; needs the frequency)\n"
+         "  -F, --frequency=MHZ         frequency for sizes in metres (above 0, at most\n"
+         "                              1000000; a NEC-2 file gives its own)\n"
          "  -b, --feed=WAVELENGTHS      feed (blockage) diameter in wavelengths\n"
-         "                              (default 0)\n"
+         "                              (default 0; at most the dish's)\n"
          "      --feed-m=METRES         the same in metres\n"
-         "      --fd=F/D                evaluate a dish of this f/D, or\n"
-         "      --half-angle=DEGREES    of this half-angle (above 0, at most 100)\n"
+         "      --fd=F/D                evaluate a dish of this f/D (0.21 to 28.6), or\n"
+         "      --half-angle=DEGREES    of this half-angle (1 to 100)\n"
          "  -s, --shift=WAVELENGTHS|estimate|best\n"
-         "                              phase-centre shift toward the dish (default:\n"
-         "                              the estimate; best: the best feed position)\n"
+         "                              phase-centre shift toward the dish, at most\n"
+         "                              1000 either way (default: the estimate; best:\n"
+         "                              the best feed position)\n"
          "The patterns:\n"
          "      --phase-sign=nec|physical\n"
          "                              the phase data come from NEC-2 (sign reversed)\n"
@@ -55,13 +205,16 @@ const char* report_usage() {
          "      --nec=NEC-OUTPUT        read a NEC-2 output file (NEC-2's sign)\n"
          "      --polarization=x|y      the feed's polarization in the NEC-2 model\n"
          "      --axis=+z|-z            the direction the modelled feed looks in\n"
-         "      --floor=DB              lowest NEC-2 level taken (default 60)\n"
-         "Data out (each file written whole or not at all):\n"
+         "      --floor=DB              lowest NEC-2 level taken (above 0, at most\n"
+         "                              300; default 60)\n"
+         "Data out (the files of a run written all or none; no two the same file,\n"
+         "none an input of the run):\n"
          "      --csv=FILE              one row per half-angle 20 to 90 (and frequency)\n"
          "      --json=FILE             the summary and the rows\n"
          "      --sweep-csv=FILE        efficiency against the feed shift at the best\n"
          "                              (or the given) dish\n"
-         "      --max-shift=WAVELENGTHS largest shift of that sweep (default 2)\n"
+         "      --max-shift=WAVELENGTHS largest shift of that sweep, a whole number\n"
+         "                              from 1 to 1000 (default 2)\n"
          "      --eps=FILE              the page of graphs (mode E) as EPS\n"
          "      --svg=FILE              the same page as SVG\n"
          "  -h, --help                  show this help and exit\n"
@@ -114,129 +267,30 @@ parsed_options parse_report_options(int argc, char* argv[]) {
   int c;
   while ((c = getopt_long(argc, argv, ":d:F:b:ns:hV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
-    double x = 0;
-    auto positive = [&](const char* name, double& target) {
-      if (!number(value, x) || !(x > 0)) {
-        return std::string("--") + name + " takes a number above 0, not '" + value + "'";
-      }
-      target = x;
-      return std::string();
-    };
-    auto not_negative = [&](const char* name, double& target) {
-      if (!number(value, x) || x < 0) {
-        return std::string("--") + name + " takes a number, 0 or more, not '" + value + "'";
-      }
-      target = x;
-      return std::string();
-    };
-    std::string error;
-    switch (c) {
-      case 'd': error = positive("dish", o.dish_wavelengths); break;
-      case DISH_M: error = positive("dish-m", o.dish_metres); break;
-      case 'F': error = positive("frequency", o.frequency_mhz); break;
-      case 'b': error = not_negative("feed", o.feed_wavelengths); break;
-      case FEED_M: error = not_negative("feed-m", o.feed_metres); break;
-      case 'n': o.phase_sign = phase_sign_choice::nec; break;
-      case PHASE_SIGN:
-        if (value == "nec") {
-          o.phase_sign = phase_sign_choice::nec;
-        } else if (value == "physical") {
-          o.phase_sign = phase_sign_choice::physical;
-        } else {
-          error = "--phase-sign takes nec or physical, not '" + value + "'";
-        }
-        break;
-      case NEC: o.nec_file = value; break;
-      case 's':
-        if (value == "estimate") {
-          o.shift_from = shift_choice::estimate;
-        } else if (value == "best") {
-          o.shift_from = shift_choice::best;
-        } else if (number(value, x) && std::fabs(x) <= 1e300) {
-          o.shift_from = shift_choice::given;
-          o.shift = x;
-        } else {
-          error = "--shift takes a number of wavelengths, 'estimate' or 'best', not '" +
-                  value + "'";
-        }
-        break;
-      case FD:
-        error = positive("fd", o.fd_ratio);
-        if (error.empty() && o.fd_ratio < 0.21) {
-          error = "--fd takes an f/D of 0.21 or more (a half-angle of at most 100 degrees)";
-        }
-        break;
-      case HALF_ANGLE:
-        error = positive("half-angle", o.half_angle);
-        if (error.empty() && o.half_angle > 100) {
-          error = "--half-angle takes an angle above 0 and at most 100 degrees";
-        }
-        break;
-      case CSV: o.csv_file = value; break;
-      case JSON: o.json_file = value; break;
-      case EPS: o.eps_file = value; break;
-      case SVG: o.svg_file = value; break;
-      case SWEEP_CSV: o.sweep_csv_file = value; break;
-      case MAX_SHIFT: {
-        double m = 0;
-        if (!number(value, m) || m < 1 || m > 1000 || m != std::floor(m)) {
-          error = "--max-shift takes a whole number of wavelengths from 1 to 1000, not '" +
-                  value + "'";
-        }
-        o.max_shift = static_cast<int>(m);
-        break;
-      }
-      case POLARIZATION:
-        if (value == "x" || value == "X") {
-          o.cuts.polarization = feed_polarization::x;
-        } else if (value == "y" || value == "Y") {
-          o.cuts.polarization = feed_polarization::y;
-        } else {
-          error = "--polarization takes x or y, not '" + value + "'";
-        }
-        break;
-      case AXIS:
-        if (value == "+z" || value == "z") {
-          o.cuts.looks_along_minus_z = false;
-        } else if (value == "-z") {
-          o.cuts.looks_along_minus_z = true;
-        } else {
-          error = "--axis takes +z or -z, not '" + value + "'";
-        }
-        break;
-      case FLOOR:
-        if (!number(value, x) || !(x > 0) || x > 300) {
-          error = "--floor takes a number of dB above 0 and at most 300, not '" + value + "'";
-        }
-        o.cuts.floor_db = x;
-        break;
-      case 'h': parsed.what = parsed_options::kind::help; return parsed;
-      case 'V': parsed.what = parsed_options::kind::version; return parsed;
-      case ':': return fail(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: return fail(std::string("unknown option '") + argv[optind - 1] + "'");
+    if (c == 'h' || c == 'V') {
+      parsed.what = c == 'h' ? parsed_options::kind::help : parsed_options::kind::version;
+      return parsed;
     }
+    if (c == ':') return fail("option '" + option_text(argv) + "' needs a value");
+    if (c == '?') return fail("unknown option '" + option_text(argv) + "'");
+    std::string error = "?";
+    for (const number_option& n : NUMBER_OPTIONS) {
+      if (n.code == c) error = set_number(n, value, o);
+    }
+    for (const file_option& f : FILE_OPTIONS) {
+      if (f.code != c) continue;
+      error = value.empty() ? std::string("--") + f.name + " needs a file name" : "";
+      o.*f.target = value;
+    }
+    if (error == "?") error = set_other(c, value, o);
     if (!error.empty()) return fail(error);
   }
   const int files = argc - optind;
-  if (!o.nec_file.empty()) {
-    if (files != 0) return fail("with --nec, no pattern files are taken");
-  } else if (files != 2) {
-    return fail(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
-                          : "only two pattern files are taken");
-  } else {
+  const std::string together = check_together(o, files);
+  if (!together.empty()) return fail(together);
+  if (o.nec_file.empty()) {
     o.e_file = argv[optind];
     o.h_file = argv[optind + 1];
-  }
-  if ((o.dish_wavelengths > 0) == (o.dish_metres > 0)) {
-    return fail("give the dish diameter once: --dish in wavelengths or --dish-m in metres");
-  }
-  if (o.feed_wavelengths > 0 && o.feed_metres > 0) {
-    return fail("give the feed diameter once: --feed or --feed-m");
-  }
-  if (o.fd_ratio > 0 && o.half_angle > 0) return fail("give --fd or --half-angle, not both");
-  if (o.nec_file.empty() && (o.dish_metres > 0 || o.feed_metres > 0) &&
-      !(o.frequency_mhz > 0)) {
-    return fail("sizes in metres need the frequency (--frequency)");
   }
   return parsed;
 }

@@ -21,9 +21,44 @@ std::string page_name(const std::string& base, const std::string& tag) {
 
 }  // namespace
 
+/// The usage error of two files of `files` that are the same file, or of
+/// one that is an input of the run; "" when there is none.
+std::string clash_of(const std::vector<file_text>& files, const report_options& options) {
+  const std::pair<const std::string*, const char*> inputs[] = {
+      {&options.e_file, "the E-plane pattern file"},
+      {&options.h_file, "the H-plane pattern file"},
+      {&options.nec_file, "the NEC-2 output file"}};
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (const auto& [input, what] : inputs) {
+      if (!input->empty() && same_file(files[i].first, *input)) {
+        return "the output '" + files[i].first + "' is " + what + " of this run";
+      }
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (same_file(files[i].first, files[j].first)) {
+        return "two outputs are the same file: '" + files[j].first + "' and '" +
+               files[i].first + "'";
+      }
+    }
+  }
+  return "";
+}
+
 report_outcome run_report(const report_options& options, std::istream* e_in,
                           std::istream* h_in, std::istream* nec_in) {
   report_outcome outcome;
+  // The names as given first, before anything is read; the pages' names
+  // with their frequencies again at the end.
+  std::vector<file_text> named;
+  for (const std::string* name : {&options.csv_file, &options.sweep_csv_file, &options.json_file,
+                                  &options.eps_file, &options.svg_file}) {
+    if (!name->empty()) named.push_back({*name, ""});
+  }
+  outcome.error = clash_of(named, options);
+  if (!outcome.error.empty()) {
+    outcome.usage = true;
+    return outcome;
+  }
   const loaded_feeds loaded =
       options.nec_file.empty()
           ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file,
@@ -41,6 +76,18 @@ report_outcome run_report(const report_options& options, std::istream* e_in,
         outcome.usage = true;
         return outcome;
       }
+    }
+  }
+  for (const report_feed& feed : loaded.feeds) {
+    const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
+    const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
+                                                : options.dish_wavelengths;
+    const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ
+                                                   : options.feed_wavelengths;
+    if (blocker > dish) {
+      outcome.error = "the feed's diameter is larger than the dish's";
+      outcome.usage = true;
+      return outcome;
     }
   }
   for (const report_feed& feed : loaded.feeds) {
@@ -78,6 +125,12 @@ report_outcome run_report(const report_options& options, std::istream* e_in,
       files.push_back({page_name(options.svg_file, tags[i]),
                        report_page_svg(report, report_title(report))});
     }
+  }
+  const std::string clash = clash_of(files, options);
+  if (!clash.empty()) {
+    outcome.error = clash;
+    outcome.usage = true;
+    outcome.files.clear();
   }
   return outcome;
 }
