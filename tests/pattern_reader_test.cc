@@ -195,8 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 2: a data line needs three finite numbers"},
         refusal_case{"Overflow", "0 0 0\n10 1e999 5\n",
                      "line 2: a data line needs three finite numbers"},
-        refusal_case{"PowerOverflow", "0 0 0\n10 -4000 5\n",
-                     "line 2: the dB value is too far below 0"},
+        refusal_case{"LevelFarAboveTheMaximum", "0 0 0\n10 -4000 5\n",
+                     "line 2: the dB value must lie from -400 to 400"},
+        refusal_case{"LevelFarBelowTheMaximum", "0 0 0\n10 1e308 5\n",
+                     "line 2: the dB value must lie from -400 to 400"},
+        refusal_case{"AbsurdPhase", "0 0 0\n10 3 1e17\n",
+                     "line 2: the phase must lie from -1000000 to 1000000 degrees"},
         refusal_case{"EqualAngles", "0 0 0\n10 1 0\n10 2 0\n",
                      "line 3: the angle must be greater"},
         refusal_case{"DecreasingAngles", "# x\n0 0 0\n20 1 0\n15 2 0\n",
@@ -208,6 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "0 0 0\n10 1 0" + std::string(76, ' ') + "\n20 1 0\n",
                      "line 2: the line is longer than 80 characters"}),
     [](const auto& info) { return info.param.name; });
+
+// The bounds themselves are levels and phases a file may hold.
+TEST(PatternBounds, TheLargestLevelAndPhaseAreRead) {
+  std::istringstream in("0 -400 -1000000\n10 400 1000000\n");
+  const pattern_reading reading = read_pattern(in, 1.0f);
+  ASSERT_FALSE(reading.error.failed()) << reading.error.what;
+  EXPECT_EQ(reading.points.count, 2);
+  EXPECT_DOUBLE_EQ(reading.points.power[1], 1e-40);
+}
 
 /// Hands out its text a few characters at a time (1 to 7 in turn), as a
 /// pipe might: a line can end in any piece.

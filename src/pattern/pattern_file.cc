@@ -116,11 +116,13 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
       return refuse(line_number,
                     "a data line needs three finite numbers: angle, dB and phase");
     }
-    const double power = core_math::exp10(-0.1 * db);
-    if (!std::isfinite(power)) {
-      return refuse(line_number,
-                    "the dB value is too far below 0 (the power overflows)");
+    if (std::fabs(db) > MAX_LEVEL_DB) {
+      return refuse(line_number, "the dB value must lie from -400 to 400 (dB below the maximum)");
     }
+    if (std::fabs(phase) > MAX_PHASE_DEGREES) {
+      return refuse(line_number, "the phase must lie from -1000000 to 1000000 degrees");
+    }
+    const double power = core_math::exp10(-0.1 * db);
     if (i > 0 && !(angle > points.angle[i - 1])) {
       return refuse(line_number,
                     "the angle must be greater than that of the data line before");

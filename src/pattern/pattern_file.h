@@ -46,15 +46,20 @@ struct pattern_reading {
   input_error error;
 };
 
+/// The largest level (dB either way) and phase (degrees either way) a data
+/// line may hold: beyond them a number is a slip, not a pattern.
+constexpr double MAX_LEVEL_DB = 400;
+constexpr double MAX_PHASE_DEGREES = 1e6;
+
 /// Reads a pattern file from `in`. A data line starts with a decimal digit
 /// and holds the angle (degrees), the level (dB below the maximum) and the
 /// phase (degrees); every other line is a comment. Jumps of more than 180
 /// degrees between neighbouring phases are unwrapped; each phase is
 /// multiplied by `phase_sign` (-1 for NEC-2 data). A file it cannot use
 /// gives an error: a line over 80 characters, a data line whose three
-/// numbers do not read as finite numbers, a dB so far below 0 that the
-/// power overflows, an angle not above the one before, more than 181 data
-/// lines, fewer than two.
+/// numbers do not read as finite numbers, a dB or a phase beyond
+/// MAX_LEVEL_DB or MAX_PHASE_DEGREES, an angle not above the one before,
+/// more than 181 data lines, fewer than two.
 pattern_reading read_pattern(std::istream& in, float phase_sign);
 
 /// Where a file says its phases come from.
