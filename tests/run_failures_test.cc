@@ -96,8 +96,44 @@ TEST_F(HostileRun, AnOldPageStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
+// Killed at any moment of its first milliseconds, with an SVG copy of each
+// page: no temporary of either page is left.
+TEST_F(HostileRun, AKillAtAnyMomentLeavesNoTemporary) {
+  const std::string answers_file =
+      dir.write("answers.txt", "P\n20\n1\nE\nt\nY\n0\nP\nt\nN\n120\n2\nQ\n");
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.' && name != ".stdin" && name != ".stdout" && name != ".stderr") {
+        names.push_back(name);
+      }
+    }
+    return names;
+  };
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (chdir(dir.path("").c_str()) != 0) _exit(126);
+      const int answers = open(answers_file.c_str(), O_RDONLY);
+      dup2(answers, 0);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(PARABEFF_BINARY, "parabeff", "--svg", "e.txt", "h.txt", "p.eps", (char*)nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(300 * round));
+    kill(child, round % 2 ? SIGTERM : SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{}) << "killed after " << 300 * round << " us";
+  }
+}
+
 TEST_F(HostileRun, AnInterruptLeavesTheOldPageAndNoTemporaryFile) {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     dir.write("old.eps", OLD_PAGE);
     int answers[2];

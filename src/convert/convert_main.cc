@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -148,6 +149,9 @@ std::string ten_db_text(double angle) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Past a file-size limit a write fails, and says so, instead of ending
+  // the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const convert_options options = parse_options(argc, argv);
   std::ifstream in(options.input);
   if (!in.is_open()) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,6 +58,85 @@ mode_t new_file_mode() {
 }
 
 namespace {
+
+/// The signals that end a run from outside: while a set is written they
+/// are held off until its temporaries are gone or all its files are in.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+/// The first ending signal that came while the temporaries were written.
+volatile sig_atomic_t signal_came = 0;
+
+extern "C" void note_signal(int signal_number) {
+  if (signal_came == 0) signal_came = signal_number;
+}
+
+/// For its lifetime: an ending signal is noted instead of ending the run
+/// (it is raised again, as it was set, when the set is done), and, from
+/// `hold()` on, held off altogether while the files are moved in.
+class ending_signals {
+ public:
+  ending_signals() {
+    signal_came = 0;
+    struct sigaction noting = {};
+    noting.sa_handler = note_signal;
+    sigemptyset(&noting.sa_mask);
+    for (size_t i = 0; i < COUNT; ++i) {
+      ::sigaction(ENDING_SIGNALS[i], nullptr, &old_[i]);
+      // A signal the run ignores stays ignored.
+      if (old_[i].sa_handler != SIG_IGN) ::sigaction(ENDING_SIGNALS[i], &noting, nullptr);
+    }
+  }
+  ~ending_signals() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    for (size_t i = 0; i < COUNT; ++i) ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
+    if (signal_came != 0) ::raise(signal_came);
+  }
+  ending_signals(const ending_signals&) = delete;
+  ending_signals& operator=(const ending_signals&) = delete;
+
+  /// True when a signal came: the set is to be given up.
+  bool came() const { return signal_came != 0; }
+
+  /// Holds the signals off from now on (until the end of the set).
+  void hold() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (int s : ENDING_SIGNALS) sigaddset(&all, s);
+    held_ = ::sigprocmask(SIG_BLOCK, &all, &mask_) == 0;
+  }
+
+ private:
+  static constexpr size_t COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+  struct sigaction old_[COUNT];
+  sigset_t mask_;
+  bool held_ = false;
+};
+
+/// For its lifetime: the folders of a set locked (flock), one after the
+/// other in the order of their names, so that two runs that write the same
+/// names move their sets in one after the other. A folder that cannot be
+/// locked (a file system without locks) is not.
+class folder_locks {
+ public:
+  explicit folder_locks(const std::set<std::string>& folders) {
+    for (const std::string& folder : folders) {
+      const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      fds_.push_back(fd);
+    }
+  }
+  ~folder_locks() {
+    for (int fd : fds_) ::close(fd);  // closing releases the lock
+  }
+  folder_locks(const folder_locks&) = delete;
+  folder_locks& operator=(const folder_locks&) = delete;
+
+ private:
+  std::vector<int> fds_;
+};
 
 /// One file of the set on its way in.
 struct pending_file {
@@ -199,6 +280,7 @@ void sync_folder(std::string folder) {
 
 bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
                        std::string& reason, file_sync sync) {
+  ending_signals signals;
   std::vector<pending_file> set(files.size());
   auto give_up = [&](const std::string& name, int error) {
     for (size_t i = set.size(); i-- > 0;) {
@@ -227,7 +309,15 @@ bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
     const int error =
         write_temporary(file, files[i].second, file.existed ? &existing : nullptr, sync);
     if (error != 0) return give_up(file.name, error);
+    if (signals.came()) return give_up(file.name, EINTR);
   }
+  // From here the set is finished, whatever comes: the moves are quick.
+  signals.hold();
+  std::set<std::string> folders;
+  for (const pending_file& file : set) {
+    if (!file.direct) folders.insert(std::filesystem::path(file.target).parent_path().string());
+  }
+  const folder_locks locks(folders);
   for (size_t i = 0; i < files.size(); ++i) {
     if (!set[i].direct) continue;
     const int error = write_direct(set[i].name, files[i].second);
@@ -238,11 +328,9 @@ bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
     const int error = move_in(file);
     if (error != 0) return give_up(file.name, error);
   }
-  std::set<std::string> folders;
   for (pending_file& file : set) {
     if (!file.temp.empty()) ::unlink(file.temp.c_str());
     file.temp.clear();
-    if (!file.direct) folders.insert(std::filesystem::path(file.target).parent_path().string());
   }
   if (sync == file_sync::synced) {
     for (const std::string& folder : folders) sync_folder(folder);

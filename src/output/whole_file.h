@@ -37,6 +37,13 @@ enum class file_sync { synced, unsynced };
 /// followed. A name that is not a regular file (a device, a FIFO) is
 /// written directly, after every other file is ready.
 ///
+/// While the temporaries are written, SIGINT, SIGTERM or SIGHUP gives the
+/// set up (its temporaries removed); during the moves they are held off
+/// until every file is in; either way the signal then takes its course. The
+/// folders of the set are locked (flock on the folder) from the first move
+/// to the last, so that two runs writing the same names leave the set of
+/// one of them, not a mix.
+///
 /// Returns true; on a failure removes every temporary file, leaves every
 /// existing file as it was, sets `failed` to the name that could not be
 /// written and `reason` to the system's reason, and returns false.

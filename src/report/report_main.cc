@@ -2,6 +2,7 @@
 // exit codes here: 1 for an input that cannot be used or a file that cannot
 // be written, 2 for a usage error.
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -30,6 +31,9 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Past a file-size limit a write fails, and says so, instead of ending
+  // the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const parsed_options parsed = parse_report_options(argc, argv);
   switch (parsed.what) {
     case parsed_options::kind::help:

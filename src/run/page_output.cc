@@ -39,7 +39,7 @@ extern "C" void remove_pending_at_exit() { remove_pending(); }
 // A signal that the parent had ignored (a shell's background job ignores
 // SIGINT) stays ignored.
 void install_page_cleanup() {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     if (std::signal(signal_number, remove_pending_and_raise) == SIG_IGN) {
       std::signal(signal_number, SIG_IGN);
     }
@@ -73,12 +73,22 @@ bool page_output::open(const std::string& name) {
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
           .string();
   if (temp.size() >= sizeof pending_path) return false;
+  // No signal comes between the file's making and its name's recording,
+  // where the cleanup would not know of it.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
   const int fd = ::mkstemp(&temp[0]);
+  if (fd >= 0) std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) return false;
   // The old page's mode, or a new file's.
-  ::fchmod(fd, exists ? existing.st_mode & 07777 : new_file_mode());
-  ::close(fd);
-  std::memcpy(pending_path, temp.c_str(), temp.size() + 1);
+  const bool moded = ::fchmod(fd, exists ? existing.st_mode & 07777 : new_file_mode()) == 0;
+  if (::close(fd) != 0 || !moded) {
+    remove_pending();
+    return false;
+  }
   draw_name_ = temp;
   pending_ = true;
   replaces_ = exists;

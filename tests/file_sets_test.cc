@@ -1,0 +1,172 @@
+// Whole runs of the programs against what can happen to the files they
+// write: a signal while they write, two runs writing the same names at once,
+// a file-size limit. Each output set must be whole and one run's, and no
+// temporary may be left.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nec_fragments.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace nec_fragments;
+
+/// NEC-2 output of `count` frequencies, each with both cuts, a point every
+/// `step` degrees.
+std::string many_frequencies(int count, int step = 10) {
+  std::string text = NEC_TOP;
+  for (int i = 0; i < count; ++i) text += feed_tables(1000 + i, step);
+  return text;
+}
+
+/// Starts `program` with `args` in `dir`, standard output and error sent
+/// nowhere; returns its process.
+pid_t start(const temp_dir& dir, const char* program, const std::vector<std::string>& args) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.path("").c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+int wait_for(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+/// What the folder of `dir` holds: the sources of the pattern files of the
+/// set "set_*" (the NEC file each says it is from), and the names of the
+/// temporaries (starting with ".", but for the runs' own files).
+struct folder_state {
+  std::set<std::string> sources;
+  int files = 0;
+  std::vector<std::string> temporaries;
+};
+folder_state state_of(const temp_dir& dir) {
+  folder_state state;
+  for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' && name != ".stdin" && name != ".stdout" && name != ".stderr") {
+      state.temporaries.push_back(name);
+    }
+    if (name.rfind("set_", 0) != 0) continue;
+    ++state.files;
+    const std::string text = read_file(entry.path().string());
+    state.sources.insert(text.substr(0, text.find('\n')));
+  }
+  return state;
+}
+
+class FileSets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string text = many_frequencies(FREQUENCIES);
+    dir.write("a.out", text);
+    dir.write("b.out", text);
+  }
+  void convert(const char* source) {
+    ASSERT_EQ(wait_for(start(dir, PARABEFF_NEC_BINARY, {"--output=set", source})), 0);
+  }
+  static constexpr int FREQUENCIES = 100;
+  temp_dir dir;
+};
+
+// A signal at any moment of a run: the set is the old one or the new one,
+// whole, and no temporary is left.
+TEST_F(FileSets, ASignalLeavesTheOldSetOrTheNewOne) {
+  // How long a whole run takes here: the signals come from its start to a
+  // little past its end.
+  const auto begin = std::chrono::steady_clock::now();
+  convert("a.out");
+  const auto run = std::chrono::steady_clock::now() - begin;
+  ASSERT_EQ(state_of(dir).files, 2 * FREQUENCIES);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int old_sets = 0, new_sets = 0;
+  constexpr int ROUNDS = 24;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const auto delay = run * round / (ROUNDS - 4);
+    const pid_t child = start(dir, PARABEFF_NEC_BINARY, {"--output=set", "b.out"});
+    std::this_thread::sleep_for(delay);
+    kill(child, signals[round % 3]);
+    const int status = wait_for(child);
+    const folder_state state = state_of(dir);
+    SCOPED_TRACE("after " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(delay).count()) +
+                 " us, status " + std::to_string(status));
+    EXPECT_EQ(state.temporaries, std::vector<std::string>{});
+    EXPECT_EQ(state.files, 2 * FREQUENCIES);
+    ASSERT_EQ(state.sources.size(), 1u) << "a mixed set";
+    const bool now_new = state.sources.count("# from b.out") == 1;
+    (now_new ? new_sets : old_sets) += 1;
+    if (now_new) convert("a.out");  // the old set again for the next round
+  }
+  std::cout << old_sets << " runs ended before the moves, " << new_sets << " after them\n";
+}
+
+// Two runs writing the same names at once: the set is one run's.
+TEST_F(FileSets, TwoRunsAtOnceLeaveOneRunsSet) {
+  for (int round = 0; round < 12; ++round) {
+    const pid_t a = start(dir, PARABEFF_NEC_BINARY, {"--output=set", "a.out"});
+    const pid_t b = start(dir, PARABEFF_NEC_BINARY, {"--output=set", "b.out"});
+    EXPECT_EQ(wait_for(a), 0);
+    EXPECT_EQ(wait_for(b), 0);
+    const folder_state state = state_of(dir);
+    EXPECT_EQ(state.temporaries, std::vector<std::string>{});
+    EXPECT_EQ(state.files, 2 * FREQUENCIES);
+    EXPECT_EQ(state.sources.size(), 1u) << "a mixed set in round " << round;
+  }
+}
+
+// Past a file-size limit the write fails and says so: exit 1, the file and
+// the reason, no temporary, the old file kept.
+TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
+  temp_dir dir;
+  dir.write("e.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
+  dir.write("h.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  dir.write("big.csv", "old");
+  dir.write("many.out", many_frequencies(3, 1));
+  struct limit_case {
+    std::string command;
+    const char* message;
+  };
+  for (const limit_case& c :
+       {limit_case{std::string("'") + PARABEFF_REPORT_BINARY + "' --dish=20 --csv=big.csv e.txt h.txt",
+                   "big.csv could not be written: File too large"},
+        limit_case{std::string("'") + PARABEFF_NEC_BINARY + "' --output=big many.out",
+                   "could not be written: File too large"}}) {
+    SCOPED_TRACE(c.command);
+    const run_result r = run_shell(dir, "ulimit -f 4; exec " + c.command + " > /dev/null", "");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path("big.csv")), "old");
+    for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name[0] != '.' || name == ".stdin" || name == ".stdout" || name == ".stderr")
+          << name;
+      EXPECT_EQ(name.rfind("big_", 0), std::string::npos) << name;
+    }
+  }
+}
+
+}  // namespace
