@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,7 +150,7 @@ std::string ten_db_text(double angle) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[]) {
   // Past a file-size limit a write fails, and says so, instead of ending
   // the run.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -221,4 +223,17 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   return 0;
+}
+
+/// Every exception (memory used up, above all) ends the run with a message
+/// and status 1, not an abort.
+int main(int argc, char* argv[]) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "parabeff-nec: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "parabeff-nec: " << e.what() << "\n";
+  }
+  return 1;
 }

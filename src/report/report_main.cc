@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "output/whole_file.h"
@@ -30,7 +32,7 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[]) {
   // Past a file-size limit a write fails, and says so, instead of ending
   // the run.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -72,4 +74,17 @@ int main(int argc, char* argv[]) {
   std::cout.flush();
   if (!std::cout) return fail("parabeff-report: standard output could not be written");
   return 0;
+}
+
+/// Every exception (memory used up, above all) ends the run with a message
+/// and status 1, not an abort.
+int main(int argc, char* argv[]) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "parabeff-report: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "parabeff-report: " << e.what() << "\n";
+  }
+  return 1;
 }

@@ -263,7 +263,9 @@ parsed_options parse_report_options(int argc, char* argv[]) {
     return parsed;
   };
   opterr = 0;
-  optind = 1;
+  // 0, not 1: getopt starts all anew, also after a parse that stopped inside
+  // a cluster of letters (whose place it would keep, in the old arguments).
+  optind = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":d:F:b:ns:hV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";

@@ -1,3 +1,20 @@
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
 #include "run/run_driver.h"
 
-int main(int argc, char* argv[]) { return run_parabeff(argc, argv); }
+/// Every exception (memory used up, above all) ends the run with a message
+/// and status 1, not an abort.
+int main(int argc, char* argv[]) {
+  try {
+    return run_parabeff(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cout << std::flush;
+    std::cerr << "parabeff: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cout << std::flush;
+    std::cerr << "parabeff: " << e.what() << "\n";
+  }
+  return 1;
+}

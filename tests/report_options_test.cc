@@ -1,0 +1,64 @@
+// parabeff-report's options as data: ranges at their bounds, and one parse
+// after another in the same process (as the web page does).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/report_options.h"
+
+namespace {
+
+parsed_options parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "parabeff-report");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  return parse_report_options(static_cast<int>(words.size()), argv.data());
+}
+
+struct bound_case {
+  const char* option;
+  bool taken;
+};
+
+TEST(ReportOptions, RangesHoldAtTheirBounds) {
+  for (const bound_case& c : {bound_case{"--dish=100000", true}, bound_case{"--dish=100000.01", false},
+                              bound_case{"--dish=0", false}, bound_case{"--feed=0", true},
+                              bound_case{"--half-angle=1", true}, bound_case{"--half-angle=0.99", false},
+                              bound_case{"--half-angle=100", true}, bound_case{"--half-angle=100.01", false},
+                              bound_case{"--fd=0.21", true}, bound_case{"--fd=0.2099", false},
+                              bound_case{"--fd=28.6", true}, bound_case{"--fd=28.61", false},
+                              bound_case{"--shift=-1000", true}, bound_case{"--shift=1000.5", false},
+                              bound_case{"--max-shift=1000", true}, bound_case{"--max-shift=0", false},
+                              bound_case{"--floor=300", true}, bound_case{"--floor=300.5", false},
+                              bound_case{"--frequency=1000000", true}, bound_case{"--frequency=-1", false},
+                              bound_case{"--phase-sign=physical", true}, bound_case{"--phase-sign=", false}}) {
+    const std::string option = c.option;
+    std::vector<std::string> words = {option, "e.txt", "h.txt"};
+    if (option.rfind("--dish", 0) != 0) words.insert(words.begin(), "--dish=100000");
+    const parsed_options p = parse(words);
+    EXPECT_EQ(p.what == parsed_options::kind::run, c.taken) << option << ": " << p.error;
+    if (!c.taken) {
+      const std::string name = option.substr(0, option.find('='));
+      EXPECT_NE(p.error.find(name), std::string::npos) << p.error;
+    }
+  }
+}
+
+// A parse that stops inside a cluster of letters leaves getopt's place in
+// those arguments: the next parse must start afresh (under the address
+// sanitizer, a use of the old arguments shows).
+TEST(ReportOptions, OneParseAfterAnother) {
+  for (int round = 0; round < 3; ++round) {
+    const parsed_options stopped = parse({"--dish=20", "-nxn", "e.txt", "h.txt"});
+    EXPECT_EQ(stopped.error, "unknown option '-x'");
+    const parsed_options next = parse({"-d", "30", "-n", "a.txt", "b.txt"});
+    ASSERT_EQ(next.what, parsed_options::kind::run) << next.error;
+    EXPECT_EQ(next.options.dish_wavelengths, 30);
+    EXPECT_EQ(next.options.e_file, "a.txt");
+    EXPECT_EQ(next.options.phase_sign, phase_sign_choice::nec);
+  }
+}
+
+}  // namespace
