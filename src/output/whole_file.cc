@@ -9,11 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 std::string followed_name(const std::string& name) {
@@ -144,16 +146,19 @@ struct pending_file {
   std::string target;   ///< the file it reaches
   std::string temp;     ///< the temporary beside it: the new text, after a
                         ///< move the old one; "" when there is none
-  bool direct = false;  ///< not a regular file: written as it is
+  bool direct = false;  ///< not a regular file: written as it is, at the end
+  std::string direct_text;
   bool existed = false;
   bool moved = false;
+  int fd = -1;          ///< the temporary, while it is open
 };
 
-/// Writes all of `text` to `fd`; returns 0 or the error number.
-int write_all(int fd, const std::string& text) {
+/// Writes all of `size` bytes at `data` to `fd`; returns 0 or the error
+/// number.
+int write_all(int fd, const char* data, size_t size) {
   size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : EIO;
     done += static_cast<size_t>(n);
@@ -183,32 +188,26 @@ std::string temporary_name(const std::string& target, unsigned attempt) {
   return (path.parent_path() / ("." + base + suffix)).string();
 }
 
-/// Creates the temporary of `file` holding `text`, synced when `sync` says
-/// so. A new file's temporary gets the mode that creating a file gives
-/// (the umask applied by the system); one that replaces a file gets that
-/// file's mode. Returns 0 or the error number.
-int write_temporary(pending_file& file, const std::string& text, const struct stat* old,
-                    file_sync sync) {
-  int fd = -1;
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+/// Creates the temporary of `file`, open in `file.fd`. A new file's
+/// temporary gets the mode that creating a file gives (the umask applied by
+/// the system); one that replaces a file gets that file's mode. Returns 0
+/// or the error number.
+int create_temporary(pending_file& file, const struct stat* old) {
+  for (unsigned attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
     file.temp = temporary_name(file.target, attempt);
-    fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
+    file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd < 0 && errno != EEXIST) {
       const int error = errno;
       file.temp.clear();
       return error;
     }
   }
-  if (fd < 0) {
+  if (file.fd < 0) {
     file.temp.clear();
     return EEXIST;
   }
-  int error = 0;
-  if (old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) error = errno;
-  if (error == 0) error = write_all(fd, text);
-  if (error == 0 && sync == file_sync::synced && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
+  if (old != nullptr && ::fchmod(file.fd, old->st_mode & 07777) != 0) return errno;
+  return 0;
 }
 
 /// Writes `text` to the device or FIFO `name` as it is. Returns 0 or the
@@ -216,7 +215,7 @@ int write_temporary(pending_file& file, const std::string& text, const struct st
 int write_direct(const std::string& name, const std::string& text) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = write_all(fd, text);
+  int error = write_all(fd, text.data(), text.size());
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
@@ -276,64 +275,186 @@ void sync_folder(std::string folder) {
   ::close(fd);
 }
 
+/// Temporaries kept open at once: the files still written to (a CSV, a
+/// JSON) stay open, pages made in one piece are closed when others come.
+constexpr size_t OPEN_TEMPORARIES = 16;
+
 }  // namespace
 
-bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
-                       std::string& reason, file_sync sync) {
+struct file_set::state {
+  explicit state(file_sync s) : sync(s) {}
+  file_sync sync;
   ending_signals signals;
-  std::vector<pending_file> set(files.size());
-  auto give_up = [&](const std::string& name, int error) {
-    for (size_t i = set.size(); i-- > 0;) {
-      if (set[i].moved) move_back(set[i]);
+  std::vector<pending_file> files;
+  std::vector<size_t> open;  ///< files whose temporaries are open, oldest first
+  std::string failed_name;
+  int error = 0;
+  bool done = false;
+
+  /// Keeps the first failure.
+  void fail(const std::string& name, int number) {
+    if (error == 0) {
+      failed_name = name;
+      error = number;
     }
-    for (const pending_file& file : set) {
+  }
+
+  /// Closes the temporary of file `i`, syncing it first when the set is
+  /// synced and `sync_it`.
+  void close(size_t i, bool sync_it) {
+    pending_file& file = files[i];
+    if (file.fd < 0) return;
+    if (sync_it && sync == file_sync::synced && ::fsync(file.fd) != 0) fail(file.name, errno);
+    if (::close(file.fd) != 0) fail(file.name, errno);
+    file.fd = -1;
+    open.erase(std::find(open.begin(), open.end(), i));
+  }
+
+  /// The temporary of file `i` open, at its end.
+  int fd_of(size_t i) {
+    pending_file& file = files[i];
+    if (file.fd < 0) {
+      file.fd = ::open(file.temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (file.fd < 0) {
+        fail(file.name, errno);
+        return -1;
+      }
+      open.push_back(i);
+    }
+    if (open.size() > OPEN_TEMPORARIES) close(open.front(), false);
+    return file.fd;
+  }
+
+  /// Removes every temporary and puts back the files already moved.
+  void give_up() {
+    while (!open.empty()) {
+      const size_t i = open.back();
+      ::close(files[i].fd);
+      files[i].fd = -1;
+      open.pop_back();
+    }
+    for (size_t i = files.size(); i-- > 0;) {
+      if (files[i].moved) move_back(files[i]);
+    }
+    for (pending_file& file : files) {
       if (!file.temp.empty()) ::unlink(file.temp.c_str());
+      file.temp.clear();
     }
+    done = true;
+  }
+};
+
+file_set::file_set(file_sync sync) : state_(new state(sync)) {}
+
+file_set::~file_set() {
+  if (!state_->done) state_->give_up();
+}
+
+size_t file_set::add(const std::string& name) {
+  state& s = *state_;
+  s.files.emplace_back();
+  const size_t i = s.files.size() - 1;
+  pending_file& file = s.files[i];
+  file.name = name;
+  if (s.error != 0) return i;
+  if (s.signals.came()) {
+    s.fail(name, EINTR);
+    return i;
+  }
+  struct stat existing;
+  // The system follows the links itself: a link to a device (such as
+  // /dev/stdout) is written as the device.
+  if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (S_ISDIR(existing.st_mode)) {
+      s.fail(name, EISDIR);
+    } else {
+      file.direct = true;
+    }
+    return i;
+  }
+  file.target = followed_name(name);
+  file.existed = ::stat(file.target.c_str(), &existing) == 0;
+  const int error = create_temporary(file, file.existed ? &existing : nullptr);
+  if (file.fd >= 0) s.open.push_back(i);
+  if (error != 0) {
+    s.fail(name, error);
+    return i;
+  }
+  if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front(), false);
+  return i;
+}
+
+void file_set::append(size_t i, const char* data, size_t size) {
+  state& s = *state_;
+  if (s.error != 0 || i >= s.files.size()) return;
+  if (s.signals.came()) {
+    s.fail(s.files[i].name, EINTR);
+    return;
+  }
+  pending_file& file = s.files[i];
+  if (file.direct) {
+    file.direct_text.append(data, size);
+    return;
+  }
+  const int fd = s.fd_of(i);
+  if (fd < 0) return;
+  const int error = write_all(fd, data, size);
+  if (error != 0) s.fail(file.name, error);
+}
+
+void file_set::append(size_t i, const std::string& text) { append(i, text.data(), text.size()); }
+
+bool file_set::commit(std::string& failed, std::string& reason) {
+  state& s = *state_;
+  auto give_up = [&](const std::string& name, int error) {
+    s.give_up();
     failed = name;
     reason = std::strerror(error);
     return false;
   };
-  for (size_t i = 0; i < files.size(); ++i) {
-    pending_file& file = set[i];
-    file.name = files[i].first;
-    struct stat existing;
-    // The system follows the links itself: a link to a device (such as
-    // /dev/stdout) is written as the device.
-    if (::stat(file.name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-      if (S_ISDIR(existing.st_mode)) return give_up(file.name, EISDIR);
-      file.direct = true;
-      continue;
+  if (s.error == 0 && s.signals.came()) s.fail(s.files.empty() ? "" : s.files.back().name, EINTR);
+  while (!s.open.empty()) s.close(s.open.front(), true);
+  if (s.sync == file_sync::synced && s.error == 0) {
+    // The files closed earlier are synced now.
+    for (pending_file& file : s.files) {
+      if (file.direct || file.temp.empty() || s.error != 0) continue;
+      const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) s.fail(file.name, errno);
+      if (fd >= 0 && ::close(fd) != 0) s.fail(file.name, errno);
     }
-    file.target = followed_name(file.name);
-    file.existed = ::stat(file.target.c_str(), &existing) == 0;
-    const int error =
-        write_temporary(file, files[i].second, file.existed ? &existing : nullptr, sync);
+  }
+  if (s.error != 0) return give_up(s.failed_name, s.error);
+  for (const pending_file& file : s.files) {
+    if (!file.direct) continue;
+    const int error = write_direct(file.name, file.direct_text);
     if (error != 0) return give_up(file.name, error);
-    if (signals.came()) return give_up(file.name, EINTR);
   }
   // From here the set is finished, whatever comes: the moves are quick.
-  signals.hold();
+  s.signals.hold();
   std::set<std::string> folders;
-  for (const pending_file& file : set) {
+  for (const pending_file& file : s.files) {
     if (!file.direct) folders.insert(std::filesystem::path(file.target).parent_path().string());
   }
   const folder_locks locks(folders);
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!set[i].direct) continue;
-    const int error = write_direct(set[i].name, files[i].second);
-    if (error != 0) return give_up(set[i].name, error);
-  }
-  for (pending_file& file : set) {
+  for (pending_file& file : s.files) {
     if (file.direct) continue;
     const int error = move_in(file);
     if (error != 0) return give_up(file.name, error);
   }
-  for (pending_file& file : set) {
+  for (pending_file& file : s.files) {
     if (!file.temp.empty()) ::unlink(file.temp.c_str());
     file.temp.clear();
   }
-  if (sync == file_sync::synced) {
+  if (s.sync == file_sync::synced) {
     for (const std::string& folder : folders) sync_folder(folder);
   }
+  s.done = true;
   return true;
+}
+
+bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
+                       std::string& reason, file_sync sync) {
+  file_set set(sync);
+  for (const file_text& file : files) set.append(set.add(file.first), file.second);
+  return set.commit(failed, reason);
 }

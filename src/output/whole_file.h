@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,36 @@ mode_t new_file_mode();
 
 /// Whether the files are synced to the disk before they are moved in.
 enum class file_sync { synced, unsynced };
+
+/// A set of files written whole or not at all, each file's text given in
+/// pieces as it is made, so that no text need be held whole in memory. Each
+/// file is written to a temporary beside it from `add` on; `commit` syncs
+/// them and moves them in, all or none, as write_whole_files says. A set
+/// that is not committed (or whose commit fails) leaves no trace: its
+/// temporaries are removed, every old file is kept. The first failure is
+/// kept and ends the set at its commit; SIGINT, SIGTERM or SIGHUP while the
+/// set is open is such a failure, and takes its course afterwards.
+class file_set {
+ public:
+  explicit file_set(file_sync sync = file_sync::synced);
+  ~file_set();
+  file_set(const file_set&) = delete;
+  file_set& operator=(const file_set&) = delete;
+
+  /// Adds the file `name`; returns its number for `append`.
+  size_t add(const std::string& name);
+  /// Appends text to the file numbered `file`.
+  void append(size_t file, const char* data, size_t size);
+  void append(size_t file, const std::string& text);
+  /// Moves every file in. Returns true; on a failure (this one or an
+  /// earlier one) sets `failed` to the name that could not be written and
+  /// `reason` to the system's reason, and returns false.
+  bool commit(std::string& failed, std::string& reason);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 /// Writes every file of `files` under a temporary name in its own folder
 /// (created with the umask's mode, or given the mode of the file it
