@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // pattern above, the outputs stay in memory.
   options.nec_file.clear();
   std::istringstream e(PATTERN), h(PATTERN);
-  const report_outcome outcome = run_report(options, &e, &h, nullptr);
+  memory_sink sink;
+  const report_outcome outcome = run_report(options, &e, &h, nullptr, sink);
   if (!outcome.error.empty()) return 0;
   const std::string summary = summary_text(outcome.reports, outcome.sign);
   if (summary.find("nan") != std::string::npos || summary.find("inf") != std::string::npos) {

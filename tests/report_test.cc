@@ -278,8 +278,12 @@ TEST_F(Report, SeveralFrequenciesGiveATablePerBudget) {
       dir, "--dish-m=1.5 --fd=0.45 --csv=two.csv --json=two.json --eps=two.eps --nec=" + out);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Phase sign: NEC-2"), std::string::npos) << r.out;
-  const json j = json::parse(read_file(dir.path("two.json")));
+  const std::string text = read_file(dir.path("two.json"));
+  const json j = json::parse(text);
   ASSERT_EQ(j["feeds"].size(), 2u);
+  // Written a feed at a time, it is the document as the library writes it
+  // whole.
+  EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
   // The tables in their order, each with the JSON object its rows show.
   const char* budgets[] = {"classic", "classic", "bor1", "bor1"};
   const char* dishes[] = {"best_position", "given_dish_best_position", "best_position",

@@ -59,7 +59,8 @@ std::string report(const std::string& arguments, const std::string& first,
     return result.dump();
   }
   std::istringstream a(first), b(second);
-  const report_outcome outcome = run_report(parsed.options, &a, &b, &a);
+  memory_sink sink;
+  const report_outcome outcome = run_report(parsed.options, &a, &b, &a, sink);
   result["ok"] = outcome.error.empty();
   result["warnings"] = outcome.warnings;
   if (!outcome.error.empty()) {
@@ -75,7 +76,7 @@ std::string report(const std::string& arguments, const std::string& first,
   }
   result["frequencies_mhz"] = frequencies;
   nlohmann::ordered_json files = nlohmann::ordered_json::object();
-  for (const file_text& file : outcome.files) files[file.first] = file.second;
+  for (const file_text& file : sink.files) files[file.first] = file.second;
   result["files"] = files;
   return result.dump();
 }

@@ -101,9 +101,7 @@ std::complex<double> field(double magnitude, double phase_degrees) {
 
 }  // namespace
 
-bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
-                     nec_error& error) {
-  frequencies.clear();
+bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error) {
   bool looks_like_nec = false;
   bool in_table = false;
   bool have_frequency = false;
@@ -114,10 +112,18 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
   // after it: each block is an entry of its own, also when it prints the
   // same frequency as another (an FR card of steps finer than the digits
   // NEC-2 prints); the tables of several RP cards after one block go to it.
-  long current = -1;
+  // It is handed on when the next block begins, or at the end.
+  nec_frequency current;
+  bool have_current = false;
+  bool stopped = false;
+  auto hand_on = [&] {
+    if (have_current && !stopped) stopped = !visit(current);
+    have_current = false;
+    current.rows.clear();
+  };
   std::string line;
   bool too_long = false;
-  while (read_line(in, line, too_long)) {
+  while (!stopped && read_line(in, line, too_long)) {
     ++line_number;
     if (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
         contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
@@ -128,9 +134,10 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
         error = {line_number, "a RADIATION PATTERNS table comes before any FREQUENCY block"};
         return false;
       }
-      if (current < 0) {
-        frequencies.push_back({mhz, line_number, {}});
-        current = static_cast<long>(frequencies.size()) - 1;
+      if (!have_current) {
+        current.mhz = mhz;
+        current.line = line_number;
+        have_current = true;
       }
       in_table = true;
       ++tables;
@@ -138,8 +145,8 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
     }
     double new_mhz = 0;
     if (read_frequency(line, new_mhz)) {
+      hand_on();
       mhz = new_mhz;
-      current = -1;
       have_frequency = true;
       looks_like_nec = true;
       in_table = false;
@@ -171,10 +178,11 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                "numbers"};
       return false;
     }
-    frequencies[static_cast<size_t>(current)].rows.push_back({theta, phi, field(numbers[7], numbers[8]),
+    current.rows.push_back({theta, phi, field(numbers[7], numbers[8]),
                                        field(numbers[9], numbers[10]), numbers[8],
                                        numbers[10], line_number});
   }
+  if (stopped) return true;
   if (too_long) {
     error = {line_number + 1, "the line is longer than " + std::to_string(MAX_NEC_LINE) +
                                   " characters: this is not NEC-2 output"};
@@ -190,27 +198,41 @@ bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                 "deck)"};
     return false;
   }
+  hand_on();
   return true;
 }
 
-std::vector<std::string> frequency_tags(const std::vector<double>& mhz) {
+bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
+                     nec_error& error) {
+  frequencies.clear();
+  return read_nec_output(
+      in,
+      [&](nec_frequency& f) {
+        frequencies.push_back(std::move(f));
+        return true;
+      },
+      error);
+}
+
+std::string frequency_namer::next(double mhz) {
   auto tag = [](double value, int digits) {
     char text[48];
     std::snprintf(text, sizeof text, "_%.*gMHz", digits, value);
     return std::string(text);
   };
+  const std::string ten = tag(mhz, 10);
+  const auto earlier = of_.find(ten);
+  std::string t = earlier != of_.end() && earlier->second != mhz ? tag(mhz, 17) : ten;
+  if (earlier == of_.end()) of_[ten] = mhz;
+  const int same = ++seen_[mhz];
+  if (same > 1) t += "_" + std::to_string(same);
+  return t;
+}
+
+std::vector<std::string> frequency_tags(const std::vector<double>& mhz) {
+  frequency_namer namer;
   std::vector<std::string> tags;
-  for (size_t i = 0; i < mhz.size(); ++i) {
-    bool alike = false;  // ten digits make it look like a different one
-    for (size_t j = 0; j < mhz.size() && !alike; ++j) {
-      alike = j != i && mhz[j] != mhz[i] && tag(mhz[j], 10) == tag(mhz[i], 10);
-    }
-    std::string t = tag(mhz[i], alike ? 17 : 10);
-    int same = 1;
-    for (size_t j = 0; j < i; ++j) same += mhz[j] == mhz[i];
-    if (same > 1) t += "_" + std::to_string(same);
-    tags.push_back(t);
-  }
+  for (double f : mhz) tags.push_back(namer.next(f));
   return tags;
 }
 

@@ -3,6 +3,9 @@
 #define PARABEFF_NEC_NEC_OUTPUT_H_
 
 #include <complex>
+#include <functional>
+#include <map>
+#include <set>
 #include <istream>
 #include <string>
 #include <vector>
@@ -53,10 +56,31 @@ constexpr size_t MAX_NEC_LINE = 4096;
 bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                      nec_error& error);
 
-/// A part of a file name for each of `mhz`, different for each:
-/// "_1296MHz" (ten significant digits, all seventeen where ten make two
-/// alike), and "_2", "_3", ... after the second and later of frequencies
-/// that are the same.
+/// Takes one frequency as the reader finishes it (which it may move from);
+/// returns false to stop the reading there.
+using nec_frequency_visitor = std::function<bool(nec_frequency&)>;
+
+/// The same, handing on each frequency to `visit` as soon as it is read
+/// whole (its block ended), so that only one is held at a time. A file that
+/// proves unusable further on still gives its error after the frequencies
+/// before.
+bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error);
+
+/// Parts of file names for frequencies one after the other, different for
+/// each: "_1296MHz" (ten significant digits; seventeen where ten would make
+/// it alike an earlier, other frequency), and "_2", "_3", ... after the
+/// second and later of frequencies that are the same.
+class frequency_namer {
+ public:
+  std::string next(double mhz);
+
+ private:
+  std::set<std::string> tags_;        ///< the ten-digit tags so far
+  std::map<double, int> seen_;        ///< how often each frequency came
+  std::map<std::string, double> of_;  ///< the frequency of each ten-digit tag
+};
+
+/// frequency_namer's tags of all of `mhz`, in order.
 std::vector<std::string> frequency_tags(const std::vector<double>& mhz);
 
 /// A warning for frequencies of `mhz` that are the same (FREQUENCY blocks

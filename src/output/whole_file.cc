@@ -30,19 +30,22 @@ std::string followed_name(const std::string& name) {
   return path.string();
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  const bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
-  if ((a_exists && !S_ISREG(sa.st_mode)) || (b_exists && !S_ISREG(sb.st_mode))) return false;
-  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (a_exists != b_exists) return false;
+std::string file_key(const std::string& name) {
+  struct stat status;
+  if (::stat(name.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) return "";
+    return "inode " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  }
   std::error_code error;
-  auto key = [&](const std::string& name) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(followed_name(name), error),
-                                             error)
-        .lexically_normal();
-  };
-  return key(a) == key(b);
+  return "path " + std::filesystem::weakly_canonical(
+                       std::filesystem::absolute(followed_name(name), error), error)
+                       .lexically_normal()
+                       .string();
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  const std::string key = file_key(a);
+  return !key.empty() && key == file_key(b);
 }
 
 mode_t new_file_mode() {

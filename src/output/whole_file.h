@@ -16,6 +16,11 @@ using file_text = std::pair<std::string, std::string>;
 /// to a file that does not exist yet.
 std::string followed_name(const std::string& name);
 
+/// What tells the file `name` reaches from any other: its device and inode
+/// when it exists, else its absolute path after links, "." and ".."; ""
+/// for a device or a FIFO, which is never the same file here.
+std::string file_key(const std::string& name);
+
 /// True when `a` and `b` name the same regular file, or would (after links
 /// and the folders' ".." and "."): devices and FIFOs are never the same
 /// file here, as writing to one twice is what it is for.

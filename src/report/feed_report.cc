@@ -5,7 +5,7 @@
 std::string evaluate_report(const report_feed& feed, const report_options& options,
                             feed_report& report) {
   report = feed_report();
-  report.feed = feed;
+  report.feed = feed;  // where it came from
   const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
   const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
   budget_request& request = report.request;

@@ -17,7 +17,7 @@ struct sweep_point {
 
 /// A feed with the request it was evaluated for and what came out.
 struct feed_report {
-  report_feed feed;
+  feed_source feed;  ///< where it came from (its grid is not kept)
   budget_request request;
   shift_choice shift_from = shift_choice::estimate;
   feed_budget budget;

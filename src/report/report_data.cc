@@ -141,8 +141,7 @@ std::string decimal_text(double value) {
   return shortest_fixed_text(value);
 }
 
-std::string rows_csv(const std::vector<feed_report>& reports) {
-  const bool frequency = has_frequency(reports);
+std::string csv_header(bool frequency) {
   std::string out = frequency ? "frequency_MHz," : "";
   out +=
       "shift_wavelengths,half_angle_deg,f_over_D,edge_dB,rim_illumination_dB,"
@@ -150,44 +149,93 @@ std::string rows_csv(const std::vector<feed_report>& reports) {
       "classic_blockage_percent,classic_with_phase_percent,bor1_spillover_percent,"
       "bor1_polarization_percent,bor1_illumination_percent,bor1_phase_percent,"
       "bor1_blockage_percent,bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi\n";
-  for (const feed_report& r : reports) {
-    for (const dish_figures& d : r.budget.rows) {
-      std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
-      line += decimal_text(d.shift);
-      for (double v : {d.half_angle, d.fd_ratio, d.edge_db, d.rim_db, 100 * d.classic.no_phase,
-                       100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block,
-                       100 * d.classic.with_phase, 100 * d.bor1.spillover,
-                       100 * d.bor1.polarization, 100 * d.bor1.illumination,
-                       100 * d.bor1.phase, 100 * d.bor1.blockage, 100 * d.bor1.aperture,
-                       d.classic_gain_dbi, d.bor1_gain_dbi}) {
-        add(line, v);
-      }
-      out += line + "\n";
+  return out;
+}
+
+std::string csv_rows(const feed_report& r, bool frequency) {
+  std::string out;
+  for (const dish_figures& d : r.budget.rows) {
+    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+    line += decimal_text(d.shift);
+    for (double v : {d.half_angle, d.fd_ratio, d.edge_db, d.rim_db, 100 * d.classic.no_phase,
+                     100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block,
+                     100 * d.classic.with_phase, 100 * d.bor1.spillover,
+                     100 * d.bor1.polarization, 100 * d.bor1.illumination,
+                     100 * d.bor1.phase, 100 * d.bor1.blockage, 100 * d.bor1.aperture,
+                     d.classic_gain_dbi, d.bor1_gain_dbi}) {
+      add(line, v);
     }
+    out += line + "\n";
   }
+  return out;
+}
+
+std::string sweep_csv_header(bool frequency) {
+  std::string out = frequency ? "frequency_MHz," : "";
+  out += "half_angle_deg,shift_wavelengths,classic_with_phase_percent,bor1_aperture_percent\n";
+  return out;
+}
+
+std::string sweep_csv_rows(const feed_report& r, bool frequency) {
+  std::string out;
+  for (const sweep_point& p : r.sweep) {
+    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+    line += decimal_text(r.sweep_half_angle);
+    for (double v : {p.shift, 100 * p.figures.classic.with_phase, 100 * p.figures.bor1.aperture}) {
+      add(line, v);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string rows_csv(const std::vector<feed_report>& reports) {
+  const bool frequency = has_frequency(reports);
+  std::string out = csv_header(frequency);
+  for (const feed_report& r : reports) out += csv_rows(r, frequency);
   return out;
 }
 
 std::string sweep_csv(const std::vector<feed_report>& reports) {
   const bool frequency = has_frequency(reports);
-  std::string out = frequency ? "frequency_MHz," : "";
-  out += "half_angle_deg,shift_wavelengths,classic_with_phase_percent,bor1_aperture_percent\n";
-  for (const feed_report& r : reports) {
-    for (const sweep_point& p : r.sweep) {
-      std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
-      line += decimal_text(r.sweep_half_angle);
-      for (double v : {p.shift, 100 * p.figures.classic.with_phase,
-                       100 * p.figures.bor1.aperture}) {
-        add(line, v);
-      }
-      out += line + "\n";
-    }
-  }
+  std::string out = sweep_csv_header(frequency);
+  for (const feed_report& r : reports) out += sweep_csv_rows(r, frequency);
   return out;
 }
 
-std::string report_json(const std::vector<feed_report>& reports,
-                        const report_sources& sources) {
+namespace {
+
+ordered_json feed_json(const feed_report& r) {
+  ordered_json f;
+  f["frequency_mhz"] = r.feed.mhz > 0 ? number(r.feed.mhz) : ordered_json(nullptr);
+  f["dish_wavelengths"] = number(r.request.dish_diameter);
+  f["feed_wavelengths"] = number(r.request.feed_diameter);
+  f["e_plane"] = plane_json(r.budget.estimate.e_plane);
+  f["h_plane"] = plane_json(r.budget.estimate.h_plane);
+  f["phase_center_wavelengths"] = number(r.budget.estimate.center);
+  f["shift_from"] = shift_word(r.shift_from);
+  f["shift_wavelengths"] = number(r.budget.shift);
+  f["classic"] = answer_json(r.budget.classic);
+  f["bor1"] = answer_json(r.budget.bor1);
+  ordered_json rows = ordered_json::array();
+  for (const dish_figures& d : r.budget.rows) rows.push_back(dish_json(d));
+  f["rows"] = rows;
+  if (r.has_sweep) {
+    ordered_json sweep = ordered_json::array();
+    for (const sweep_point& p : r.sweep) {
+      sweep.push_back({{"shift_wavelengths", number(p.shift)},
+                       {"classic_with_phase_percent", number(100 * p.figures.classic.with_phase)},
+                       {"bor1_aperture_percent", number(100 * p.figures.bor1.aperture)}});
+    }
+    f["sweep_half_angle_deg"] = number(r.sweep_half_angle);
+    f["sweep"] = sweep;
+  }
+  return f;
+}
+
+}  // namespace
+
+std::string json_head(const report_sources& sources) {
   ordered_json root;
   root["program"] = "parabeff-report";
   root["version"] = "1.1";
@@ -201,36 +249,30 @@ std::string report_json(const std::vector<feed_report>& reports,
   inputs["nec_phase_sign"] = sources.sign.nec;
   inputs["phase_sign_reason"] = sources.sign.reason;
   root["inputs"] = inputs;
-  ordered_json feeds = ordered_json::array();
-  for (const feed_report& r : reports) {
-    ordered_json f;
-    f["frequency_mhz"] = r.feed.mhz > 0 ? number(r.feed.mhz) : ordered_json(nullptr);
-    f["dish_wavelengths"] = number(r.request.dish_diameter);
-    f["feed_wavelengths"] = number(r.request.feed_diameter);
-    f["e_plane"] = plane_json(r.budget.estimate.e_plane);
-    f["h_plane"] = plane_json(r.budget.estimate.h_plane);
-    f["phase_center_wavelengths"] = number(r.budget.estimate.center);
-    f["shift_from"] = shift_word(r.shift_from);
-    f["shift_wavelengths"] = number(r.budget.shift);
-    f["classic"] = answer_json(r.budget.classic);
-    f["bor1"] = answer_json(r.budget.bor1);
-    ordered_json rows = ordered_json::array();
-    for (const dish_figures& d : r.budget.rows) rows.push_back(dish_json(d));
-    f["rows"] = rows;
-    if (r.has_sweep) {
-      ordered_json sweep = ordered_json::array();
-      for (const sweep_point& p : r.sweep) {
-        sweep.push_back({{"shift_wavelengths", number(p.shift)},
-                         {"classic_with_phase_percent", number(100 * p.figures.classic.with_phase)},
-                         {"bor1_aperture_percent", number(100 * p.figures.bor1.aperture)}});
-      }
-      f["sweep_half_angle_deg"] = number(r.sweep_half_angle);
-      f["sweep"] = sweep;
-    }
-    feeds.push_back(f);
+  std::string text = root.dump(2);
+  text.erase(text.size() - 2);  // the closing "\n}"
+  return text + ",\n  \"feeds\": [";
+}
+
+std::string json_feed(const feed_report& report, bool first) {
+  // Indented as an element of the "feeds" array of the document.
+  const std::string text = feed_json(report).dump(2);
+  std::string out = first ? "\n    " : ",\n    ";
+  out.reserve(out.size() + text.size() * 5 / 4);
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\n') out += "    ";
   }
-  root["feeds"] = feeds;
-  return root.dump(2) + "\n";
+  return out;
+}
+
+std::string json_tail(bool any_feed) { return any_feed ? "\n  ]\n}\n" : "]\n}\n"; }
+
+std::string report_json(const std::vector<feed_report>& reports,
+                        const report_sources& sources) {
+  std::string out = json_head(sources);
+  for (size_t i = 0; i < reports.size(); ++i) out += json_feed(reports[i], i == 0);
+  return out + json_tail(!reports.empty());
 }
 
 namespace {

@@ -62,7 +62,7 @@ const char* origin_words(phase_origin origin) {
 
 loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
                                 std::istream& h_in, const std::string& h_name,
-                                phase_sign_choice choice) {
+                                phase_sign_choice choice, const feed_visitor& visit) {
   loaded_feeds loaded;
   report_feed feed;
   feed.e_source = e_name;
@@ -109,53 +109,58 @@ loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
   if (loaded.error.empty()) {
     loaded.error = grid_plane(h, h_name, feed.grid.h_power, feed.grid.h_phase);
   }
-  if (loaded.error.empty()) loaded.feeds.push_back(feed);
+  if (loaded.error.empty()) {
+    loaded.error = visit(feed, loaded.sign);
+    loaded.count = 1;
+  }
   return loaded;
 }
 
 loaded_feeds load_nec_output(std::istream& in, const std::string& name,
-                             const cut_options& cuts, phase_sign_choice choice) {
+                             const cut_options& cuts, phase_sign_choice choice,
+                             const feed_visitor& visit) {
   loaded_feeds loaded;
   const bool nec = choice != phase_sign_choice::physical;
   loaded.sign = {nec, choice == phase_sign_choice::from_files ? "NEC-2 output"
                                                               : "given by --phase-sign"};
-  std::vector<nec_frequency> frequencies;
   nec_error error;
   auto message = [&](const nec_error& e) {
     return name + ": " + (e.line > 0 ? "line " + std::to_string(e.line) + ": " : "") + e.what;
   };
-  if (!read_nec_output(in, frequencies, error)) {
-    loaded.error = message(error);
-    return loaded;
-  }
   std::vector<double> mhz;
-  for (const nec_frequency& frequency : frequencies) mhz.push_back(frequency.mhz);
+  const bool read = read_nec_output(
+      in,
+      [&](nec_frequency& frequency) {
+        mhz.push_back(frequency.mhz);
+        feed_cuts cut;
+        if (!take_feed_cuts(frequency, cuts, cut, error)) {
+          loaded.error = message(error);
+          return false;
+        }
+        for (const std::string& warning : cut.warnings) loaded.warnings.push_back(warning);
+        report_feed feed;
+        feed.mhz = frequency.mhz;
+        feed.title = base_name(name);
+        feed.e_source =
+            name + " (E-plane, phi = " + std::to_string(static_cast<int>(cut.e_plane.phi)) + ")";
+        feed.h_source =
+            name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
+        std::istringstream e_text(
+            pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
+        std::istringstream h_text(
+            pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
+        loaded.error = load_plane(e_text, feed.e_source, nec, feed.grid.e_power, feed.grid.e_phase);
+        if (loaded.error.empty()) {
+          loaded.error =
+              load_plane(h_text, feed.h_source, nec, feed.grid.h_power, feed.grid.h_phase);
+        }
+        if (loaded.error.empty()) loaded.error = visit(feed, loaded.sign);
+        ++loaded.count;
+        return loaded.error.empty();
+      },
+      error);
+  if (!read && loaded.error.empty()) loaded.error = message(error);
   const std::string repeated = repeated_frequency_warning(mhz);
   if (!repeated.empty()) loaded.warnings.push_back(repeated);
-  for (const nec_frequency& frequency : frequencies) {
-    feed_cuts cut;
-    if (!take_feed_cuts(frequency, cuts, cut, error)) {
-      loaded.error = message(error);
-      loaded.feeds.clear();
-      return loaded;
-    }
-    for (const std::string& warning : cut.warnings) loaded.warnings.push_back(warning);
-    report_feed feed;
-    feed.mhz = frequency.mhz;
-    feed.title = base_name(name);
-    feed.e_source = name + " (E-plane, phi = " + std::to_string(static_cast<int>(cut.e_plane.phi)) + ")";
-    feed.h_source = name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
-    std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
-    std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-    loaded.error = load_plane(e_text, feed.e_source, nec, feed.grid.e_power, feed.grid.e_phase);
-    if (loaded.error.empty()) {
-      loaded.error = load_plane(h_text, feed.h_source, nec, feed.grid.h_power, feed.grid.h_phase);
-    }
-    if (!loaded.error.empty()) {
-      loaded.feeds.clear();
-      return loaded;
-    }
-    loaded.feeds.push_back(feed);
-  }
   return loaded;
 }

@@ -58,19 +58,20 @@ int run(int argc, char* argv[]) {
     stream->open(*name);
     if (!stream->is_open()) return fail(*name + ": cannot be opened: " + std::strerror(errno));
   }
-  const report_outcome outcome = run_report(options, &e, &h, &nec);
+  file_set_sink sink;
+  const report_outcome outcome = run_report(options, &e, &h, &nec, sink);
   for (const std::string& warning : outcome.warnings) {
     std::cerr << "parabeff-report: warning: " << warning << "\n";
   }
   if (outcome.usage) return usage_error(outcome.error);
   if (!outcome.error.empty()) return fail(outcome.error);
   std::string failed, reason;
-  if (!write_whole_files(outcome.files, failed, reason)) {
+  if (!sink.set.commit(failed, reason)) {
     return fail("parabeff-report: " + failed + " could not be written: " + reason +
                 "; no file was written");
   }
   std::cout << summary_text(outcome.reports, outcome.sign);
-  for (const file_text& file : outcome.files) std::cout << "wrote " << file.first << "\n";
+  for (const std::string& name : outcome.names) std::cout << "wrote " << name << "\n";
   std::cout.flush();
   if (!std::cout) return fail("parabeff-report: standard output could not be written");
   return 0;

@@ -8,8 +8,8 @@
 #include "plot/graphs.h"
 #include "plot/svg_page.h"
 
-void draw_report_page(page& p, const feed_report& report, const std::string& title) {
-  const feed_grid& feed = report.feed.grid;
+void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
+                      const std::string& title) {
   grid e_error = {}, h_error = {}, mean = {}, inphase = {};
   phase_error_for_shift(feed.e_phase, feed.h_phase, report.budget.shift, e_error, h_error);
   combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
@@ -28,19 +28,21 @@ void draw_report_page(page& p, const feed_report& report, const std::string& tit
                         colour);
 }
 
-std::string report_page_eps(const feed_report& report, const std::string& title) {
+std::string report_page_eps(const feed_report& report, const feed_grid& feed,
+                            const std::string& title) {
   std::ostringstream out;
   eps_page p(out);
   p.begin_document(title);
-  draw_report_page(p, report, title);
+  draw_report_page(p, report, feed, title);
   p.end_document();
   p.finish();
   return out.str();
 }
 
-std::string report_page_svg(const feed_report& report, const std::string& title) {
+std::string report_page_svg(const feed_report& report, const feed_grid& feed,
+                            const std::string& title) {
   svg_page p(title);
-  draw_report_page(p, report, title);
+  draw_report_page(p, report, feed, title);
   return p.text();
 }
 

@@ -9,13 +9,16 @@
 #include "report/feed_report.h"
 
 /// Draws the page of `report` onto `p` (after the document start).
-void draw_report_page(page& p, const feed_report& report, const std::string& title);
+void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
+                      const std::string& title);
 
 /// The page as EPS text.
-std::string report_page_eps(const feed_report& report, const std::string& title);
+std::string report_page_eps(const feed_report& report, const feed_grid& feed,
+                            const std::string& title);
 
 /// The page as SVG text.
-std::string report_page_svg(const feed_report& report, const std::string& title);
+std::string report_page_svg(const feed_report& report, const feed_grid& feed,
+                            const std::string& title);
 
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);

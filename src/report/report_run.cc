@@ -1,12 +1,23 @@
 #include "report/report_run.h"
 
-#include <cstdio>
+#include <map>
+#include <set>
 
 #include "nec/nec_output.h"
-
 #include "report/report_data.h"
 #include "report/report_inputs.h"
 #include "report/report_page.h"
+
+size_t memory_sink::start(const std::string& name) {
+  files.push_back({name, ""});
+  return files.size() - 1;
+}
+
+void memory_sink::append(size_t file, const std::string& text) { files[file].second += text; }
+
+size_t file_set_sink::start(const std::string& name) { return set.add(name); }
+
+void file_set_sink::append(size_t file, const std::string& text) { set.append(file, text); }
 
 namespace {
 
@@ -19,118 +30,225 @@ std::string page_name(const std::string& base, const std::string& tag) {
   return base.substr(0, dot) + tag + base.substr(dot);
 }
 
-}  // namespace
-
-/// The usage error of two files of `files` that are the same file, or of
-/// one that is an input of the run; "" when there is none.
-std::string clash_of(const std::vector<file_text>& files, const report_options& options) {
-  const std::pair<const std::string*, const char*> inputs[] = {
-      {&options.e_file, "the E-plane pattern file"},
-      {&options.h_file, "the H-plane pattern file"},
-      {&options.nec_file, "the NEC-2 output file"}};
-  for (size_t i = 0; i < files.size(); ++i) {
+/// The files of one run as they are named: no two the same file, none an
+/// input of the run.
+class file_names {
+ public:
+  explicit file_names(const report_options& options) {
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&options.e_file, "the E-plane pattern file"},
+        {&options.h_file, "the H-plane pattern file"},
+        {&options.nec_file, "the NEC-2 output file"}};
     for (const auto& [input, what] : inputs) {
-      if (!input->empty() && same_file(files[i].first, *input)) {
-        return "the output '" + files[i].first + "' is " + what + " of this run";
-      }
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (same_file(files[i].first, files[j].first)) {
-        return "two outputs are the same file: '" + files[j].first + "' and '" +
-               files[i].first + "'";
-      }
+      if (!input->empty()) inputs_.push_back({file_key(*input), what});
     }
   }
+
+  /// Takes `name`; returns the usage error of a clash, or "".
+  std::string take(const std::string& name) {
+    const std::string key = file_key(name);
+    if (key.empty()) return "";  // a device takes what it is given
+    for (const auto& [input, what] : inputs_) {
+      if (key == input) return "the output '" + name + "' is " + what + " of this run";
+    }
+    const auto taken = names_.emplace(key, name);
+    if (!taken.second) {
+      return "two outputs are the same file: '" + taken.first->second + "' and '" + name + "'";
+    }
+    return "";
+  }
+
+ private:
+  std::vector<std::pair<std::string, const char*>> inputs_;
+  std::map<std::string, std::string> names_;
+};
+
+/// One report as it goes: the files started, each feed's part of them
+/// appended as it comes.
+class report_writer {
+ public:
+  report_writer(const report_options& options, report_sink& sink, report_outcome& outcome)
+      : options_(options), sink_(sink), outcome_(outcome), names_(options),
+        frequency_(!options.nec_file.empty()) {}
+
+  /// Starts the files of fixed names; returns the usage error of a clash.
+  std::string start() {
+    for (const auto& [name, file] : {std::make_pair(&options_.csv_file, &csv_),
+                                     std::make_pair(&options_.sweep_csv_file, &sweep_),
+                                     std::make_pair(&options_.json_file, &json_)}) {
+      if (name->empty()) continue;
+      const std::string clash = names_.take(*name);
+      if (!clash.empty()) return clash;
+      *file = begin(*name);
+    }
+    for (const std::string* page : {&options_.eps_file, &options_.svg_file}) {
+      if (page->empty()) continue;
+      const std::string clash = names_.take(*page);
+      if (!clash.empty()) return clash;
+    }
+    if (csv_ != NONE) sink_.append(csv_, csv_header(frequency_));
+    if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
+    return "";
+  }
+
+  /// Adds the files' parts of one feed; returns the usage error of a page
+  /// name that clashes, or "".
+  std::string add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
+    if (json_ != NONE) {
+      if (feeds_ == 0) {
+        sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
+      }
+      sink_.append(json_, json_feed(report, feeds_ == 0));
+    }
+    if (csv_ != NONE) sink_.append(csv_, csv_rows(report, frequency_));
+    if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
+    ++feeds_;
+    // The pages of the first feed wait for the second: only then is it
+    // known that the pages' names carry their frequencies.
+    pages pages_now = {report.feed.mhz, page_text(report, grid, true),
+                       page_text(report, grid, false)};
+    if (feeds_ == 1) {
+      first_pages_ = std::move(pages_now);
+    } else {
+      if (feeds_ == 2) {
+        const std::string clash = write_pages(first_pages_, namer_.next(first_pages_.mhz));
+        if (!clash.empty()) return clash;
+        first_pages_ = pages();
+      }
+      const std::string clash = write_pages(pages_now, namer_.next(report.feed.mhz));
+      if (!clash.empty()) return clash;
+    }
+    // What the files hold is not kept, but for the one feed of a report of
+    // pattern files.
+    if (feeds_ > 1 || frequency_) {
+      report.budget.rows.clear();
+      report.budget.rows.shrink_to_fit();
+      report.sweep.clear();
+      report.sweep.shrink_to_fit();
+    }
+    return "";
+  }
+
+  /// Ends the files.
+  std::string finish() {
+    if (json_ != NONE) {
+      if (feeds_ == 0) {
+        sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file,
+                                       outcome_.sign}));
+      }
+      sink_.append(json_, json_tail(feeds_ > 0));
+    }
+    if (feeds_ == 1) return write_pages(first_pages_, "");
+    return "";
+  }
+
+ private:
+  static constexpr size_t NONE = static_cast<size_t>(-1);
+
+  /// A feed's pages, when asked for.
+  struct pages {
+    double mhz = 0;
+    std::string eps, svg;
+  };
+
+  std::string page_text(const feed_report& report, const feed_grid& grid, bool eps) const {
+    const std::string& name = eps ? options_.eps_file : options_.svg_file;
+    if (name.empty()) return "";
+    return eps ? report_page_eps(report, grid, report_title(report))
+               : report_page_svg(report, grid, report_title(report));
+  }
+
+  size_t begin(const std::string& name) {
+    outcome_.names.push_back(name);
+    return sink_.start(name);
+  }
+
+  std::string write_pages(const pages& p, const std::string& tag) {
+    for (const auto& [base, text] : {std::make_pair(&options_.eps_file, &p.eps),
+                                     std::make_pair(&options_.svg_file, &p.svg)}) {
+      if (base->empty()) continue;
+      const std::string name = page_name(*base, tag);
+      if (!tag.empty()) {
+        const std::string clash = names_.take(name);
+        if (!clash.empty()) return clash;
+      }
+      sink_.append(begin(name), *text);
+    }
+    return "";
+  }
+
+  const report_options& options_;
+  report_sink& sink_;
+  report_outcome& outcome_;
+  file_names names_;
+  frequency_namer namer_;
+  const bool frequency_;  ///< the CSV has a frequency column
+  size_t csv_ = NONE, sweep_ = NONE, json_ = NONE;
+  int feeds_ = 0;
+  pages first_pages_;
+};
+
+/// The usage error of sizes that do not fit `feed`, or "".
+std::string check_sizes(const report_feed& feed, const report_options& options) {
+  const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
+  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(mhz > 0)) {
+    return "sizes in metres need the frequency (--frequency)";
+  }
+  const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
+                                              : options.dish_wavelengths;
+  const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ
+                                                 : options.feed_wavelengths;
+  if (blocker > dish) return "the feed's diameter is larger than the dish's";
   return "";
 }
 
+}  // namespace
+
 report_outcome run_report(const report_options& options, std::istream* e_in,
-                          std::istream* h_in, std::istream* nec_in) {
+                          std::istream* h_in, std::istream* nec_in, report_sink& sink) {
   report_outcome outcome;
-  // The names as given first, before anything is read; the pages' names
-  // with their frequencies again at the end.
-  std::vector<file_text> named;
-  for (const std::string* name : {&options.csv_file, &options.sweep_csv_file, &options.json_file,
-                                  &options.eps_file, &options.svg_file}) {
-    if (!name->empty()) named.push_back({*name, ""});
-  }
-  outcome.error = clash_of(named, options);
+  report_writer writer(options, sink, outcome);
+  outcome.error = writer.start();
   if (!outcome.error.empty()) {
     outcome.usage = true;
     return outcome;
   }
+  // A message from here on is a usage error when it is about the options.
+  bool usage = false;
+  const feed_visitor visit = [&](report_feed& feed, const phase_sign_used& sign) {
+    outcome.sign = sign;
+    std::string error = check_sizes(feed, options);
+    if (!error.empty()) {
+      usage = true;
+      return error;
+    }
+    feed_report report;
+    error = evaluate_report(feed, options, report);
+    if (!error.empty()) return error;
+    error = writer.add(report, feed.grid, sign);
+    if (!error.empty()) {
+      usage = true;
+      return error;
+    }
+    outcome.reports.push_back(std::move(report));
+    return std::string();
+  };
   const loaded_feeds loaded =
       options.nec_file.empty()
-          ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file,
-                               options.phase_sign)
-          : load_nec_output(*nec_in, options.nec_file, options.cuts, options.phase_sign);
+          ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file, options.phase_sign,
+                               visit)
+          : load_nec_output(*nec_in, options.nec_file, options.cuts, options.phase_sign, visit);
   outcome.warnings = loaded.warnings;
-  if (!loaded.error.empty()) {
-    outcome.error = loaded.error;
-    return outcome;
-  }
-  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(options.frequency_mhz > 0)) {
-    for (const report_feed& feed : loaded.feeds) {
-      if (!(feed.mhz > 0)) {
-        outcome.error = "sizes in metres need the frequency (--frequency)";
-        outcome.usage = true;
-        return outcome;
-      }
-    }
-  }
-  for (const report_feed& feed : loaded.feeds) {
-    const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
-    const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
-                                                : options.dish_wavelengths;
-    const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ
-                                                   : options.feed_wavelengths;
-    if (blocker > dish) {
-      outcome.error = "the feed's diameter is larger than the dish's";
-      outcome.usage = true;
-      return outcome;
-    }
-  }
-  for (const report_feed& feed : loaded.feeds) {
-    feed_report report;
-    const std::string fault = evaluate_report(feed, options, report);
-    if (!fault.empty()) {
-      outcome.error = fault;
-      outcome.reports.clear();
-      return outcome;
-    }
-    outcome.reports.push_back(report);
-  }
-  const std::vector<feed_report>& reports = outcome.reports;
   outcome.sign = loaded.sign;
-  const report_sources sources{options.e_file, options.h_file, options.nec_file, loaded.sign};
-  std::vector<file_text>& files = outcome.files;
-  if (!options.csv_file.empty()) files.push_back({options.csv_file, rows_csv(reports)});
-  if (!options.sweep_csv_file.empty()) {
-    files.push_back({options.sweep_csv_file, sweep_csv(reports)});
+  if (loaded.error.empty()) {
+    outcome.error = writer.finish();
+    usage = true;
+  } else {
+    outcome.error = loaded.error;
   }
-  if (!options.json_file.empty()) {
-    files.push_back({options.json_file, report_json(reports, sources)});
-  }
-  std::vector<double> mhz;
-  for (const feed_report& report : reports) mhz.push_back(report.feed.mhz);
-  const std::vector<std::string> tags =
-      reports.size() > 1 ? frequency_tags(mhz) : std::vector<std::string>(1, "");
-  for (size_t i = 0; i < reports.size(); ++i) {
-    const feed_report& report = reports[i];
-    if (!options.eps_file.empty()) {
-      files.push_back({page_name(options.eps_file, tags[i]),
-                       report_page_eps(report, report_title(report))});
-    }
-    if (!options.svg_file.empty()) {
-      files.push_back({page_name(options.svg_file, tags[i]),
-                       report_page_svg(report, report_title(report))});
-    }
-  }
-  const std::string clash = clash_of(files, options);
-  if (!clash.empty()) {
-    outcome.error = clash;
-    outcome.usage = true;
-    outcome.files.clear();
+  if (!outcome.error.empty()) {
+    outcome.usage = usage;
+    outcome.reports.clear();
   }
   return outcome;
 }

@@ -12,13 +12,42 @@
 #include "report/feed_report.h"
 #include "report/report_options.h"
 
-/// What a report gave: the reports of every feed and the files to write
-/// (CSV, sweep CSV, JSON, pages, as the options ask), or the message of
-/// what stopped it.
+/// Where the files of a report go, piece by piece, as each feed is
+/// evaluated: so that a report of many frequencies holds no file whole.
+class report_sink {
+ public:
+  virtual ~report_sink() = default;
+  /// Starts the file `name`; returns its number for `append`.
+  virtual size_t start(const std::string& name) = 0;
+  /// Appends `text` to the file numbered `file`.
+  virtual void append(size_t file, const std::string& text) = 0;
+};
+
+/// A sink that keeps every file's text (the web page, the tests).
+class memory_sink : public report_sink {
+ public:
+  size_t start(const std::string& name) override;
+  void append(size_t file, const std::string& text) override;
+  std::vector<file_text> files;
+};
+
+/// A sink that writes the files as one whole set (file_set), moved in by
+/// `commit`.
+class file_set_sink : public report_sink {
+ public:
+  size_t start(const std::string& name) override;
+  void append(size_t file, const std::string& text) override;
+  file_set set;
+};
+
+/// What a report gave: the summary's figures of every feed (their rows
+/// and sweeps are in the files, not kept here, but for a report of one
+/// feed), the names of the files it made, or the message of what stopped
+/// it.
 struct report_outcome {
   std::vector<feed_report> reports;
-  std::vector<file_text> files;
-  phase_sign_used sign;   ///< the phase sign the feeds were read with
+  std::vector<std::string> names;  ///< the files made, in order
+  phase_sign_used sign;            ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
   std::string error;     ///< "<file>: line <n>: <what>", or empty
   bool usage = false;    ///< the error is a usage error (exit status 2)
@@ -26,8 +55,10 @@ struct report_outcome {
 
 /// Runs the report of `options` on the pattern texts `e_in` and `h_in`, or
 /// on the NEC-2 output `nec_in` when options.nec_file is set (the others
-/// may then be null).
+/// may then be null), putting its files (CSV, sweep CSV, JSON, pages, as
+/// the options ask) into `sink`. On an error the sink holds an unfinished
+/// set, which is not to be kept.
 report_outcome run_report(const report_options& options, std::istream* e_in,
-                          std::istream* h_in, std::istream* nec_in);
+                          std::istream* h_in, std::istream* nec_in, report_sink& sink);
 
 #endif  // PARABEFF_REPORT_REPORT_RUN_H_
