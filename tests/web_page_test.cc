@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "nec_fragments.h"
 #include "page_pixels.h"
 #include "test_support.h"
 
@@ -34,7 +35,7 @@ std::string dom_of(const temp_dir& dir, const std::string& url, bool virtual_tim
       "TMPDIR='" + dir.path("") + "' timeout 60 " + chromium_path() + " --headless" + sandbox +
       " --disable-gpu --disable-quic --no-first-run --disable-background-networking"
       " --disable-component-update --disable-sync --allow-file-access-from-files" +
-      (virtual_time ? " --virtual-time-budget=60000" : "") + " --user-data-dir='" +
+      (virtual_time ? " --virtual-time-budget=600000" : "") + " --user-data-dir='" +
       dir.path("profile") + "' --dump-dom '" + url + "' > '" + out + "' 2> '" + said + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << read_file(said);
   return read_file(out);
@@ -237,6 +238,50 @@ TEST(WebPage, UsedThroughItsFileInputs) {
               report_json(dir, settings + "--nec=model.out"), "", numbers);
   // In a narrow window the download row wraps instead of running wide.
   EXPECT_LE(steps[10]["downloads_width"].get<int>(), steps[10]["downloads_room"].get<int>());
+}
+
+// A NEC-2 file of many frequencies: the page shows how far it is and can
+// be stopped; run to its end, its JSON is the program's.
+TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
+  REQUIRE_WEB_PAGE();
+  temp_dir dir;
+  // A feed of 120 frequencies, a point every 5 degrees.
+  std::string nec = nec_fragments::NEC_TOP;
+  for (int i = 0; i < 120; ++i) nec += nec_fragments::feed_tables(1000 + i, 5);
+  dir.write("many.out", nec);
+  dir.write("again.out", nec);
+  dir.write("steps.json", R"([
+    ["choose", ["nec", "many.out", "many.out", true]],
+    ["click", "stop"],
+    ["choose", ["nec", "many.out", "again.out"]],
+    ["wait", null]
+  ])");
+  const std::string dom = dom_of(dir, "file://" + std::string(PARABEFF_SOURCE_DIR) +
+                                          "/tests/web/driver.html?page=file://" + PAGE_DIR +
+                                          "/index.html&files=file://" + dir.path(""),
+                                 true);
+  const json steps = json::parse(element_text(dom, "log"));
+  ASSERT_EQ(steps.size(), 4u) << steps.dump(1);
+  for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
+  // Under way: no answer yet, and how far it is.
+  EXPECT_EQ(steps[0]["json"], "");
+  EXPECT_NE(steps[0]["progress"].get<std::string>().find(" of 120"), std::string::npos)
+      << steps[0]["progress"];
+  // Stopped: no answer, and it says so.
+  EXPECT_EQ(steps[1]["json"], "");
+  EXPECT_EQ(steps[1]["progress"], "");
+  EXPECT_NE(steps[1]["summary"].get<std::string>().find("Stopped"), std::string::npos)
+      << steps[1]["summary"];
+  // To the end, ten frequencies a step with the page free between them:
+  // the program's JSON.
+  EXPECT_GE(steps[3]["steps"].get<int>(), 12);
+  const std::string text = steps[3]["json"];
+  ASSERT_NE(text, "") << steps[3]["summary"];
+  int numbers = 0;
+  expect_same(json::parse(text),
+              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --nec=again.out"),
+              "", numbers);
+  EXPECT_EQ(json::parse(text)["feeds"].size(), 120u);
 }
 
 }  // namespace

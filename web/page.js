@@ -10,6 +10,12 @@ let downloadUrls = [];
 // and whether the user has ticked or cleared the box against it.
 let signFromFiles = '';
 let signChangedByUser = false;
+// The report in progress: a number that a newer report or Stop changes, so
+// that the older one's next step sees it has been given up.
+let running = 0;
+
+/// The largest file the page reads; a larger one is for parabeff-report.
+const LARGEST_FILE = 64 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
 
@@ -32,6 +38,15 @@ function readFile(file) {
 }
 
 async function setFile(which, file) {
+  if (file.size > LARGEST_FILE) {
+    running += 1;
+    state[which] = null;
+    filesChanged();
+    $('message-' + which).textContent = file.name + ' is ' + (file.size / 1048576).toFixed(0) +
+      ' MB: the page reads files of up to ' + LARGEST_FILE / 1048576 +
+      ' MB; parabeff-report reads it whole.';
+    return;
+  }
   state[which] = { name: file.name, text: await readFile(file) };
   if (which === 'nec') { state.e = state.h = null; } else { state.nec = null; }
   filesChanged();
@@ -228,26 +243,14 @@ function showMissing() {
   return true;
 }
 
-/// Runs the report and shows it; an input that cannot be used shows its
-/// message beside it, and the answer of other inputs is taken away. A
-/// module that stopped (its memory used up) is made anew for the next run.
-function update() {
-  if (!core || showMissing()) return;
-  const start = performance.now();
-  let result;
-  try {
-    result = JSON.parse(core.report(JSON.stringify(argumentsFor()),
-                                    state.nec ? state.nec.text : state.e.text,
-                                    state.nec ? '' : state.h.text));
-  } catch (error) {
-    $('message-options').textContent = 'The report stopped (' + error +
-      '): the file may be too big for the page.';
-    clearAnswer('No answer: see the message under the settings.');
-    core = null;
-    createParabeff().then((fresh) => { core = fresh; });
-    return;
-  }
-  const millis = performance.now() - start;
+/// The frequencies of a NEC-2 output text, as its FREQUENCY blocks count
+/// them (for the progress shown).
+function frequencyCount(text) {
+  return (text.match(/FREQUENCY\s*[:=]/g) || []).length;
+}
+
+/// Shows a report that the module has finished.
+function showResult(result, millis) {
   if (!result.ok) {
     showError(result);
     return;
@@ -263,6 +266,74 @@ function update() {
   showTable(JSON.parse(json));
   showPages(result.files);
   showDownloads(result.files);
+}
+
+/// A module that stopped (its memory used up) is made anew for the next run.
+function moduleStopped(error) {
+  $('message-options').textContent = 'The report stopped (' + error +
+    '): the file may be too big for the page.';
+  clearAnswer('No answer: see the message under the settings.');
+  $('progress').hidden = true;
+  core = null;
+  createParabeff().then((fresh) => { core = fresh; });
+}
+
+/// Runs the report and shows it, a few frequencies at a time so that the
+/// page stays awake, with its progress and a way to stop it; an input that
+/// cannot be used shows its message beside it, and the answer of other
+/// inputs is taken away.
+function update() {
+  if (!core || showMissing()) return;
+  const run = ++running;
+  const start = performance.now();
+  const total = state.nec ? frequencyCount(state.nec.text) : 1;
+  let started;
+  try {
+    started = JSON.parse(core.startReport(JSON.stringify(argumentsFor()),
+                                          state.nec ? state.nec.text : state.e.text,
+                                          state.nec ? '' : state.h.text));
+  } catch (error) {
+    moduleStopped(error);
+    return;
+  }
+  if (!started.ok) {
+    showError(started);
+    return;
+  }
+  const progress = $('progress');
+  progress.dataset.steps = '0';
+  const step = () => {
+    if (run !== running || !core) return;  // given up for a newer one, or stopped
+    progress.dataset.steps = String(Number(progress.dataset.steps || 0) + 1);
+    let result;
+    try {
+      const done = JSON.parse(core.stepReport(40, 10));
+      if (!done.done) {
+        if (progress.hidden) clearAnswer('Computing...');
+        progress.hidden = false;
+        $('progress-text').textContent =
+          'Computing: frequency ' + done.feeds + ' of ' + Math.max(total, done.feeds) + ' ';
+        setTimeout(step, 0);
+        return;
+      }
+      result = JSON.parse(core.finishReport());
+    } catch (error) {
+      moduleStopped(error);
+      return;
+    }
+    progress.hidden = true;
+    showResult(result, performance.now() - start);
+  };
+  step();
+}
+
+/// Stops the report in progress.
+function stop() {
+  if ($('progress').hidden) return;  // none is
+  running += 1;
+  if (core) core.stopReport();
+  $('progress').hidden = true;
+  clearAnswer('Stopped: change a setting or choose a file to compute again.');
 }
 
 function watchDrops(which) {
@@ -285,6 +356,7 @@ async function start() {
   // the bundled example at the start does that, so that the answer to the
   // user's own files comes at once. Its time is kept beside the others.
   const warm = performance.now();
+  $('stop').addEventListener('click', stop);
   core.report(JSON.stringify(['--dish=20', '--fd=0.4', '--csv=w.csv', '--json=w.json',
     '--eps=w.eps', '--svg=w.svg', 'e_plane.txt', 'h_plane.txt']),
   core.exampleEPlane(), core.exampleHPlane());

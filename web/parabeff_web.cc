@@ -1,6 +1,9 @@
 // The entry points of the web page: parabeff-report run on the texts of the
 // files that the page was given, from the same core as the programs.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
+
+#include <memory>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -28,16 +31,24 @@ std::string failure(const std::string& message, bool usage) {
   return result.dump();
 }
 
-/// Runs the report of the command-line `arguments` (a JSON array of
+/// The report in progress: its options, its inputs' texts and its files.
+struct session {
+  parsed_options parsed;
+  std::istringstream first, second;
+  memory_sink sink;
+  std::unique_ptr<report_session> report;
+};
+std::unique_ptr<session> current;
+
+/// Starts the report of the command-line `arguments` (a JSON array of
 /// strings, each one argument as typed after "parabeff-report", file names
 /// as given: a name is one argument, whatever it holds) on `first` (the
 /// E-plane pattern, or the NEC-2 output with --nec) and `second` (the
-/// H-plane pattern). Returns a JSON object: "ok"; on success "summary",
-/// "files" (name to text: the CSV, JSON, EPS and SVG asked for),
-/// "warnings", "phase_sign" and "frequencies_mhz"; on failure "error" (the
-/// message the program gives) and "usage".
-std::string report(const std::string& arguments, const std::string& first,
-                      const std::string& second) {
+/// H-plane pattern), ending one in progress. Returns a JSON object: "ok",
+/// and on a usage error "error" and "usage".
+std::string start_report(const std::string& arguments, const std::string& first,
+                         const std::string& second) {
+  current.reset();
   std::vector<std::string> words = {"parabeff-report"};
   const nlohmann::json list = nlohmann::json::parse(arguments, nullptr, false);
   if (!list.is_array()) return failure("the page's arguments are not a list", true);
@@ -48,24 +59,60 @@ std::string report(const std::string& arguments, const std::string& first,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
+  std::unique_ptr<session> s(new session);
+  s->parsed = parse_report_options(static_cast<int>(words.size()), argv.data());
+  if (s->parsed.what != parsed_options::kind::run) {
+    return failure(s->parsed.what == parsed_options::kind::usage_error
+                       ? s->parsed.error
+                       : std::string("--help and --version are for the program"),
+                   true);
+  }
+  s->first.str(first);
+  s->second.str(second);
+  s->report.reset(new report_session(s->parsed.options, &s->first, &s->second, &s->first,
+                                     s->sink));
+  current = std::move(s);
   nlohmann::ordered_json result;
-  const parsed_options parsed = parse_report_options(static_cast<int>(words.size()), argv.data());
-  if (parsed.what != parsed_options::kind::run) {
-    result["ok"] = false;
-    result["usage"] = true;
-    result["error"] = parsed.what == parsed_options::kind::usage_error
-                          ? parsed.error
-                          : std::string("--help and --version are for the program");
+  result["ok"] = true;
+  return result.dump();
+}
+
+/// Evaluates feeds of the report in progress for about `millis`
+/// milliseconds, and at most `most` of them (one at least). Returns a JSON
+/// object: "done" (nothing is left to evaluate) and "feeds" (evaluated so
+/// far).
+std::string step_report(double millis, int most) {
+  nlohmann::ordered_json result;
+  if (!current) {
+    result["done"] = true;
+    result["feeds"] = 0;
     return result.dump();
   }
-  std::istringstream a(first), b(second);
-  memory_sink sink;
-  const report_outcome outcome = run_report(parsed.options, &a, &b, &a, sink);
+  const double until = emscripten_get_now() + millis;
+  bool more = true;
+  int taken = 0;
+  do {
+    more = current->report->step();
+  } while (more && ++taken < most && emscripten_get_now() < until);
+  result["done"] = !more;
+  result["feeds"] = current->report->feeds();
+  return result.dump();
+}
+
+/// Ends the report in progress. Returns a JSON object: "ok"; on success
+/// "summary", "files" (name to text: the CSV, JSON, EPS and SVG asked for),
+/// "warnings", "phase_sign" and "frequencies_mhz"; on failure "error" (the
+/// message the program gives) and "usage".
+std::string finish_report() {
+  if (!current) return failure("no report is in progress", false);
+  const report_outcome outcome = current->report->finish();
+  nlohmann::ordered_json result;
   result["ok"] = outcome.error.empty();
   result["warnings"] = outcome.warnings;
   if (!outcome.error.empty()) {
     result["usage"] = outcome.usage;
     result["error"] = outcome.error;
+    current.reset();
     return result.dump();
   }
   result["summary"] = summary_text(outcome.reports, outcome.sign);
@@ -76,9 +123,21 @@ std::string report(const std::string& arguments, const std::string& first,
   }
   result["frequencies_mhz"] = frequencies;
   nlohmann::ordered_json files = nlohmann::ordered_json::object();
-  for (const file_text& file : sink.files) files[file.first] = file.second;
+  for (const file_text& file : current->sink.files) files[file.first] = file.second;
   result["files"] = files;
+  current.reset();
   return result.dump();
+}
+
+/// Drops the report in progress.
+void stop_report() { current.reset(); }
+
+/// The whole report at once: start_report and finish_report.
+std::string report(const std::string& arguments, const std::string& first,
+                   const std::string& second) {
+  const std::string started = start_report(arguments, first, second);
+  if (!current) return started;
+  return finish_report();
 }
 
 /// What a pattern file's text says of its phases: "nec", "physical" or "".
@@ -98,6 +157,10 @@ std::string example_h_plane() { return EXAMPLE_H_PLANE; }
 
 EMSCRIPTEN_BINDINGS(parabeff) {
   emscripten::function("report", &report);
+  emscripten::function("startReport", &start_report);
+  emscripten::function("stepReport", &step_report);
+  emscripten::function("finishReport", &finish_report);
+  emscripten::function("stopReport", &stop_report);
   emscripten::function("phaseSignOf", &phase_sign_of);
   emscripten::function("exampleEPlane", &example_e_plane);
   emscripten::function("exampleHPlane", &example_h_plane);

@@ -101,66 +101,54 @@ std::complex<double> field(double magnitude, double phase_degrees) {
 
 }  // namespace
 
-bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error) {
-  bool looks_like_nec = false;
-  bool in_table = false;
-  bool have_frequency = false;
-  double mhz = 0;
-  int line_number = 0;
-  int tables = 0;
-  // The entry of the FREQUENCY block in force, once a table has been met
-  // after it: each block is an entry of its own, also when it prints the
-  // same frequency as another (an FR card of steps finer than the digits
-  // NEC-2 prints); the tables of several RP cards after one block go to it.
-  // It is handed on when the next block begins, or at the end.
-  nec_frequency current;
-  bool have_current = false;
-  bool stopped = false;
-  auto hand_on = [&] {
-    if (have_current && !stopped) stopped = !visit(current);
-    have_current = false;
-    current.rows.clear();
-  };
+nec_reader::nec_reader(std::istream& in) : in_(in) {}
+
+bool nec_reader::next(nec_frequency& frequency) {
+  if (failed_ || ended_) return false;
   std::string line;
   bool too_long = false;
-  while (!stopped && read_line(in, line, too_long)) {
-    ++line_number;
+  while (read_line(in_, line, too_long)) {
+    ++line_number_;
     if (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
         contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
-      looks_like_nec = true;
+      looks_like_nec_ = true;
     }
     if (contains(line, "RADIATION PATTERNS")) {
-      if (!have_frequency) {
-        error = {line_number, "a RADIATION PATTERNS table comes before any FREQUENCY block"};
-        return false;
+      if (!have_frequency_) {
+        return fail(line_number_, "a RADIATION PATTERNS table comes before any FREQUENCY block");
       }
-      if (!have_current) {
-        current.mhz = mhz;
-        current.line = line_number;
-        have_current = true;
+      if (!have_current_) {
+        current_.mhz = mhz_;
+        current_.line = line_number_;
+        have_current_ = true;
       }
-      in_table = true;
-      ++tables;
+      in_table_ = true;
+      ++tables_;
       continue;
     }
     double new_mhz = 0;
     if (read_frequency(line, new_mhz)) {
-      hand_on();
-      mhz = new_mhz;
-      have_frequency = true;
-      looks_like_nec = true;
-      in_table = false;
+      mhz_ = new_mhz;
+      have_frequency_ = true;
+      looks_like_nec_ = true;
+      in_table_ = false;
+      if (have_current_) {
+        // The block in force ends here: it is handed on whole.
+        frequency = std::move(current_);
+        current_ = nec_frequency();
+        have_current_ = false;
+        return true;
+      }
       continue;
     }
-    if (!in_table) continue;
+    if (!in_table_) continue;
     if (is_section_heading(line)) {
-      in_table = false;
+      in_table_ = false;
       continue;
     }
     const std::vector<std::string> words = words_of(line);
     double theta = 0, phi = 0;
-    if (words.size() < 2 || !read_number(words[0], theta) ||
-        !read_number(words[1], phi)) {
+    if (words.size() < 2 || !read_number(words[0], theta) || !read_number(words[1], phi)) {
       continue;  // a heading repeated after a page break, a blank line
     }
     // THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG PHASE MAG PHASE
@@ -172,34 +160,45 @@ bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_e
       readable = read_number(words[i], numbers[k++]);
     }
     if (!readable) {
-      error = {line_number,
-               "a pattern row needs THETA, PHI, three gains, axial ratio, tilt, "
-               "an optional sense and two magnitudes with their phases, all "
-               "numbers"};
-      return false;
+      return fail(line_number_,
+                  "a pattern row needs THETA, PHI, three gains, axial ratio, tilt, "
+                  "an optional sense and two magnitudes with their phases, all numbers");
     }
-    current.rows.push_back({theta, phi, field(numbers[7], numbers[8]),
-                                       field(numbers[9], numbers[10]), numbers[8],
-                                       numbers[10], line_number});
+    current_.rows.push_back({theta, phi, field(numbers[7], numbers[8]),
+                             field(numbers[9], numbers[10]), numbers[8], numbers[10],
+                             line_number_});
   }
-  if (stopped) return true;
+  ended_ = true;
   if (too_long) {
-    error = {line_number + 1, "the line is longer than " + std::to_string(MAX_NEC_LINE) +
-                                  " characters: this is not NEC-2 output"};
-    return false;
+    return fail(line_number_ + 1, "the line is longer than " + std::to_string(MAX_NEC_LINE) +
+                                      " characters: this is not NEC-2 output");
   }
-  if (!looks_like_nec && tables == 0) {
-    error = {0, "this is not NEC-2 output (no NEC-2 heading, data card or "
-                "FREQUENCY block)"};
-    return false;
+  if (!looks_like_nec_ && tables_ == 0) {
+    return fail(0, "this is not NEC-2 output (no NEC-2 heading, data card or FREQUENCY block)");
   }
-  if (tables == 0) {
-    error = {0, "there is no RADIATION PATTERNS table (add an RP card to the "
-                "deck)"};
-    return false;
+  if (tables_ == 0) {
+    return fail(0, "there is no RADIATION PATTERNS table (add an RP card to the deck)");
   }
-  hand_on();
+  if (!have_current_) return false;
+  frequency = std::move(current_);
+  current_ = nec_frequency();
+  have_current_ = false;
   return true;
+}
+
+bool nec_reader::fail(int line, const std::string& what) {
+  error_ = {line, what};
+  failed_ = true;
+  return false;
+}
+
+bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error) {
+  nec_reader reader(in);
+  for (nec_frequency frequency; reader.next(frequency);) {
+    if (!visit(frequency)) return true;
+  }
+  error = reader.error();
+  return !reader.failed();
 }
 
 bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
@@ -237,15 +236,15 @@ std::vector<std::string> frequency_tags(const std::vector<double>& mhz) {
 }
 
 std::string repeated_frequency_warning(const std::vector<double>& mhz) {
-  for (size_t i = 0; i < mhz.size(); ++i) {
-    int same = 0;
-    for (size_t j = 0; j < mhz.size(); ++j) same += mhz[j] == mhz[i];
-    if (same > 1) {
+  std::map<double, int> count;
+  for (double f : mhz) ++count[f];
+  for (double f : mhz) {
+    if (count[f] > 1) {
       char text[200];
       std::snprintf(text, sizeof text,
                     "%d FREQUENCY blocks print %.10g MHz (NEC-2 prints five digits): each is "
                     "kept as it is, in file order, the later ones named _2, _3, ...",
-                    same, mhz[i]);
+                    count[f], f);
       return text;
     }
   }

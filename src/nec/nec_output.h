@@ -56,6 +56,34 @@ constexpr size_t MAX_NEC_LINE = 4096;
 bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                      nec_error& error);
 
+/// The reader of read_nec_output, a frequency at a time: `next` fills
+/// `frequency` with the next FREQUENCY block's rows, read whole, and returns
+/// true; false at the end or on a file it cannot use (`failed`, `error`).
+/// Only the block being read is held.
+class nec_reader {
+ public:
+  explicit nec_reader(std::istream& in);
+  bool next(nec_frequency& frequency);
+  bool failed() const { return failed_; }
+  const nec_error& error() const { return error_; }
+
+ private:
+  bool fail(int line, const std::string& what);
+
+  std::istream& in_;
+  nec_frequency current_;
+  bool have_current_ = false;
+  bool looks_like_nec_ = false;
+  bool in_table_ = false;
+  bool have_frequency_ = false;
+  bool failed_ = false;
+  bool ended_ = false;
+  double mhz_ = 0;
+  int line_number_ = 0;
+  int tables_ = 0;
+  nec_error error_;
+};
+
 /// Takes one frequency as the reader finishes it (which it may move from);
 /// returns false to stop the reading there.
 using nec_frequency_visitor = std::function<bool(nec_frequency&)>;

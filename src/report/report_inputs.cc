@@ -60,38 +60,35 @@ const char* origin_words(phase_origin origin) {
 
 }  // namespace
 
-loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
-                                std::istream& h_in, const std::string& h_name,
-                                phase_sign_choice choice, const feed_visitor& visit) {
-  loaded_feeds loaded;
-  report_feed feed;
+feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::istream& h_in,
+                         const std::string& h_name, phase_sign_choice choice) {
+  report_feed& feed = feed_;
   feed.e_source = e_name;
   feed.h_source = h_name;
   feed.title = base_name(e_name) == base_name(h_name)
                    ? base_name(e_name)
                    : base_name(e_name) + " and " + base_name(h_name);
   pattern_reading e, h;
-  loaded.error = read_plane(e_in, e_name, e);
-  if (loaded.error.empty()) loaded.error = read_plane(h_in, h_name, h);
-  if (!loaded.error.empty()) return loaded;
+  error_ = read_plane(e_in, e_name, e);
+  if (error_.empty()) error_ = read_plane(h_in, h_name, h);
+  if (!error_.empty()) return;
   const phase_origin e_says = stated_phase_origin(e), h_says = stated_phase_origin(h);
-  phase_sign_used& sign = loaded.sign;
+  phase_sign_used& sign = sign_;
   if (choice != phase_sign_choice::from_files) {
     sign.nec = choice == phase_sign_choice::nec;
     sign.reason = "given by --phase-sign";
     const phase_origin given = sign.nec ? phase_origin::nec : phase_origin::physical;
     for (const auto& [says, name] : {std::make_pair(e_says, &e_name), std::make_pair(h_says, &h_name)}) {
       if (says != phase_origin::unstated && says != given) {
-        loaded.warnings.push_back(*name + " says it holds " + origin_words(says) +
-                                  "; read as " + origin_words(given) + ", as --phase-sign says");
+        warnings_.push_back(*name + " says it holds " + origin_words(says) + "; read as " +
+                            origin_words(given) + ", as --phase-sign says");
       }
     }
   } else if (e_says != phase_origin::unstated && h_says != phase_origin::unstated &&
              e_says != h_says) {
-    loaded.error = e_name + " says it holds " + origin_words(e_says) + ", " + h_name +
-                   " says " + origin_words(h_says) +
-                   ": give the sign with --phase-sign=nec or --phase-sign=physical";
-    return loaded;
+    error_ = e_name + " says it holds " + origin_words(e_says) + ", " + h_name + " says " +
+             origin_words(h_says) + ": give the sign with --phase-sign=nec or --phase-sign=physical";
+    return;
   } else if (e_says != phase_origin::unstated || h_says != phase_origin::unstated) {
     const bool both = e_says == h_says;
     sign.nec = (e_says == phase_origin::nec || h_says == phase_origin::nec);
@@ -105,62 +102,60 @@ loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
     reverse_phase_sign(e);
     reverse_phase_sign(h);
   }
-  loaded.error = grid_plane(e, e_name, feed.grid.e_power, feed.grid.e_phase);
-  if (loaded.error.empty()) {
-    loaded.error = grid_plane(h, h_name, feed.grid.h_power, feed.grid.h_phase);
-  }
-  if (loaded.error.empty()) {
-    loaded.error = visit(feed, loaded.sign);
-    loaded.count = 1;
-  }
-  return loaded;
+  error_ = grid_plane(e, e_name, feed.grid.e_power, feed.grid.e_phase);
+  if (error_.empty()) error_ = grid_plane(h, h_name, feed.grid.h_power, feed.grid.h_phase);
+  pending_ = error_.empty();
 }
 
-loaded_feeds load_nec_output(std::istream& in, const std::string& name,
-                             const cut_options& cuts, phase_sign_choice choice,
-                             const feed_visitor& visit) {
-  loaded_feeds loaded;
-  const bool nec = choice != phase_sign_choice::physical;
-  loaded.sign = {nec, choice == phase_sign_choice::from_files ? "NEC-2 output"
-                                                              : "given by --phase-sign"};
-  nec_error error;
+feed_reader::feed_reader(std::istream& in, const std::string& name, const cut_options& cuts,
+                         phase_sign_choice choice)
+    : nec_(new nec_reader(in)), nec_name_(name), cuts_(cuts) {
+  sign_ = {choice != phase_sign_choice::physical,
+           choice == phase_sign_choice::from_files ? "NEC-2 output" : "given by --phase-sign"};
+}
+
+bool feed_reader::next(report_feed& feed) {
+  if (!error_.empty()) return false;
+  if (nec_) return next_of_nec(feed);
+  if (!pending_) return false;
+  pending_ = false;
+  feed = feed_;
+  return true;
+}
+
+bool feed_reader::next_of_nec(report_feed& feed) {
+  const std::string& name = nec_name_;
   auto message = [&](const nec_error& e) {
     return name + ": " + (e.line > 0 ? "line " + std::to_string(e.line) + ": " : "") + e.what;
   };
-  std::vector<double> mhz;
-  const bool read = read_nec_output(
-      in,
-      [&](nec_frequency& frequency) {
-        mhz.push_back(frequency.mhz);
-        feed_cuts cut;
-        if (!take_feed_cuts(frequency, cuts, cut, error)) {
-          loaded.error = message(error);
-          return false;
-        }
-        for (const std::string& warning : cut.warnings) loaded.warnings.push_back(warning);
-        report_feed feed;
-        feed.mhz = frequency.mhz;
-        feed.title = base_name(name);
-        feed.e_source =
-            name + " (E-plane, phi = " + std::to_string(static_cast<int>(cut.e_plane.phi)) + ")";
-        feed.h_source =
-            name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
-        std::istringstream e_text(
-            pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
-        std::istringstream h_text(
-            pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-        loaded.error = load_plane(e_text, feed.e_source, nec, feed.grid.e_power, feed.grid.e_phase);
-        if (loaded.error.empty()) {
-          loaded.error =
-              load_plane(h_text, feed.h_source, nec, feed.grid.h_power, feed.grid.h_phase);
-        }
-        if (loaded.error.empty()) loaded.error = visit(feed, loaded.sign);
-        ++loaded.count;
-        return loaded.error.empty();
-      },
-      error);
-  if (!read && loaded.error.empty()) loaded.error = message(error);
-  const std::string repeated = repeated_frequency_warning(mhz);
-  if (!repeated.empty()) loaded.warnings.push_back(repeated);
-  return loaded;
+  nec_frequency frequency;
+  if (!nec_->next(frequency)) {
+    if (nec_->failed()) error_ = message(nec_->error());
+    const std::string repeated = repeated_frequency_warning(mhz_);
+    if (!repeated.empty()) warnings_.push_back(repeated);
+    mhz_.clear();
+    return false;
+  }
+  mhz_.push_back(frequency.mhz);
+  feed_cuts cut;
+  nec_error error;
+  if (!take_feed_cuts(frequency, cuts_, cut, error)) {
+    error_ = message(error);
+    return false;
+  }
+  for (const std::string& warning : cut.warnings) warnings_.push_back(warning);
+  feed = report_feed();
+  feed.mhz = frequency.mhz;
+  feed.title = base_name(name);
+  feed.e_source =
+      name + " (E-plane, phi = " + std::to_string(static_cast<int>(cut.e_plane.phi)) + ")";
+  feed.h_source =
+      name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
+  std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
+  std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
+  error_ = load_plane(e_text, feed.e_source, sign_.nec, feed.grid.e_power, feed.grid.e_phase);
+  if (error_.empty()) {
+    error_ = load_plane(h_text, feed.h_source, sign_.nec, feed.grid.h_power, feed.grid.h_phase);
+  }
+  return error_.empty();
 }

@@ -4,12 +4,14 @@
 #define PARABEFF_REPORT_REPORT_INPUTS_H_
 
 #include <functional>
+#include <memory>
 #include <istream>
 #include <string>
 #include <vector>
 
 #include "analysis/feed_budget.h"
 #include "nec/feed_cuts.h"
+#include "nec/nec_output.h"
 
 /// Which sign the phases are read with.
 enum class phase_sign_choice {
@@ -37,34 +39,47 @@ struct report_feed : feed_source {
   feed_grid grid;
 };
 
-/// Takes each feed as it is read, with the sign its phases were read with;
-/// returns "" to go on, or the message that stops the reading.
-using feed_visitor = std::function<std::string(report_feed&, const phase_sign_used&)>;
+/// The feeds of a report, read one at a time: two pattern files (one
+/// feed), or each frequency of a NEC-2 output file.
+class feed_reader {
+ public:
+  /// Two pattern files from `e_in` and `h_in` (named `e_name` and `h_name`
+  /// in messages), the phases with the sign `choice` gives: from the
+  /// files, the sign they state (one file's statement holds for both when
+  /// the other says nothing; files that state different signs are refused,
+  /// naming both), physical when neither states one. Read at once.
+  feed_reader(std::istream& e_in, const std::string& e_name, std::istream& h_in,
+              const std::string& h_name, phase_sign_choice choice);
+  /// The frequencies of NEC-2 output from `in` (named `name`), read as
+  /// `next` asks for them: the co-polar cuts as parabeff-nec writes them,
+  /// read back as pattern files with NEC-2's phase sign unless `choice` is
+  /// physical.
+  feed_reader(std::istream& in, const std::string& name, const cut_options& cuts,
+              phase_sign_choice choice);
 
-/// What was said about the feeds read.
-struct loaded_feeds {
-  int count = 0;                      ///< feeds handed on
-  phase_sign_used sign;
-  std::vector<std::string> warnings;  ///< to standard error; the run goes on
-  std::string error;                  ///< "<file>: line <n>: <what>", or the
-                                      ///< visitor's message, or empty
+  /// The next feed: true, or false at the end or when an input cannot be
+  /// used (`error` then says why).
+  bool next(report_feed& feed);
+  /// "<file>: line <n>: <what>", or empty.
+  const std::string& error() const { return error_; }
+  /// The sign the phases are read with, and why.
+  const phase_sign_used& sign() const { return sign_; }
+  /// Things worth a warning (on standard error; the run goes on), complete
+  /// once `next` has returned false.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  bool next_of_nec(report_feed& feed);
+
+  std::unique_ptr<nec_reader> nec_;  ///< for NEC-2 output
+  std::string nec_name_;
+  cut_options cuts_;
+  std::vector<double> mhz_;          ///< the frequencies so far
+  bool pending_ = false;             ///< the pattern files' feed, not yet handed on
+  report_feed feed_;
+  phase_sign_used sign_;
+  std::vector<std::string> warnings_;
+  std::string error_;
 };
-
-/// Reads two pattern files from `e_in` and `h_in` (named `e_name` and
-/// `h_name` in messages) onto the grid, the phases with the sign `choice`
-/// gives: from the files, the sign they state (one file's statement holds
-/// for both when the other says nothing; files that state different signs
-/// are refused, naming both), physical when neither states one.
-loaded_feeds load_pattern_files(std::istream& e_in, const std::string& e_name,
-                                std::istream& h_in, const std::string& h_name,
-                                phase_sign_choice choice, const feed_visitor& visit);
-
-/// Reads every frequency of NEC-2 output from `in` (named `name`), handing
-/// each on as soon as it is read: the co-polar cuts as parabeff-nec writes
-/// them, read back as pattern files with NEC-2's phase sign unless `choice`
-/// is physical.
-loaded_feeds load_nec_output(std::istream& in, const std::string& name,
-                             const cut_options& cuts, phase_sign_choice choice,
-                             const feed_visitor& visit);
 
 #endif  // PARABEFF_REPORT_REPORT_INPUTS_H_

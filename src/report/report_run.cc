@@ -204,51 +204,79 @@ std::string check_sizes(const report_feed& feed, const report_options& options) 
 
 }  // namespace
 
-report_outcome run_report(const report_options& options, std::istream* e_in,
-                          std::istream* h_in, std::istream* nec_in, report_sink& sink) {
-  report_outcome outcome;
-  report_writer writer(options, sink, outcome);
-  outcome.error = writer.start();
-  if (!outcome.error.empty()) {
-    outcome.usage = true;
-    return outcome;
-  }
-  // A message from here on is a usage error when it is about the options.
-  bool usage = false;
-  const feed_visitor visit = [&](report_feed& feed, const phase_sign_used& sign) {
-    outcome.sign = sign;
-    std::string error = check_sizes(feed, options);
-    if (!error.empty()) {
-      usage = true;
-      return error;
-    }
-    feed_report report;
-    error = evaluate_report(feed, options, report);
-    if (!error.empty()) return error;
-    error = writer.add(report, feed.grid, sign);
-    if (!error.empty()) {
-      usage = true;
-      return error;
-    }
-    outcome.reports.push_back(std::move(report));
-    return std::string();
-  };
-  const loaded_feeds loaded =
-      options.nec_file.empty()
-          ? load_pattern_files(*e_in, options.e_file, *h_in, options.h_file, options.phase_sign,
-                               visit)
-          : load_nec_output(*nec_in, options.nec_file, options.cuts, options.phase_sign, visit);
-  outcome.warnings = loaded.warnings;
-  outcome.sign = loaded.sign;
-  if (loaded.error.empty()) {
-    outcome.error = writer.finish();
-    usage = true;
-  } else {
-    outcome.error = loaded.error;
-  }
-  if (!outcome.error.empty()) {
+struct report_session::state {
+  state(const report_options& o, std::istream* e_in, std::istream* h_in, std::istream* nec_in,
+        report_sink& sink)
+      : options(o),
+        reader(o.nec_file.empty()
+                   ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
+                   : feed_reader(*nec_in, o.nec_file, o.cuts, o.phase_sign)),
+        writer(o, sink, outcome) {}
+
+  /// Ends the report with `error` (a usage error when `usage`).
+  bool stop(const std::string& error, bool usage) {
+    outcome.error = error;
     outcome.usage = usage;
     outcome.reports.clear();
+    stopped = true;
+    return false;
   }
-  return outcome;
+
+  const report_options& options;
+  report_outcome outcome;
+  feed_reader reader;
+  report_writer writer;
+  bool stopped = false;
+  bool ended = false;
+};
+
+report_session::report_session(const report_options& options, std::istream* e_in,
+                               std::istream* h_in, std::istream* nec_in, report_sink& sink) {
+  // The names as given are checked before anything is read: the pattern
+  // files are read as the reader is made, but nothing of them is used.
+  state_.reset(new state(options, e_in, h_in, nec_in, sink));
+  const std::string clash = state_->writer.start();
+  if (!clash.empty()) state_->stop(clash, true);
+}
+
+report_session::~report_session() = default;
+
+bool report_session::step() {
+  state& s = *state_;
+  if (s.stopped || s.ended) return false;
+  report_feed feed;
+  if (!s.reader.next(feed)) {
+    s.ended = true;
+    if (!s.reader.error().empty()) return s.stop(s.reader.error(), false);
+    return false;
+  }
+  s.outcome.sign = s.reader.sign();
+  std::string error = check_sizes(feed, s.options);
+  if (!error.empty()) return s.stop(error, true);
+  feed_report report;
+  error = evaluate_report(feed, s.options, report);
+  if (!error.empty()) return s.stop(error, false);
+  error = s.writer.add(report, feed.grid, s.reader.sign());
+  if (!error.empty()) return s.stop(error, true);
+  s.outcome.reports.push_back(std::move(report));
+  ++feeds_;
+  return true;
+}
+
+report_outcome report_session::finish() {
+  state& s = *state_;
+  while (step()) {
+  }
+  s.outcome.warnings = s.reader.warnings();
+  if (!s.stopped) {
+    s.outcome.sign = s.reader.sign();
+    const std::string clash = s.writer.finish();
+    if (!clash.empty()) s.stop(clash, true);
+  }
+  return std::move(s.outcome);
+}
+
+report_outcome run_report(const report_options& options, std::istream* e_in,
+                          std::istream* h_in, std::istream* nec_in, report_sink& sink) {
+  return report_session(options, e_in, h_in, nec_in, sink).finish();
 }

@@ -5,6 +5,7 @@
 #define PARABEFF_REPORT_REPORT_RUN_H_
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,31 @@ struct report_outcome {
   std::vector<std::string> warnings;
   std::string error;     ///< "<file>: line <n>: <what>", or empty
   bool usage = false;    ///< the error is a usage error (exit status 2)
+};
+
+/// One report, a feed at a time (the web page shows its progress and can
+/// stop it between feeds): `step` reads and evaluates the next feed and
+/// puts its part of the files into the sink; `finish` ends the files and
+/// gives the outcome (after the steps that are left).
+class report_session {
+ public:
+  report_session(const report_options& options, std::istream* e_in, std::istream* h_in,
+                 std::istream* nec_in, report_sink& sink);
+  ~report_session();
+  report_session(const report_session&) = delete;
+  report_session& operator=(const report_session&) = delete;
+
+  /// True when a feed was evaluated; false when none is left or the report
+  /// stopped on an error.
+  bool step();
+  /// Feeds evaluated so far.
+  int feeds() const { return feeds_; }
+  report_outcome finish();
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+  int feeds_ = 0;
 };
 
 /// Runs the report of `options` on the pattern texts `e_in` and `h_in`, or
