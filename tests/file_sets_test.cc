@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <sstream>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -135,6 +137,36 @@ TEST_F(FileSets, TwoRunsAtOnceLeaveOneRunsSet) {
     EXPECT_EQ(state.temporaries, std::vector<std::string>{});
     EXPECT_EQ(state.files, 2 * FREQUENCIES);
     EXPECT_EQ(state.sources.size(), 1u) << "a mixed set in round " << round;
+  }
+}
+
+// Two reports writing the same CSV and JSON at once: both files are one
+// run's (its dish, read back from the CSV's gain and efficiency, is the
+// JSON's).
+TEST(ReportSets, TwoRunsAtOnceLeaveOneRunsFiles) {
+  temp_dir dir;
+  dir.write("e.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
+  dir.write("h.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  for (int round = 0; round < 10; ++round) {
+    const pid_t a = start(dir, PARABEFF_REPORT_BINARY,
+                          {"--dish=20", "--csv=r.csv", "--json=r.json", "e.txt", "h.txt"});
+    const pid_t b = start(dir, PARABEFF_REPORT_BINARY,
+                          {"--dish=35", "--csv=r.csv", "--json=r.json", "e.txt", "h.txt"});
+    EXPECT_EQ(wait_for(a), 0);
+    EXPECT_EQ(wait_for(b), 0);
+    const std::string json = read_file(dir.path("r.json"));
+    const bool json_20 = json.find("\"dish_wavelengths\": 20.0") != std::string::npos;
+    const bool json_35 = json.find("\"dish_wavelengths\": 35.0") != std::string::npos;
+    ASSERT_NE(json_20, json_35) << "round " << round;
+    // The first row's classic gain 10 log10(eta (pi D)^2) gives D.
+    const std::vector<std::string> lines = split_lines(read_file(dir.path("r.csv")));
+    ASSERT_GE(lines.size(), 2u);
+    std::vector<double> cells;
+    std::stringstream row(lines[1]);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(std::stod(cell));
+    ASSERT_EQ(cells.size(), 18u);
+    const double dish = std::sqrt(std::pow(10, cells[16] / 10) / (cells[9] / 100)) / M_PI;
+    EXPECT_NEAR(dish, json_20 ? 20 : 35, 1e-6) << "round " << round;
   }
 }
 

@@ -75,50 +75,44 @@ void add(std::string& line, double value) {
   line += decimal_text(value);
 }
 
-std::string percent(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f %%", 100 * fraction);
+/// `value` with `decimals` decimals, at least `width` characters wide; "-"
+/// for a value that is not a number: no "nan" or "inf" is ever printed.
+std::string fixed(double value, int decimals, int width = 0) {
+  char text[48];
+  if (std::isfinite(value)) {
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+  } else {
+    std::snprintf(text, sizeof text, "%*s", width, "-");
+  }
   return text;
 }
+
+std::string percent(double fraction) { return fixed(100 * fraction, 2) + " %"; }
 
 std::string gain(double dbi) {
   if (!std::isfinite(dbi)) return "no gain";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f dBi", dbi);
-  return text;
+  return fixed(dbi, 2) + " dBi";
 }
 
 std::string dish_words(const dish_figures& d) {
-  char text[96];
-  std::snprintf(text, sizeof text, "half-angle %.1f degrees, f/D %.3f", d.half_angle,
-                d.fd_ratio);
-  return text;
+  return "half-angle " + fixed(d.half_angle, 1) + " degrees, f/D " + fixed(d.fd_ratio, 3);
 }
 
-std::string shift_words(double shift) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f wavelengths", shift);
-  return text;
-}
+std::string shift_words(double shift) { return fixed(shift, 3) + " wavelengths"; }
 
 void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
   auto efficiency = [&](const dish_figures& d) {
     std::string text = percent(bor1 ? d.bor1.aperture : d.classic.with_phase) + ", " +
                        gain(bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi);
     if (bor1) {
-      char factors[160];
-      std::snprintf(factors, sizeof factors,
-                    " (spillover %.2f, polarization %.2f, illumination %.2f, phase %.2f,"
-                    " blockage %.2f %%)",
-                    100 * d.bor1.spillover, 100 * d.bor1.polarization,
-                    100 * d.bor1.illumination, 100 * d.bor1.phase, 100 * d.bor1.blockage);
-      text += factors;
+      text += " (spillover " + fixed(100 * d.bor1.spillover, 2) + ", polarization " +
+              fixed(100 * d.bor1.polarization, 2) + ", illumination " +
+              fixed(100 * d.bor1.illumination, 2) + ", phase " + fixed(100 * d.bor1.phase, 2) +
+              ", blockage " + fixed(100 * d.bor1.blockage, 2) + " %)";
     } else {
-      char factors[160];
-      std::snprintf(factors, sizeof factors,
-                    " (illumination %.2f, spillover %.2f, blockage %.2f %%)",
-                    100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block);
-      text += factors;
+      text += " (illumination " + fixed(100 * d.classic.illum, 2) + ", spillover " +
+              fixed(100 * d.classic.spill, 2) + ", blockage " + fixed(100 * d.classic.block, 2) +
+              " %)";
     }
     return text;
   };
@@ -309,11 +303,11 @@ void frequency_table(std::string& out, const std::vector<feed_report>& reports, 
       return 100 * (bor1 ? d.bor1.aperture : d.classic.with_phase);
     };
     auto gain = [&](const dish_figures& d) { return bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi; };
-    std::snprintf(line, sizeof line,
-                  "%8.2f  %9.3f  %10.1f  %5.3f  %9.2f  %11.2f  %23.3f  %7.2f  %9.2f\n", r.feed.mhz,
-                  r.request.dish_diameter, at.half_angle, at.fd_ratio, efficiency(at), gain(at),
-                  best.shift, efficiency(best), gain(best));
-    out += line;
+    out += fixed(r.feed.mhz, 2, 8) + "  " + fixed(r.request.dish_diameter, 3, 9) + "  " +
+           fixed(at.half_angle, 1, 10) + "  " + fixed(at.fd_ratio, 3, 5) + "  " +
+           fixed(efficiency(at), 2, 9) + "  " + fixed(gain(at), 2, 11) + "  " +
+           fixed(best.shift, 3, 23) + "  " + fixed(efficiency(best), 2, 7) + "  " +
+           fixed(gain(best), 2, 9) + "\n";
   }
 }
 
