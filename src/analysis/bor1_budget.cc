@@ -1,4 +1,5 @@
 #include "analysis/bor1_budget.h"
+#include "pattern/grid.h"
 #include "pattern/core_math.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double STEP = PI / 180;  ///< one degree, radians
 
 /// The integral of f over 0..`upper` degrees, f sampled at whole degrees

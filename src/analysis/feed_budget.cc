@@ -1,4 +1,5 @@
 #include "analysis/feed_budget.h"
+#include "pattern/grid.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 
 /// The efficiency that a budget maximises.
 double measure(const dish_figures& figures, bool bor1) {

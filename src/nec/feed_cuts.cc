@@ -1,4 +1,5 @@
 #include "nec/feed_cuts.h"
+#include "pattern/grid.h"
 #include "pattern/core_math.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 
 /// True when `phi` (degrees) is the cut `target` (0 or 90), also as 360.
 bool is_cut(double phi, double target) {

@@ -1,4 +1,5 @@
 #include "nec/nec_output.h"
+#include "pattern/grid.h"
 #include "pattern/core_math.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 
 /// Reads a number as NEC-2 prints it, also a Fortran exponent without its
 /// letter ("1.2345-100"). False unless the whole word is one finite number.

@@ -1,4 +1,5 @@
 #include "pattern/core_math.h"
+#include "pattern/grid.h"
 
 #ifdef PARABEFF_PORTABLE_MATH
 
@@ -8,7 +9,6 @@ namespace core_math {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 // pi/2 in three parts whose products with a whole number below 2^20 are
 // exact (Cody and Waite).

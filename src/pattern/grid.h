@@ -6,6 +6,9 @@
 constexpr double DEG_PER_RAD = 57.29577951;
 /// The 8-digit pi of every conversion and path phase (not the full-precision pi).
 constexpr double PI_APPROX = 3.1415927;
+/// Pi to the precision of a double: the reporting programs' geometry, the
+/// math functions of our own, the NEC-2 fields and the SVG page's turns.
+constexpr double PI = 3.14159265358979323846;
 
 /// Entries of a table on the angle grid: index = whole degrees off the feed axis.
 constexpr int GRID_SIZE = 181;

@@ -1,7 +1,8 @@
 #include "pattern/spline.h"
+#include "pattern/grid.h"
 
 void spline(const double x[], const double y[], int n, double y2[]) {
-  double u[181];
+  double u[GRID_SIZE];
   const double s0 = (y[1] - y[0]) / (x[1] - x[0]);
   const double sn = (y[n] - y[n - 1]) / (x[n] - x[n - 1]);
   if (s0 > 9.9e29) {

@@ -1,4 +1,5 @@
 #include "plot/svg_page.h"
+#include "pattern/grid.h"
 
 #include <cmath>
 #include <cstdio>
@@ -136,7 +137,7 @@ void svg_page::translate(double x, double y) {
 }
 
 void svg_page::rotate(int degrees) {
-  const double t = degrees * 3.14159265358979323846 / 180;
+  const double t = degrees * PI / 180;
   const double cs = std::cos(t), sn = std::sin(t);
   matrix& m = now_.ctm;
   const matrix old = m;
