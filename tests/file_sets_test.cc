@@ -170,6 +170,41 @@ TEST(ReportSets, TwoRunsAtOnceLeaveOneRunsFiles) {
   }
 }
 
+// The report's pages of many frequencies under a signal: no temporary is
+// left, and the pages are all the old ones or all the new ones.
+TEST(ReportSets, ASignalLeavesNoTemporaryAndNoMixedPages) {
+  temp_dir dir;
+  dir.write("many.out", many_frequencies(60));
+  const std::vector<std::string> old_run = {"--dish=20", "--eps=p.eps", "--nec=many.out"};
+  const std::vector<std::string> new_run = {"--dish=30", "--eps=p.eps", "--nec=many.out"};
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start(dir, PARABEFF_REPORT_BINARY, old_run)), 0);
+  const auto run = std::chrono::steady_clock::now() - begin;
+  constexpr int ROUNDS = 16;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const pid_t child = start(dir, PARABEFF_REPORT_BINARY, new_run);
+    std::this_thread::sleep_for(run * round / (ROUNDS - 3));
+    kill(child, round % 2 ? SIGTERM : SIGINT);
+    wait_for(child);
+    std::set<std::string> dishes;
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name[0] != '.' || name == ".stdin" || name == ".stdout" || name == ".stderr")
+          << name << " in round " << round;
+      if (name.rfind("p_", 0) != 0) continue;
+      ++pages;
+      const std::string text = read_file(entry.path().string());
+      dishes.insert(text.find("(Dish diameter = 20)") != std::string::npos ? "20" : "30");
+    }
+    EXPECT_EQ(pages, 60) << "round " << round;
+    EXPECT_EQ(dishes.size(), 1u) << "mixed pages in round " << round;
+    if (dishes.count("30")) {
+      ASSERT_EQ(wait_for(start(dir, PARABEFF_REPORT_BINARY, old_run)), 0);
+    }
+  }
+}
+
 // Past a file-size limit the write fails and says so: exit 1, the file and
 // the reason, no temporary, the old file kept.
 TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
