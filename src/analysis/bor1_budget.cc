@@ -1,4 +1,5 @@
 #include "analysis/bor1_budget.h"
+#include "analysis/phase_center.h"
 #include "pattern/grid.h"
 #include "pattern/core_math.h"
 
@@ -67,7 +68,7 @@ bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
   }
   for (int i = 0; i <= last; ++i) {
     const double s = geometry.sin_full[i], t = geometry.tan_half[i];
-    const int k = i <= 100 ? i : 100;  // phase errors are known to 100 degrees
+    const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;  // where the errors are known
     const std::complex<double> ee = core_math::polar(std::sqrt(e_power[i]), e_error[k]);
     const std::complex<double> eh = core_math::polar(std::sqrt(h_power[i]), h_error[k]);
     const std::complex<double> co = (ee + eh) * 0.5, xp = (ee - eh) * 0.5;

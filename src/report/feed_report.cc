@@ -18,7 +18,7 @@ std::string evaluate_report(const report_feed& feed, const report_options& optio
   request.dish_half_angle =
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
   report.shift_from = options.shift_from;
-  report.budget = evaluate_feed(feed.grid, request);
+  report.budget = evaluate_feed(feed.planes, request);
   if (report.budget.fault != efficiency_fault::none) {
     return feed.e_source + ", " + feed.h_source +
            ": the efficiency is not a finite number at a half-angle of " +
@@ -33,7 +33,7 @@ std::string evaluate_report(const report_feed& feed, const report_options& optio
     for (int s = 0; s <= 100; ++s) {
       sweep_point point;
       point.shift = (2 * s * 0.01 - 1) * options.max_shift;
-      dish_at(feed.grid, request, report.sweep_half_angle, point.shift, point.figures);
+      dish_at(feed.planes, request, report.sweep_half_angle, point.shift, point.figures);
       report.sweep.push_back(point);
     }
   }

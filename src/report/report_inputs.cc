@@ -102,8 +102,8 @@ feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::ist
     reverse_phase_sign(e);
     reverse_phase_sign(h);
   }
-  error_ = grid_plane(e, e_name, feed.grid.e_power, feed.grid.e_phase);
-  if (error_.empty()) error_ = grid_plane(h, h_name, feed.grid.h_power, feed.grid.h_phase);
+  error_ = grid_plane(e, e_name, feed.planes.e_power, feed.planes.e_phase);
+  if (error_.empty()) error_ = grid_plane(h, h_name, feed.planes.h_power, feed.planes.h_phase);
   pending_ = error_.empty();
 }
 
@@ -153,9 +153,9 @@ bool feed_reader::next_of_nec(report_feed& feed) {
       name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
   std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
   std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-  error_ = load_plane(e_text, feed.e_source, sign_.nec, feed.grid.e_power, feed.grid.e_phase);
+  error_ = load_plane(e_text, feed.e_source, sign_.nec, feed.planes.e_power, feed.planes.e_phase);
   if (error_.empty()) {
-    error_ = load_plane(h_text, feed.h_source, sign_.nec, feed.grid.h_power, feed.grid.h_phase);
+    error_ = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
   }
   return error_.empty();
 }

@@ -36,7 +36,7 @@ struct feed_source {
 
 /// One feed on the grid, with where it came from.
 struct report_feed : feed_source {
-  feed_grid grid;
+  feed_grid planes;  ///< both planes on the 1-degree grid
 };
 
 /// The feeds of a report, read one at a time: two pattern files (one

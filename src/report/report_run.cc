@@ -256,7 +256,7 @@ bool report_session::step() {
   feed_report report;
   error = evaluate_report(feed, s.options, report);
   if (!error.empty()) return s.stop(error, false);
-  error = s.writer.add(report, feed.grid, s.reader.sign());
+  error = s.writer.add(report, feed.planes, s.reader.sign());
   if (!error.empty()) return s.stop(error, true);
   s.outcome.reports.push_back(std::move(report));
   ++feeds_;
