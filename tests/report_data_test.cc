@@ -1,0 +1,104 @@
+// The report's writers on a small hand-made report: the CSV, the JSON and
+// the summary, whole and in pieces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "report/report_data.h"
+
+namespace {
+
+/// A report of one feed with two rows, at `mhz` (0: pattern files).
+feed_report small_report(double mhz, double efficiency) {
+  feed_report r;
+  r.feed.mhz = mhz;
+  r.request.dish_diameter = 20;
+  r.request.feed_diameter = 1.5;
+  for (int k : {60, 61}) {
+    dish_figures d;
+    d.half_angle = k;
+    d.fd_ratio = 0.433;
+    d.shift = -0.2;
+    d.classic.with_phase = efficiency;
+    d.bor1.aperture = efficiency - 0.01;
+    d.bor1.blockage = 0.98;
+    d.classic_gain_dbi = 35.02;
+    d.bor1_gain_dbi = 34.97;
+    r.budget.rows.push_back(d);
+  }
+  r.budget.classic.best_dish = r.budget.rows[0];
+  r.budget.classic.best_position = r.budget.rows[0];
+  r.budget.bor1.best_dish = r.budget.rows[1];
+  r.budget.bor1.best_position = r.budget.rows[1];
+  return r;
+}
+
+TEST(ReportData, TheCsvIsItsHeaderAndTheRowsOfEachFeed) {
+  const std::vector<feed_report> reports = {small_report(1296, 0.8), small_report(1300, 0.7)};
+  const std::string csv = rows_csv(reports);
+  EXPECT_EQ(csv, csv_header(true) + csv_rows(reports[0], true) + csv_rows(reports[1], true));
+  EXPECT_EQ(csv_header(true).rfind("frequency_MHz,shift_wavelengths,", 0), 0u);
+  EXPECT_EQ(csv_header(false).rfind("shift_wavelengths,", 0), 0u);
+  const std::string row = csv_rows(reports[1], true);
+  EXPECT_EQ(row.rfind("1300,-0.2,60,0.433,", 0), 0u) << row;
+  EXPECT_NE(row.find(",70,"), std::string::npos) << row;  // the classic with phase, in %
+  // A figure that is not a number leaves its cell empty, never "nan".
+  feed_report odd = small_report(0, std::numeric_limits<double>::quiet_NaN());
+  const std::string odd_row = csv_rows(odd, false);
+  EXPECT_EQ(odd_row.find("nan"), std::string::npos) << odd_row;
+  EXPECT_NE(odd_row.find(",,"), std::string::npos) << odd_row;
+  EXPECT_EQ(decimal_text(0), "0");
+  EXPECT_EQ(decimal_text(std::numeric_limits<double>::infinity()), "");
+}
+
+TEST(ReportData, TheJsonInPiecesIsTheWholeDocument) {
+  const std::vector<feed_report> reports = {small_report(1296, 0.8), small_report(1300, 0.7)};
+  const report_sources sources{"", "", "feed.out", {true, "NEC-2 output"}};
+  const std::string whole = report_json(reports, sources);
+  EXPECT_EQ(whole, json_head(sources) + json_feed(reports[0], true) +
+                       json_feed(reports[1], false) + json_tail(true));
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(whole);
+  EXPECT_EQ(j.dump(2) + "\n", whole);
+  EXPECT_EQ(j["inputs"]["nec_file"], "feed.out");
+  EXPECT_EQ(j["inputs"]["nec_phase_sign"], true);
+  ASSERT_EQ(j["feeds"].size(), 2u);
+  EXPECT_EQ(j["feeds"][1]["frequency_mhz"], 1300);
+  EXPECT_DOUBLE_EQ(j["feeds"][1]["rows"][0]["classic"]["with_phase_percent"].get<double>(), 70);
+  // No feed: an empty list.
+  const nlohmann::json none = nlohmann::json::parse(report_json({}, sources));
+  EXPECT_TRUE(none["feeds"].is_array());
+  EXPECT_TRUE(none["feeds"].empty());
+  // Not a number: null.
+  const nlohmann::json odd = nlohmann::json::parse(
+      report_json({small_report(0, std::numeric_limits<double>::quiet_NaN())}, sources));
+  EXPECT_TRUE(odd["feeds"][0]["rows"][0]["classic"]["with_phase_percent"].is_null());
+  EXPECT_TRUE(odd["feeds"][0]["frequency_mhz"].is_null());
+}
+
+TEST(ReportData, TheSummaryOfOneFeedAndOfSeveral) {
+  const phase_sign_used sign{false, "neither file says otherwise"};
+  const std::string one = summary_text({small_report(0, 0.8)}, sign);
+  EXPECT_EQ(one.find("Frequency"), std::string::npos) << one;
+  EXPECT_NE(one.find("Dish 20 wavelengths, feed 1.5 wavelengths\n"), std::string::npos) << one;
+  EXPECT_NE(one.find("Phase sign: physical optics (phases as read), neither file says otherwise\n"),
+            std::string::npos);
+  EXPECT_NE(one.find("best dish:          half-angle 60.0 degrees, f/D 0.433: 80.00 %, 35.02 dBi"),
+            std::string::npos)
+      << one;
+  const std::string several =
+      summary_text({small_report(1296, 0.8), small_report(1300, 0.7)}, sign);
+  EXPECT_NE(several.find("The best dish at each frequency, classic budget"), std::string::npos);
+  EXPECT_NE(several.find("The best dish at each frequency, BOR1 budget"), std::string::npos);
+  EXPECT_NE(several.find(" 1300.00     20.000        61.0  0.433      69.00"), std::string::npos)
+      << several;
+  const std::string odd =
+      summary_text({small_report(0, std::numeric_limits<double>::quiet_NaN())}, sign);
+  EXPECT_EQ(odd.find("nan"), std::string::npos) << odd;
+  EXPECT_NE(odd.find(": - %"), std::string::npos) << odd;
+}
+
+}  // namespace
