@@ -303,4 +303,21 @@ TEST(BestShift, ForTheBestDishOfTheClassicBudget) {
   EXPECT_NE(at_best.shift, best_shift(feed, unblocked(), angle, true));
 }
 
+// A zero level at the rim of the given dish is a fault of that kind, with
+// its half-angle, not a figure taken as it is.
+TEST(GivenDish, AZeroLevelAtItsRimIsAFault) {
+  feed_grid feed = cosine_feed(2, 2);
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    // Light beyond the axis's right angle, none from 95 degrees on.
+    feed.e_power[i] = feed.h_power[i] = i < 95 ? 1e-3 + std::pow(std::cos(i * PI / 360), 4) : 0;
+  }
+  budget_request request = unblocked();
+  request.dish_half_angle = 97.5;
+  const feed_budget budget = evaluate_feed(feed, request);
+  EXPECT_EQ(budget.fault, efficiency_fault::zero_edge);
+  EXPECT_EQ(budget.fault_half_angle, 97.5);
+  request.dish_half_angle = 80;
+  EXPECT_EQ(evaluate_feed(feed, request).fault, efficiency_fault::none);
+}
+
 }  // namespace

@@ -23,18 +23,27 @@ const dish_figures& best_row(const std::vector<dish_figures>& rows, bool bor1) {
   return rows[best];
 }
 
+/// The answer of one budget; a fault of a dish it evaluates goes into
+/// `result` (the first one met).
 budget_answer answer_for(const feed_grid& feed, const budget_request& request,
-                         const std::vector<dish_figures>& rows, double shift, bool bor1) {
+                         const std::vector<dish_figures>& rows, double shift, bool bor1,
+                         feed_budget& result) {
+  auto at = [&](double half_angle, double dish_shift, dish_figures& figures) {
+    const efficiency_fault fault = dish_fault_at(feed, request, half_angle, dish_shift, figures);
+    if (fault != efficiency_fault::none && result.fault == efficiency_fault::none) {
+      result.fault = fault;
+      result.fault_half_angle = half_angle;
+    }
+  };
   budget_answer answer;
   answer.best_dish = best_row(rows, bor1);
   const double angle = answer.best_dish.half_angle;
-  dish_at(feed, request, angle, best_shift(feed, request, angle, bor1), answer.best_position);
+  at(angle, best_shift(feed, request, angle, bor1), answer.best_position);
   if (request.dish_half_angle > 0) {
     answer.has_given = true;
     const double given = request.dish_half_angle;
-    dish_at(feed, request, given, shift, answer.given);
-    dish_at(feed, request, given, best_shift(feed, request, given, bor1),
-            answer.given_best_position);
+    at(given, shift, answer.given);
+    at(given, best_shift(feed, request, given, bor1), answer.given_best_position);
   }
   return answer;
 }
@@ -65,7 +74,8 @@ class feed_evaluator {
   }
 
   /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
-  bool figures(double half_angle, double shift, bool with_bor1, dish_figures& figures) {
+  efficiency_fault figures(double half_angle, double shift, bool with_bor1,
+                           dish_figures& figures) {
     const int whole = static_cast<int>(half_angle);
     grid e_error = {}, h_error = {}, inphase = {};
     phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
@@ -75,11 +85,10 @@ class feed_evaluator {
     figures = dish_figures();
     figures.half_angle = half_angle;
     figures.shift = shift;
-    if (efficiency_at(strips_, mean_, inphase, request_.dish_diameter,
-                      request_.feed_diameter, half_angle,
-                      figures.classic) != efficiency_fault::none) {
-      return false;
-    }
+    const efficiency_fault fault =
+        efficiency_at(strips_, mean_, inphase, request_.dish_diameter, request_.feed_diameter,
+                      half_angle, figures.classic);
+    if (fault != efficiency_fault::none) return fault;
     figures.fd_ratio = figures.classic.fd_ratio;
     figures.edge_db = figures.classic.edge_db;
     figures.rim_db =
@@ -92,7 +101,7 @@ class feed_evaluator {
     figures.classic_gain_dbi =
         dish_gain_dbi(figures.classic.with_phase, request_.dish_diameter);
     figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
-    return true;
+    return efficiency_fault::none;
   }
 
  private:
@@ -104,9 +113,14 @@ class feed_evaluator {
 
 }  // namespace
 
+efficiency_fault dish_fault_at(const feed_grid& feed, const budget_request& request,
+                               double half_angle, double shift, dish_figures& figures) {
+  return feed_evaluator(feed, request).figures(half_angle, shift, true, figures);
+}
+
 bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
              double shift, dish_figures& figures) {
-  return feed_evaluator(feed, request).figures(half_angle, shift, true, figures);
+  return dish_fault_at(feed, request, half_angle, shift, figures) == efficiency_fault::none;
 }
 
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
@@ -114,7 +128,9 @@ double best_shift(const feed_grid& feed, const budget_request& request, double h
   feed_evaluator evaluator(feed, request);
   auto value = [&](double shift) {
     dish_figures figures;
-    if (!evaluator.figures(half_angle, shift, bor1, figures)) return -1.0;
+    if (evaluator.figures(half_angle, shift, bor1, figures) != efficiency_fault::none) {
+      return -1.0;
+    }
     const double v = measure(figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
@@ -160,8 +176,9 @@ feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request) 
     std::vector<dish_figures> rows;
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
       dish_figures row;
-      if (!evaluator.figures(k, shift, true, row)) {
-        result.fault = efficiency_fault::not_finite;
+      const efficiency_fault fault = evaluator.figures(k, shift, true, row);
+      if (fault != efficiency_fault::none) {
+        result.fault = fault;
         result.fault_half_angle = k;
         return std::vector<dish_figures>();
       }
@@ -182,7 +199,7 @@ feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request) 
   }
   result.shift = shift;
   result.rows = rows;
-  result.classic = answer_for(feed, request, rows, shift, false);
-  result.bor1 = answer_for(feed, request, rows, shift, true);
+  result.classic = answer_for(feed, request, rows, shift, false, result);
+  result.bor1 = answer_for(feed, request, rows, shift, true, result);
   return result;
 }

@@ -62,7 +62,7 @@ struct feed_budget {
   budget_answer classic;           ///< maximising TOTAL with phase error
   budget_answer bor1;              ///< maximising the BOR1 aperture efficiency
   efficiency_fault fault = efficiency_fault::none;
-  int fault_half_angle = 0;
+  double fault_half_angle = 0;  ///< degrees, of the dish the fault is at
 };
 
 /// The gain of a dish of `dish_diameter` wavelengths at `efficiency`:
@@ -72,13 +72,17 @@ double dish_gain_dbi(double efficiency, double dish_diameter);
 /// The half-angle (degrees) of a dish of `fd_ratio`: 2 atan(1 / (4 f/D)).
 double half_angle_of(double fd_ratio);
 
-/// Evaluates `feed` for `request`. A fault of the classic table (a zero
-/// level at a rim, a result that is not finite) is returned in `fault`,
-/// with the rest left empty.
+/// Evaluates `feed` for `request`. A fault of the classic budget (a zero
+/// level at a rim, a result that is not finite) at a row, a best dish or the
+/// given dish is returned in `fault` with its half-angle; the figures are
+/// then not to be used.
 feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request);
 
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by
-/// `shift` wavelengths. Returns false on a fault of the classic budget.
+/// `shift` wavelengths. Returns false on a fault of the classic budget;
+/// dish_fault_at says which.
+efficiency_fault dish_fault_at(const feed_grid& feed, const budget_request& request,
+                               double half_angle, double shift, dish_figures& figures);
 bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
              double shift, dish_figures& figures);
 

@@ -1,6 +1,7 @@
 #include "report/feed_report.h"
 
 #include <cmath>
+#include <cstdio>
 
 std::string evaluate_report(const report_feed& feed, const report_options& options,
                             feed_report& report) {
@@ -20,10 +21,15 @@ std::string evaluate_report(const report_feed& feed, const report_options& optio
   report.shift_from = options.shift_from;
   report.budget = evaluate_feed(feed.planes, request);
   if (report.budget.fault != efficiency_fault::none) {
-    return feed.e_source + ", " + feed.h_source +
-           ": the efficiency is not a finite number at a half-angle of " +
-           std::to_string(report.budget.fault_half_angle) +
-           " degrees (a zero level at the rim, or absurd levels): check the pattern files";
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%.10g", report.budget.fault_half_angle);
+    const std::string where = feed.e_source + ", " + feed.h_source + ": at a half-angle of " +
+                              angle + " degrees ";
+    return report.budget.fault == efficiency_fault::zero_edge
+               ? where + "the combined level at the rim is zero: give the patterns a small "
+                         "level there (say 60 dB down) instead of none"
+               : where + "the efficiency is not a finite number (absurd levels): check the "
+                         "pattern files";
   }
   if (!options.sweep_csv_file.empty()) {
     report.has_sweep = true;
