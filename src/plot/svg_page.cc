@@ -1,4 +1,5 @@
 #include "plot/svg_page.h"
+#include "output/number_text.h"
 #include "pattern/grid.h"
 
 #include <cmath>
@@ -9,16 +10,17 @@ namespace {
 constexpr double MM = 2.834646;      ///< points per millimetre, as the EPS page has it
 constexpr double PAGE_HEIGHT = 792;  ///< letter page, points: y is turned round it
 
+/// `value` as printf's "%.3f" gives it (by the fast conversion of the
+/// number texts), without the zeros at its end and a point left alone.
 std::string number(double value) {
   if (!std::isfinite(value)) value = 0;
   if (std::fabs(value) > 1e7) value = value > 0 ? 1e7 : -1e7;  // far off the page
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string s(text);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  char text[NUMBER_TEXT_SIZE];
+  char* end = fixed_text(text, value, 3);
+  while (end > text && end[-1] == '0') --end;
+  if (end > text && end[-1] == '.') --end;
+  if (end - text == 2 && text[0] == '-' && text[1] == '0') return "0";
+  return std::string(text, end);
 }
 
 /// The SVG font attributes of a PostScript font name: the same faces where
