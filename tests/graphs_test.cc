@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -365,6 +367,15 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
     EXPECT_EQ(lines[stroke + 5], "12 scalefont");
     EXPECT_EQ(lines[stroke + 7], point_line(curve.d * K, curve.e * H, "moveto"));
     at = first;
+  }
+  // The two extra texts: under the first curve's legend and above the
+  // losses'.
+  for (const auto& [text, x, y] : {std::make_tuple("(REAL WORLD at least 15% lower) show", 0.06, 0.86),
+                                   std::make_tuple("(AFTER LOSSES:) show", 0.47, 0.92)}) {
+    const auto shown = std::find(lines.begin(), lines.end(), text);
+    ASSERT_NE(shown, lines.end()) << text;
+    ASSERT_NE(shown, lines.begin());
+    EXPECT_EQ(*(shown - 1), point_line(x * K, y * H, "moveto")) << text;
   }
 }
 
