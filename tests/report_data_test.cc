@@ -37,12 +37,25 @@ feed_report small_report(double mhz, double efficiency) {
   return r;
 }
 
-TEST(ReportData, TheCsvIsItsHeaderAndTheRowsOfEachFeed) {
+/// The lines of `text`.
+size_t split_rows(const std::string& text) {
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+/// The JSON document of `reports`, from its pieces as the report writes it.
+std::string document(const std::vector<feed_report>& reports, const report_sources& sources) {
+  std::string out = json_head(sources);
+  for (size_t i = 0; i < reports.size(); ++i) out += json_feed(reports[i], i == 0);
+  return out + json_tail(!reports.empty());
+}
+
+TEST(ReportData, TheCsvHasAHeaderAndARowPerHalfAngle) {
   const std::vector<feed_report> reports = {small_report(1296, 0.8), small_report(1300, 0.7)};
-  const std::string csv = rows_csv(reports);
-  EXPECT_EQ(csv, csv_header(true) + csv_rows(reports[0], true) + csv_rows(reports[1], true));
   EXPECT_EQ(csv_header(true).rfind("frequency_MHz,shift_wavelengths,", 0), 0u);
   EXPECT_EQ(csv_header(false).rfind("shift_wavelengths,", 0), 0u);
+  EXPECT_EQ(split_rows(csv_rows(reports[0], true)), 2u);
   const std::string row = csv_rows(reports[1], true);
   EXPECT_EQ(row.rfind("1300,-0.2,60,0.433,", 0), 0u) << row;
   EXPECT_NE(row.find(",70,"), std::string::npos) << row;  // the classic with phase, in %
@@ -55,12 +68,10 @@ TEST(ReportData, TheCsvIsItsHeaderAndTheRowsOfEachFeed) {
   EXPECT_EQ(decimal_text(std::numeric_limits<double>::infinity()), "");
 }
 
-TEST(ReportData, TheJsonInPiecesIsTheWholeDocument) {
+TEST(ReportData, TheJsonInPiecesIsOneDocumentIndentedAsTheLibraryWritesIt) {
   const std::vector<feed_report> reports = {small_report(1296, 0.8), small_report(1300, 0.7)};
   const report_sources sources{"", "", "feed.out", {true, "NEC-2 output"}};
-  const std::string whole = report_json(reports, sources);
-  EXPECT_EQ(whole, json_head(sources) + json_feed(reports[0], true) +
-                       json_feed(reports[1], false) + json_tail(true));
+  const std::string whole = document(reports, sources);
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(whole);
   EXPECT_EQ(j.dump(2) + "\n", whole);
   EXPECT_EQ(j["inputs"]["nec_file"], "feed.out");
@@ -69,12 +80,12 @@ TEST(ReportData, TheJsonInPiecesIsTheWholeDocument) {
   EXPECT_EQ(j["feeds"][1]["frequency_mhz"], 1300);
   EXPECT_DOUBLE_EQ(j["feeds"][1]["rows"][0]["classic"]["with_phase_percent"].get<double>(), 70);
   // No feed: an empty list.
-  const nlohmann::json none = nlohmann::json::parse(report_json({}, sources));
+  const nlohmann::json none = nlohmann::json::parse(document({}, sources));
   EXPECT_TRUE(none["feeds"].is_array());
   EXPECT_TRUE(none["feeds"].empty());
   // Not a number: null.
   const nlohmann::json odd = nlohmann::json::parse(
-      report_json({small_report(0, std::numeric_limits<double>::quiet_NaN())}, sources));
+      document({small_report(0, std::numeric_limits<double>::quiet_NaN())}, sources));
   EXPECT_TRUE(odd["feeds"][0]["rows"][0]["classic"]["with_phase_percent"].is_null());
   EXPECT_TRUE(odd["feeds"][0]["frequency_mhz"].is_null());
 }

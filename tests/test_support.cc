@@ -151,14 +151,22 @@ bool box_after(const std::string& text, const std::string& key, double (&box)[4]
   return static_cast<bool>(in >> box[0] >> box[1] >> box[2] >> box[3]);
 }
 
+/// Runs Ghostscript on `eps_path` with `device`; returns its exit status and
+/// sets `said` to all it printed.
+int ghostscript(const std::string& eps_path, const char* device, std::string& said) {
+  const std::string log = eps_path + "." + device + ".txt";
+  const std::string command = std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=") +
+                              device + " " + quote(eps_path) + " > " + quote(log) + " 2>&1";
+  const int status = exit_status(std::system(command.c_str()));
+  said = read_file(log);
+  return status;
+}
+
 }  // namespace
 
 std::string outside_bounding_box(const std::string& eps_path) {
-  const std::string log = eps_path + ".bbox.txt";
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " +
-                              quote(eps_path) + " > " + quote(log) + " 2>&1";
-  const int status = exit_status(std::system(command.c_str()));
-  const std::string said = read_file(log);
+  std::string said;
+  const int status = ghostscript(eps_path, "bbox", said);
   double declared[4], drawn[4];
   if (status != 0 || !box_after(read_file(eps_path), "%%BoundingBox:", declared) ||
       !box_after(said, "%%HiResBoundingBox:", drawn)) {
@@ -170,11 +178,8 @@ std::string outside_bounding_box(const std::string& eps_path) {
 }
 
 std::string ghostscript_output(const std::string& eps_path) {
-  const std::string log = eps_path + ".said.txt";
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " +
-                              quote(eps_path) + " > " + quote(log) + " 2>&1";
-  const int status = exit_status(std::system(command.c_str()));
-  const std::string said = read_file(log);
+  std::string said;
+  const int status = ghostscript(eps_path, "nullpage", said);
   return status == 0 ? said : "gs exit " + std::to_string(status) + ": " + said;
 }
 

@@ -147,6 +147,16 @@ TEST(WebPage, IsSmall) {
   EXPECT_LT(size, 1000000u);
 }
 
+/// What the page showed after each step of `dir`'s steps.json, used
+/// through tests/web/driver.html with the files of `dir`.
+json driven(const temp_dir& dir) {
+  const std::string dom = dom_of(dir, "file://" + std::string(PARABEFF_SOURCE_DIR) +
+                                          "/tests/web/driver.html?page=file://" + PAGE_DIR +
+                                          "/index.html&files=file://" + dir.path(""),
+                                 true);
+  return json::parse(element_text(dom, "log"));
+}
+
 /// The JSON that parabeff-report writes for `args` in `dir`.
 json report_json(const temp_dir& dir, const std::string& args) {
   const run_result r = run_shell(
@@ -187,11 +197,7 @@ TEST(WebPage, UsedThroughItsFileInputs) {
     ["choose", ["nec", "model.out"]],
     ["width", 320]
   ])");
-  const std::string dom = dom_of(dir, "file://" + std::string(PARABEFF_SOURCE_DIR) +
-                                          "/tests/web/driver.html?page=file://" + PAGE_DIR +
-                                          "/index.html&files=file://" + dir.path(""),
-                                 true);
-  const json steps = json::parse(element_text(dom, "log"));
+  const json steps = driven(dir);
   ASSERT_EQ(steps.size(), 11u) << steps.dump(1);
   auto message = [&](int step, const std::string& place) {
     const json& m = steps[step]["messages"];
@@ -256,11 +262,7 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
     ["choose", ["nec", "many.out", "again.out"]],
     ["wait", null]
   ])");
-  const std::string dom = dom_of(dir, "file://" + std::string(PARABEFF_SOURCE_DIR) +
-                                          "/tests/web/driver.html?page=file://" + PAGE_DIR +
-                                          "/index.html&files=file://" + dir.path(""),
-                                 true);
-  const json steps = json::parse(element_text(dom, "log"));
+  const json steps = driven(dir);
   ASSERT_EQ(steps.size(), 4u) << steps.dump(1);
   for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
   // Under way: no answer yet, and how far it is.

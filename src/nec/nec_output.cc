@@ -192,25 +192,13 @@ bool nec_reader::fail(int line, const std::string& what) {
   return false;
 }
 
-bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error) {
-  nec_reader reader(in);
-  for (nec_frequency frequency; reader.next(frequency);) {
-    if (!visit(frequency)) return true;
-  }
-  error = reader.error();
-  return !reader.failed();
-}
-
 bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
                      nec_error& error) {
   frequencies.clear();
-  return read_nec_output(
-      in,
-      [&](nec_frequency& f) {
-        frequencies.push_back(std::move(f));
-        return true;
-      },
-      error);
+  nec_reader reader(in);
+  for (nec_frequency frequency; reader.next(frequency);) frequencies.push_back(std::move(frequency));
+  error = reader.error();
+  return !reader.failed();
 }
 
 std::string frequency_namer::next(double mhz) {

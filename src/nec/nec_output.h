@@ -3,7 +3,6 @@
 #define PARABEFF_NEC_NEC_OUTPUT_H_
 
 #include <complex>
-#include <functional>
 #include <map>
 #include <set>
 #include <istream>
@@ -84,15 +83,7 @@ class nec_reader {
   nec_error error_;
 };
 
-/// Takes one frequency as the reader finishes it (which it may move from);
-/// returns false to stop the reading there.
-using nec_frequency_visitor = std::function<bool(nec_frequency&)>;
 
-/// The same, handing on each frequency to `visit` as soon as it is read
-/// whole (its block ended), so that only one is held at a time. A file that
-/// proves unusable further on still gives its error after the frequencies
-/// before.
-bool read_nec_output(std::istream& in, const nec_frequency_visitor& visit, nec_error& error);
 
 /// Parts of file names for frequencies one after the other, different for
 /// each: "_1296MHz" (ten significant digits; seventeen where ten would make

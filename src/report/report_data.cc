@@ -63,13 +63,6 @@ ordered_json plane_json(const plane_estimate& p) {
           {"estimated", p.why == plane_estimate::fault::none}};
 }
 
-bool has_frequency(const std::vector<feed_report>& reports) {
-  for (const feed_report& r : reports) {
-    if (r.feed.mhz > 0) return true;
-  }
-  return false;
-}
-
 void add(std::string& line, double value) {
   line += ',';
   line += decimal_text(value);
@@ -183,20 +176,6 @@ std::string sweep_csv_rows(const feed_report& r, bool frequency) {
   return out;
 }
 
-std::string rows_csv(const std::vector<feed_report>& reports) {
-  const bool frequency = has_frequency(reports);
-  std::string out = csv_header(frequency);
-  for (const feed_report& r : reports) out += csv_rows(r, frequency);
-  return out;
-}
-
-std::string sweep_csv(const std::vector<feed_report>& reports) {
-  const bool frequency = has_frequency(reports);
-  std::string out = sweep_csv_header(frequency);
-  for (const feed_report& r : reports) out += sweep_csv_rows(r, frequency);
-  return out;
-}
-
 namespace {
 
 ordered_json feed_json(const feed_report& r) {
@@ -261,13 +240,6 @@ std::string json_feed(const feed_report& report, bool first) {
 }
 
 std::string json_tail(bool any_feed) { return any_feed ? "\n  ]\n}\n" : "]\n}\n"; }
-
-std::string report_json(const std::vector<feed_report>& reports,
-                        const report_sources& sources) {
-  std::string out = json_head(sources);
-  for (size_t i = 0; i < reports.size(); ++i) out += json_feed(reports[i], i == 0);
-  return out + json_tail(!reports.empty());
-}
 
 namespace {
 

@@ -17,27 +17,21 @@ struct report_sources {
 /// the same double; "" for a value that is not finite.
 std::string decimal_text(double value);
 
-/// One row per half-angle 20..90 of every feed, after a header row that
-/// names each column and its unit. The frequency column is there when the
-/// frequency is known.
-std::string rows_csv(const std::vector<feed_report>& reports);
-/// The same in pieces, as the feeds come: the header row, and the rows of
-/// one feed (`frequency`: with the frequency column).
+/// The CSV of a report, as the feeds come: the header row that names each
+/// column and its unit, then one row per half-angle 20..90 of each feed
+/// (`frequency`: with the frequency column first).
 std::string csv_header(bool frequency);
 std::string csv_rows(const feed_report& report, bool frequency);
 
-/// The sweep of each feed that has one: shift and both efficiencies; and
-/// the same in pieces.
-std::string sweep_csv(const std::vector<feed_report>& reports);
+/// The sweep CSV, as the feeds come: per feed that has a sweep, the shift
+/// and both efficiencies.
 std::string sweep_csv_header(bool frequency);
 std::string sweep_csv_rows(const feed_report& report, bool frequency);
 
-/// The summary and the rows of every feed, as JSON text.
-std::string report_json(const std::vector<feed_report>& reports,
-                        const report_sources& sources);
-/// The same in pieces, as the feeds come: json_head, then json_feed of each
-/// feed (`first` for the first), then json_tail (`any_feed`: there was
-/// one); together the very text of report_json.
+/// The JSON document of a report (the summary and the rows of every feed),
+/// as the feeds come: json_head, then json_feed of each feed (`first` for
+/// the first), then json_tail (`any_feed`: there was one); together the
+/// text of the whole document as the library writes it indented by 2.
 std::string json_head(const report_sources& sources);
 std::string json_feed(const feed_report& report, bool first);
 std::string json_tail(bool any_feed);
