@@ -235,6 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                       number_case{"2,0\n3\n", true, 3, 1},
                       number_case{"3e9\n3\n", true, 3, 1}));
 
+// A refused answer of any length is quoted in part and dropped whole.
+TEST(NumberAnswer, ALongRefusedAnswerIsQuotedInPart) {
+  const std::string answer = "1" + std::string(10000, 'x');
+  console_capture console(answer + "\n5\n");
+  EXPECT_EQ(ask_double("N: ", any_double, "A number."), 5);
+  EXPECT_NE(console.out().find("N:  \"1" + std::string(76, 'x') + "...\": A number.\n"),
+            std::string::npos)
+      << console.out().substr(0, 200);
+  EXPECT_EQ(console.out().size(), std::string("N:  \"").size() + 80 + 13 + 3);
+}
+
 TEST(NumberAnswer, RefusedFromAFileEndsTheRunNamingTheQuestion) {
   EXPECT_EXIT(
       {

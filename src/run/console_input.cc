@@ -13,11 +13,17 @@ namespace {
 /// instead of asking again (answers typed at a terminal).
 bool refusal_ends_run = false;
 
-/// Reads the whole rest of the current line, however long, without its
-/// line end (or a carriage return before it).
+/// Characters of a refused answer that its message quotes.
+constexpr std::string::size_type QUOTED = 80;
+
+/// Drops the whole rest of the current line, however long; returns its
+/// first QUOTED characters (without a carriage return at the line's end).
 std::string rest_of_line() {
   std::string rest;
-  std::getline(std::cin, rest);
+  for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n';
+       c = std::cin.get()) {
+    if (rest.size() <= QUOTED) rest.push_back(static_cast<char>(c));
+  }
   if (!rest.empty() && rest.back() == '\r') rest.pop_back();
   return rest;
 }
@@ -49,7 +55,9 @@ class recording_buffer : public std::streambuf {
 /// The answer as typed: without the line ends and blanks skipped before it.
 std::string answer_text(const std::string& taken, const std::string& rest) {
   const std::string::size_type start = taken.find_first_not_of(" \t\r\n\v\f");
-  return (start == std::string::npos ? std::string() : taken.substr(start)) + rest;
+  std::string answer = (start == std::string::npos ? std::string() : taken.substr(start)) + rest;
+  if (answer.size() > QUOTED) answer = answer.substr(0, QUOTED - 3) + "...";
+  return answer;
 }
 
 /// A digit, a comma, a digit: a number written with a decimal comma.
