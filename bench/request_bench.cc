@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -23,9 +24,10 @@ struct prepared_run {
     record.dish_diameter = 20;
     record.feed_diameter = 1.5;
     for (const char* plane : {"/e_plane.txt", "/h_plane.txt"}) {
-      record.read_pattern_file(EXAMPLES + plane);
-      record.resample_power();
-      record.resample_phase();
+      if (!record.read_pattern_file(EXAMPLES + plane).ok() || !record.resample_power().ok() ||
+          !record.resample_phase().ok()) {
+        std::abort();  // the bundled examples are usable
+      }
     }
     record.estimate_phase_center();
     std::cout.rdbuf(console);
@@ -56,7 +58,7 @@ void plot_request(benchmark::State& state, char mode, const char* answers) {
   prepared_run run;
   for (auto _ : state) {
     quiet_console console(answers);
-    run_plot_request(run.record, mode, PAGE);
+    if (!run_plot_request(run.record, mode, PAGE).ok()) std::abort();
   }
   std::remove(PAGE.c_str());
 }
@@ -69,7 +71,7 @@ BENCHMARK_CAPTURE(plot_request, mode_p, 'P', "\nBenchmark page\nY\n120\n2\n")
 void displacement_sweep(benchmark::State& state) {
   prepared_run run;
   for (auto _ : state) {
-    run_displacement_sweep(run.record, 60, 2);
+    if (!run_displacement_sweep(run.record, 60, 2).ok()) std::abort();
     benchmark::DoNotOptimize(run.record.eff_with_phase[100]);
   }
 }

@@ -13,21 +13,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::vector<nec_frequency> frequencies;
-  nec_error error;
-  if (!read_nec_output(in, frequencies, error)) return 0;
+  const result<std::vector<nec_frequency>> read = read_nec_output(in);
+  if (!read.ok()) return 0;
+  const std::vector<nec_frequency>& frequencies = *read;
   std::vector<double> mhz;
   for (const nec_frequency& f : frequencies) mhz.push_back(f.mhz);
   frequency_tags(mhz);
   repeated_frequency_warning(mhz);
   for (const nec_frequency& f : frequencies) {
-    feed_cuts cuts;
-    if (!take_feed_cuts(f, cut_options(), cuts, error)) continue;
+    const result<feed_cuts> taken = take_feed_cuts(f, cut_options());
+    if (!taken.ok()) continue;
+    const feed_cuts& cuts = *taken;
     for (const feed_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
       if (cut->angle.size() > MAX_CUT_POINTS) std::abort();
       std::istringstream text(pattern_text(*cut, "E-plane", cuts.mhz, cuts.polarization, "f\nx"));
       const pattern_reading reading = read_pattern(text, -1.0f);
-      if (reading.error.failed() && cut->angle.size() >= 2) std::abort();
+      if (!reading.outcome.ok() && cut->angle.size() >= 2) std::abort();
       angle_at_level(*cut, 10);
     }
   }

@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   pattern_reading reading = read_pattern(in, 1.0f);
-  if (reading.error.failed()) {
-    if (reading.error.line < 1) std::abort();
+  if (!reading.outcome.ok()) {
+    if (reading.outcome.why().line < 1) std::abort();
     return 0;
   }
   stated_phase_origin(reading);
@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  grid power, phase;
-  resample_power(points, power);
-  resample_phase(points, phase);
+  (void)resample_power(points);
+  (void)resample_phase(points);
   return 0;
 }

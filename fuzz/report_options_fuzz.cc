@@ -35,19 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
-  const parsed_options parsed = parse_report_options(static_cast<int>(words.size()), argv.data());
-  if (parsed.what != parsed_options::kind::run) {
-    if (parsed.what == parsed_options::kind::usage_error && parsed.error.empty()) std::abort();
+  const result<parsed_options> parsed =
+      parse_report_options(static_cast<int>(words.size()), argv.data());
+  if (!parsed.ok()) {
+    if (parsed.why().what.empty() || parsed.why().exit_status() != 2) std::abort();
     return 0;
   }
-  report_options options = parsed.options;
+  if (parsed->what != parsed_options::kind::run) return 0;
+  report_options options = parsed->options;
   // Nothing is read from or written to the disk: the inputs are the
   // pattern above, the outputs stay in memory.
   options.nec_file.clear();
   std::istringstream e(PATTERN), h(PATTERN);
   memory_sink sink;
   const report_outcome outcome = run_report(options, &e, &h, nullptr, sink);
-  if (!outcome.error.empty()) return 0;
+  if (!outcome.stopped.ok()) return 0;
   const std::string summary = summary_text(outcome.reports, outcome.sign);
   if (summary.find("nan") != std::string::npos || summary.find("inf") != std::string::npos) {
     std::abort();

@@ -16,6 +16,24 @@ namespace {
 
 const double PI = std::acos(-1.0);
 
+/// The evaluation of a feed that has no fault.
+feed_budget evaluated(const feed_grid& feed, const budget_request& request) {
+  result<feed_budget> budget = evaluate_feed(feed, request);
+  if (!budget.ok()) {
+    ADD_FAILURE() << "a fault at " << budget.why().at << " degrees";
+    return feed_budget();
+  }
+  return std::move(budget).value();
+}
+
+/// dish_at into `figures`; false on a fault.
+bool figures_at(const feed_grid& feed, const budget_request& request, double half_angle,
+                double shift, dish_figures& figures) {
+  const result<dish_figures> found = dish_at(feed, request, half_angle, shift);
+  if (found.ok()) figures = *found;
+  return found.ok();
+}
+
 /// A feed of cos^q_e power in the E-plane and cos^q_h in the H-plane, none
 /// behind it, with the phase of a phase centre `d` wavelengths from the
 /// focus (2 pi d (1 - cos theta)) plus a boresight phase.
@@ -96,7 +114,7 @@ class CosineFeedBudgets : public ::testing::TestWithParam<closed_form_case> {};
 // are the aperture efficiency of the closed form.
 TEST_P(CosineFeedBudgets, AgreeWithEachOtherAndTheClosedForm) {
   const closed_form_case c = GetParam();
-  const feed_budget budget = evaluate_feed(cosine_feed(c.q, c.q), unblocked());
+  const feed_budget budget = evaluated(cosine_feed(c.q, c.q), unblocked());
   ASSERT_EQ(budget.rows.size(), 71u);
   for (const dish_figures& row : budget.rows) {
     SCOPED_TRACE(row.half_angle);
@@ -123,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(ClosedForms, CosineFeedBudgets,
 TEST(BudgetsDiffer, WithAPhaseError) {
   const feed_grid feed = cosine_feed(2, 2, 0.2);
   dish_figures dish;
-  ASSERT_TRUE(dish_at(feed, unblocked(), 64, 0, dish));
+  ASSERT_TRUE(figures_at(feed, unblocked(), 64, 0, dish));
   const textbook expected = integrate_feed(2, 2, 0.2, 64);
   EXPECT_NEAR(expected.bor1, 0.794, 0.002);
   EXPECT_NEAR(expected.classic, 0.767, 0.002);
@@ -136,7 +154,7 @@ TEST(BudgetsDiffer, WithUnequalPlanesThePolarizationFactorIsBelowOne) {
   const feed_grid feed = cosine_feed(2, 6);
   for (double t0 : {40.0, 60.0, 75.5}) {
     dish_figures dish;
-    ASSERT_TRUE(dish_at(feed, unblocked(), t0, 0, dish));
+    ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
     const textbook expected = integrate_feed(2, 6, 0, t0);
     EXPECT_LT(dish.bor1.polarization, 0.999) << t0;
     EXPECT_NEAR(dish.bor1.polarization, expected.polarization, 1e-4) << t0;
@@ -156,7 +174,7 @@ TEST(BestShift, FindsAKnownPhaseCentre) {
   }
   budget_request best = unblocked();
   best.shift_from = shift_choice::best;
-  EXPECT_NEAR(evaluate_feed(cosine_feed(2, 2, 0.45), best).shift, 0.45, 0.005);
+  EXPECT_NEAR(evaluated(cosine_feed(2, 2, 0.45), best).shift, 0.45, 0.005);
 }
 
 TEST(Gain, OfADishAtFullEfficiency) {
@@ -169,14 +187,14 @@ TEST(Gain, OfADishAtFullEfficiency) {
 TEST(GivenDish, IsEvaluatedAtItsOwnHalfAngle) {
   budget_request request = unblocked();
   request.dish_half_angle = half_angle_of(0.4);  // 64.01 degrees
-  const feed_budget budget = evaluate_feed(cosine_feed(2, 2), request);
+  const feed_budget budget = evaluated(cosine_feed(2, 2), request);
   ASSERT_TRUE(budget.classic.has_given);
   EXPECT_NEAR(budget.classic.given.fd_ratio, 0.4, 1e-9);  // degrees by the 10-digit constant
   EXPECT_NEAR(budget.bor1.given.bor1.aperture, integrate_feed(2, 2, 0, request.dish_half_angle).bor1,
               1e-4);
   // However shallow: a dish of a half-angle of one degree is evaluated too.
   request.dish_half_angle = 1;
-  EXPECT_TRUE(evaluate_feed(cosine_feed(2, 2), request).bor1.has_given);
+  EXPECT_TRUE(evaluated(cosine_feed(2, 2), request).bor1.has_given);
 }
 
 // A dish that is not a whole degree: the classic figures are the integrals
@@ -187,7 +205,7 @@ TEST(ClassicBudget, IntegratesToTheExactHalfAngle) {
   for (double t0 : {40.3, 62.5, 62.9, 75.75, 88.4}) {
     SCOPED_TRACE(t0);
     dish_figures dish;
-    ASSERT_TRUE(dish_at(feed, unblocked(), t0, 0, dish));
+    ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
     EXPECT_NEAR(dish.classic.spill, 1 - std::pow(std::cos(t0 * PI / 180), 3), 2e-4);
     EXPECT_NEAR(dish.classic.with_phase, integrate_feed(2, 2, 0.2, t0).classic, 1e-3);
     EXPECT_NEAR(dish.edge_db, 10 * std::log10(std::pow(std::cos(t0 * PI / 180), 2)), 0.02);
@@ -195,7 +213,7 @@ TEST(ClassicBudget, IntegratesToTheExactHalfAngle) {
   double before = -1;
   for (int tenth = 620; tenth <= 640; ++tenth) {
     dish_figures dish;
-    ASSERT_TRUE(dish_at(feed, unblocked(), tenth / 10.0, 0, dish));
+    ASSERT_TRUE(figures_at(feed, unblocked(), tenth / 10.0, 0, dish));
     if (before >= 0) {
       EXPECT_NEAR(100 * dish.classic.with_phase, before, 0.05) << tenth;
     }
@@ -219,7 +237,7 @@ TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
     budget_request request = unblocked(std::get<0>(c));
     request.feed_diameter = std::get<1>(c);
     dish_figures dish;
-    ASSERT_TRUE(dish_at(feed, request, std::get<2>(c), 0, dish));
+    ASSERT_TRUE(figures_at(feed, request, std::get<2>(c), 0, dish));
     const double expected = independent(std::get<0>(c), std::get<1>(c), std::get<2>(c));
     EXPECT_NEAR(dish.bor1.blockage, expected, 2e-5) << std::get<1>(c) << " " << std::get<2>(c);
     EXPECT_NEAR(dish.bor1.aperture,
@@ -233,7 +251,7 @@ TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
     budget_request request = unblocked(13);
     request.feed_diameter = hundredth / 100.0;
     dish_figures dish;
-    ASSERT_TRUE(dish_at(feed, request, 60, 0, dish));
+    ASSERT_TRUE(figures_at(feed, request, 60, 0, dish));
     EXPECT_NEAR(dish.bor1.blockage, independent(13, request.feed_diameter, 60), 1e-4)
         << hundredth;
   }
@@ -241,14 +259,14 @@ TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
   budget_request hidden = unblocked(13);
   hidden.feed_diameter = 14;
   dish_figures dish;
-  ASSERT_TRUE(dish_at(feed, hidden, 60, 0, dish));
+  ASSERT_TRUE(figures_at(feed, hidden, 60, 0, dish));
   EXPECT_EQ(dish.bor1.blockage, 0);
 }
 
 // Each budget's best dish is the largest of that budget's own figure over
 // the rows, and the two differ for a feed with unequal planes.
 TEST(BestDish, IsTheMaximumOfEachBudgetsOwnMeasure) {
-  const feed_budget budget = evaluate_feed(cosine_feed(1.2, 5, 0.1), unblocked());
+  const feed_budget budget = evaluated(cosine_feed(1.2, 5, 0.1), unblocked());
   double classic = 0, bor1 = 0;
   for (const dish_figures& row : budget.rows) {
     classic = std::max(classic, row.classic.with_phase);
@@ -264,7 +282,7 @@ TEST(BestDish, IsTheMaximumOfEachBudgetsOwnMeasure) {
 TEST(GivenDish, ItsBestPositionIsSearched) {
   budget_request request = unblocked();
   request.dish_half_angle = 63.3;
-  const feed_budget budget = evaluate_feed(cosine_feed(2, 2, 0.6), request);
+  const feed_budget budget = evaluated(cosine_feed(2, 2, 0.6), request);
   for (const budget_answer* a : {&budget.classic, &budget.bor1}) {
     ASSERT_TRUE(a->has_given);
     EXPECT_EQ(a->given.shift, 0);
@@ -288,7 +306,7 @@ TEST(BestShift, ForTheBestDishOfTheClassicBudget) {
                       best_shift(feed, unblocked(), 80, false)), 0.05);
   budget_request estimate = unblocked();
   estimate.shift_from = shift_choice::estimate;
-  const feed_budget at_estimate = evaluate_feed(feed, estimate);
+  const feed_budget at_estimate = evaluated(feed, estimate);
   double best = -1, angle = 0;
   for (const dish_figures& row : at_estimate.rows) {
     if (row.classic.with_phase > best) {
@@ -298,7 +316,7 @@ TEST(BestShift, ForTheBestDishOfTheClassicBudget) {
   }
   budget_request best_request = unblocked();
   best_request.shift_from = shift_choice::best;
-  const feed_budget at_best = evaluate_feed(feed, best_request);
+  const feed_budget at_best = evaluated(feed, best_request);
   EXPECT_EQ(at_best.shift, best_shift(feed, unblocked(), angle, false));
   EXPECT_NE(at_best.shift, best_shift(feed, unblocked(), angle, true));
 }
@@ -313,11 +331,13 @@ TEST(GivenDish, AZeroLevelAtItsRimIsAFault) {
   }
   budget_request request = unblocked();
   request.dish_half_angle = 97.5;
-  const feed_budget budget = evaluate_feed(feed, request);
-  EXPECT_EQ(budget.fault, efficiency_fault::zero_edge);
-  EXPECT_EQ(budget.fault_half_angle, 97.5);
+  const result<feed_budget> budget = evaluate_feed(feed, request);
+  ASSERT_FALSE(budget.ok());
+  EXPECT_EQ(budget.why().code, failure_code::zero_edge);
+  EXPECT_EQ(budget.why().at, 97.5);
+  EXPECT_EQ(budget.why().exit_status(), 1);
   request.dish_half_angle = 80;
-  EXPECT_EQ(evaluate_feed(feed, request).fault, efficiency_fault::none);
+  EXPECT_TRUE(evaluate_feed(feed, request).ok());
 }
 
 }  // namespace

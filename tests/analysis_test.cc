@@ -38,7 +38,7 @@ double tan_half_integral(double a, double b) {
 
 std::string table_of(analysis_record& record) {
   console_capture console;
-  record.compute_efficiency_table();
+  must(record.compute_efficiency_table());
   return console.out();
 }
 
@@ -129,15 +129,15 @@ TEST(EfficiencyTable, EachRowIsTheRowWorkedOutAtItsHalfAngle) {
     mean[i] = i <= 90 ? c * c + 1e-3 : 1e-3;
     inphase[i] = mean[i] * std::cos(0.02 * i);
   }
-  strip_table strips;
-  compute_strips(mean, inphase, strips);
+  const strip_table strips = compute_strips(mean, inphase);
   for (double feed : {0.0, 1.5, 4.0, 12.0, 100.0}) {
-    efficiency_table table;
-    ASSERT_EQ(::compute_efficiency_table(mean, inphase, 20, feed, table).fault,
-              efficiency_fault::none);
+    const result<efficiency_table> computed = ::compute_efficiency_table(mean, inphase, 20, feed);
+    ASSERT_TRUE(computed.ok());
+    const efficiency_table& table = *computed;
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-      efficiency_row row;
-      ASSERT_EQ(efficiency_at(strips, mean, inphase, 20, feed, k, row), efficiency_fault::none);
+      const result<efficiency_row> at = efficiency_at(strips, mean, inphase, 20, feed, k);
+      ASSERT_TRUE(at.ok());
+      const efficiency_row& row = *at;
       EXPECT_EQ(table.fd_ratio[k], row.fd_ratio) << feed << " " << k;
       EXPECT_EQ(table.edge_db[k], row.edge_db) << feed << " " << k;
       EXPECT_EQ(table.no_phase[k], row.no_phase) << feed << " " << k;
@@ -183,7 +183,7 @@ TEST(EfficiencyTable, WithoutBlockageTotalIsIlluminationTimesSpillover) {
 TEST(EfficiencyTable, ClearsTheSweepFdRatioAndKeepsSweepEntries) {
   analysis_record record;
   make_isotropic(record, 10, 0);
-  record.compute_shift_efficiency(60, 100, 1);
+  must(record.compute_shift_efficiency(60, 100, 1));
   EXPECT_GT(record.fd_ratio[0], 0);
   const double step100 = record.eff_with_phase[100];
   table_of(record);
@@ -198,7 +198,7 @@ TEST(EfficiencyTable, ZeroAmplitudeAtTheEdgeIsAnIllegalLog) {
   EXPECT_EXIT(
       {
         quiet_stdout();
-        record.compute_efficiency_table();
+        end_on(record.compute_efficiency_table());
       },
       ExitedWithCode(1), "^ illegal log\\(\\)$");
 }
@@ -212,7 +212,7 @@ TEST(EfficiencyTable, ResultsThatAreNotFiniteEndTheRun) {
   EXPECT_EXIT(
       {
         quiet_stdout();
-        record.compute_efficiency_table();
+        end_on(record.compute_efficiency_table());
       },
       ExitedWithCode(1), "efficiency at 20 degrees is not a finite number");
 }
@@ -355,7 +355,7 @@ TEST(ShiftEfficiency, IsotropicStepMatchesTheUnblockedTotal) {
   make_isotropic(record, 10, 1);
   table_of(record);
   const double phase_column = record.eff_with_phase[60];
-  record.compute_shift_efficiency(60, 7, -0.5);
+  must(record.compute_shift_efficiency(60, 7, -0.5));
   EXPECT_NEAR(record.eff_with_phase[7], 0.248283, 1e-4);
   EXPECT_LT(phase_column, 0.245);  // the table removed the blocked strips
   EXPECT_EQ(record.sweep_shift[7], -0.5);
@@ -366,7 +366,7 @@ TEST(ShiftEfficiency, IsotropicStepMatchesTheUnblockedTotal) {
 TEST(ShiftEfficiency, FractionalHalfAngleSumsToItsWholeDegrees) {
   analysis_record record;
   make_isotropic(record, 10, 0);
-  record.compute_shift_efficiency(62.5, 0, 0);
+  must(record.compute_shift_efficiency(62.5, 0, 0));
   const double t = std::tan(31.25 * DEG);
   const double sum = tan_half_integral(0, 62 * DEG);
   EXPECT_NEAR(record.fd_ratio[0], 1 / (4 * t), 1e-12);
@@ -382,7 +382,7 @@ TEST(DisplacementSweep, StepsFromMinusMToPlusMAndPeaksAtThePhaseCentre) {
     record.e_power[i] = record.h_power[i] = i <= 90 ? c * c + 1e-4 : 1e-4;
     record.e_phase[i] = record.h_phase[i] = 2 * PI_APPROX * 0.52 * (1 - c);
   }
-  run_displacement_sweep(record, 65, 2);
+  must(run_displacement_sweep(record, 65, 2));
   EXPECT_EQ(record.sweep_shift[0], -2);
   EXPECT_EQ(record.sweep_shift[50], 0);
   EXPECT_EQ(record.sweep_shift[100], 2);
@@ -401,34 +401,30 @@ TEST(DisplacementSweep, StepsFromMinusMToPlusMAndPeaksAtThePhaseCentre) {
 // The sweep works out again only what moves with the shift; every step must
 // still be, to the bit, the step worked out from scratch, also for a dish
 // wider than the 100 degrees the phase errors are worked out to (past them
-// the errors stay as the tables held them).
+// the errors are 0).
 TEST(DisplacementSweep, EachStepIsTheStepWorkedOutFromScratch) {
-  grid e_power, h_power, e_phase, h_phase, start_error;
+  grid e_power, h_power, e_phase, h_phase;
   for (int i = 0; i < GRID_SIZE; ++i) {
     const double c = std::cos(i * DEG);
     e_power[i] = c * c * c + 1.2;
     h_power[i] = c * c + 1.1;
     e_phase[i] = 0.3 + 2 * PI_APPROX * 0.4 * (1 - c);
     h_phase[i] = 0.1 + 2 * PI_APPROX * 0.7 * (1 - c);
-    start_error[i] = 0.01 * i;
   }
   for (double half_angle : {65.0, 100.5, 150.0}) {
-    grid e_error, h_error, e_alone, h_alone, mean, inphase;
-    std::copy(start_error, start_error + GRID_SIZE, e_error);
-    std::copy(start_error, start_error + GRID_SIZE, h_error);
-    std::copy(start_error, start_error + GRID_SIZE, e_alone);
-    std::copy(start_error, start_error + GRID_SIZE, h_alone);
-    const sweep_result sweep = compute_displacement_sweep(
-        e_power, h_power, e_phase, h_phase, e_error, h_error, half_angle, 3);
-    ASSERT_EQ(sweep.fault, efficiency_fault::none);
+    const result<sweep_result> sweep =
+        compute_displacement_sweep(e_power, h_power, e_phase, h_phase, half_angle, 3);
+    ASSERT_TRUE(sweep.ok());
     for (int s = 0; s < SWEEP_SIZE; ++s) {
       const double shift = (2 * s * 0.01 - 1) * 3;
-      phase_error_for_shift(e_phase, h_phase, shift, e_alone, h_alone);
-      combine_planes(e_power, h_power, e_alone, h_alone, mean, inphase);
-      const shift_efficiency step = compute_shift_efficiency(mean, inphase, half_angle);
-      EXPECT_EQ(sweep.shift[s], shift) << half_angle << " " << s;
-      EXPECT_EQ(sweep.efficiency[s], step.efficiency) << half_angle << " " << s;
-      EXPECT_EQ(sweep.fd_ratio, step.fd_ratio) << half_angle;
+      const combined_pattern alone =
+          combine_planes(e_power, h_power, phase_error_for_shift(e_phase, h_phase, shift));
+      const result<shift_efficiency> step =
+          compute_shift_efficiency(alone.mean_amplitude, alone.inphase_amplitude, half_angle);
+      ASSERT_TRUE(step.ok());
+      EXPECT_EQ(sweep->shift[s], shift) << half_angle << " " << s;
+      EXPECT_EQ(sweep->efficiency[s], step->efficiency) << half_angle << " " << s;
+      EXPECT_EQ(sweep->fd_ratio, step->fd_ratio) << half_angle;
     }
   }
 }

@@ -49,7 +49,7 @@ const char* const INTRODUCTION =
 TEST(SetupQuestions, WritesTheIntroductionAndPromptsExactly) {
   analysis_record record;
   console_capture console("P\n20\n1.5\n");
-  record.ask_setup_questions();
+  must(record.ask_setup_questions());
   EXPECT_EQ(console.out(),
             std::string(INTRODUCTION) +
                 "\nEnter dish diameter in wavelengths: "
@@ -76,7 +76,7 @@ class SetupAnswers : public ::testing::TestWithParam<setup_case> {};
 TEST_P(SetupAnswers, AreTakenOrAskedAgain) {
   analysis_record record;
   console_capture console(GetParam().input);
-  record.ask_setup_questions();
+  must(record.ask_setup_questions());
   EXPECT_EQ(record.phase_sign, GetParam().phase_sign);
   EXPECT_EQ(record.dish_diameter, GetParam().dish);
   EXPECT_EQ(record.feed_diameter, GetParam().feed);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetupAnswers, TheWrongAnswerLineIsDroppedWhole) {
   analysis_record record;
   console_capture console("P\nten wavelengths 3\n10\n1\n");
-  record.ask_setup_questions();
+  must(record.ask_setup_questions());
   EXPECT_EQ(record.dish_diameter, 10);
   EXPECT_NE(console.out().find(
                 "Enter dish diameter in wavelengths:  \"ten wavelengths 3\": The dish "
@@ -132,7 +132,7 @@ TEST_P(SetupEndOfInput, NamesTheQuestionAndEndsTheRunWithStatusOne) {
         std::streambuf* const real_err = std::cerr.rdbuf();
         console_capture console(GetParam().input);
         std::cerr.rdbuf(real_err);
-        record.ask_setup_questions();
+        end_on(record.ask_setup_questions());
       },
       ExitedWithCode(1),
       std::string("^\nparabeff: standard input ended with no answer to \"") +
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupEndOfInput,
 TEST(FileNameWord, IsCutAfter49CharactersAndTheRestStaysInTheInput) {
   const std::string word(49, 'a');
   console_capture console("  \n " + word + "bbbbbbbbbbb next\n");
-  EXPECT_EQ(ask_file_name("Name: "), word);
+  EXPECT_EQ(ask_file_name("Name: ").value(), word);
   EXPECT_EQ(console.out(), "Name: ");
   EXPECT_EQ(console.unread(), "bbbbbbbbbbb next\n");
 }
@@ -161,14 +161,14 @@ TEST(FileNameWord, IsCutAfter49CharactersAndTheRestStaysInTheInput) {
 TEST(CheckInputFile, PassesAnEmptyFileAndEndsOnAMissingOneOrAFolder) {
   temp_dir dir;
   analysis_record record;
-  record.check_input_file(dir.write("empty.txt", ""));
+  must(record.check_input_file(dir.write("empty.txt", "")).outcome());
   for (const std::string& name : {dir.path("missing.txt"), dir.path("")}) {
     EXPECT_EXIT(
         {
           std::streambuf* const real_err = std::cerr.rdbuf();
           console_capture console;
           std::cout.rdbuf(real_err);
-          record.check_input_file(name);
+          end_on(record.check_input_file(name).outcome());
         },
         ExitedWithCode(1), "^Cannot open input file\\. \n$")
         << name;
@@ -200,8 +200,8 @@ const char* const COMMA_HINT = " A decimal comma is not read: write the number w
 TEST_P(NumberAnswer, IsTakenOrRefusedWhole) {
   console_capture console(GetParam().input);
   const double taken = GetParam().whole
-                           ? ask_int("N: ", any_int, "A whole number.")
-                           : ask_double("N: ", any_double, "A number.");
+                           ? ask_int("N: ", any_int, "A whole number.").value()
+                           : ask_double("N: ", any_double, "A number.").value();
   EXPECT_EQ(taken, GetParam().taken);
   const std::string out = console.out();
   const char* expected = GetParam().whole ? " A whole number." : " A number.";
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberAnswer, ALongRefusedAnswerIsQuotedInPart) {
   const std::string answer = "1" + std::string(10000, 'x');
   console_capture console(answer + "\n5\n");
-  EXPECT_EQ(ask_double("N: ", any_double, "A number."), 5);
+  EXPECT_EQ(ask_double("N: ", any_double, "A number.").value(), 5);
   EXPECT_NE(console.out().find("N:  \"1" + std::string(76, 'x') + "...\": A number.\n"),
             std::string::npos)
       << console.out().substr(0, 200);
@@ -254,7 +254,8 @@ TEST(NumberAnswer, RefusedFromAFileEndsTheRunNamingTheQuestion) {
         console_capture console("12,97\n5\n");
         std::cerr.rdbuf(real_err);
         set_refusal_ends_run(true);
-        ask_double("Enter dish diameter in wavelengths: ", any_double, "A number.");
+        end_on(ask_double("Enter dish diameter in wavelengths: ", any_double, "A number.")
+                   .outcome());
       },
       ExitedWithCode(1),
       "^parabeff: the answer \"12,97\" to \"Enter dish diameter in wavelengths\" was refused");

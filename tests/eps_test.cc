@@ -174,7 +174,7 @@ std::vector<std::string> header_for(analysis_record& record,
   temp_dir dir;
   const std::string path = dir.path("page.eps");
   console_capture console(answers);
-  record.begin_plot_file(path);
+  must(record.begin_plot_file(path));
   if (unread) *unread = console.unread();
   return split_lines(read_file(path));
 }
@@ -224,8 +224,8 @@ TEST(PlotHeader, HasThe36LinesWithTheEscapedTitle) {
       "/Symbol findfont 12 scalefont setfont ( l) show ",
   };
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(record.color_plot, 1);
-  EXPECT_EQ(record.special_plot, 0);
+  EXPECT_TRUE(record.color_plot);
+  EXPECT_FALSE(record.special_plot);
 }
 
 struct diameter_case {
@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct color_case {
   const char* answer_line;
-  int color_before, special_before;
-  int color, special;
+  bool color_before, special_before;
+  bool color, special;
 };
 
 void PrintTo(const color_case& c, std::ostream* os) {
@@ -294,7 +294,7 @@ TEST(PlotHeader, LongTitlesAreCutAndTheColourComesAfterThem) {
   std::vector<std::string> lines = header_for(
       record, "\n" + title100 + std::string(20, 'b') + "\nS\nrest\n", &unread);
   EXPECT_EQ(lines[3], "%%Title: (" + title100 + ") ");
-  EXPECT_EQ(record.special_plot, 1);
+  EXPECT_TRUE(record.special_plot);
   EXPECT_EQ(unread, "\nrest\n");
 
   // Past 161 characters the discard stops short: character 162 is the answer.
@@ -312,7 +312,7 @@ TEST(PlotHeader, CarriageReturnsAndFormFeedsInTheTitleAreDropped) {
       header_for(record, "\r\nHo\rr\fn\r\nY\r\n");
   EXPECT_EQ(lines[3], "%%Title: (Horn) ");
   EXPECT_EQ(lines[16], " (Horn) show ");
-  EXPECT_EQ(record.color_plot, 1);
+  EXPECT_TRUE(record.color_plot);
 }
 
 TEST(PlotHeader, AFileThatCannotBeCreatedEndsTheRun) {
@@ -323,7 +323,7 @@ TEST(PlotHeader, AFileThatCannotBeCreatedEndsTheRun) {
         std::streambuf* const real_err = std::cerr.rdbuf();
         console_capture console("\ntitle\nY\n");
         std::cout.rdbuf(real_err);
-        record.begin_plot_file(dir.path("no/such/dir/page.eps"));
+        end_on(record.begin_plot_file(dir.path("no/such/dir/page.eps")));
       },
       ExitedWithCode(1), "^Cannot open output file\\. \n$");
 }

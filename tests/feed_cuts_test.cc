@@ -18,7 +18,7 @@ feed_cuts cuts_of(const std::string& text, const cut_options& options = {}) {
   nec_error error;
   EXPECT_TRUE(read(text, f, error)) << error.what;
   feed_cuts cuts;
-  EXPECT_TRUE(take_feed_cuts(f.at(0), options, cuts, error)) << error.what;
+  EXPECT_TRUE(take_cuts(f.at(0), options, cuts, error)) << error.what;
   return cuts;
 }
 
@@ -87,7 +87,7 @@ TEST(FeedCuts, MissingOrShortCutsAreRefused) {
     nec_error error;
     ASSERT_TRUE(read(c.text, f, error));
     feed_cuts cuts;
-    EXPECT_FALSE(take_feed_cuts(f[0], {}, cuts, error));
+    EXPECT_FALSE(take_cuts(f[0], {}, cuts, error));
     EXPECT_NE(error.what.find(c.piece), std::string::npos) << error.what;
     EXPECT_GT(error.line, 0);
   }

@@ -107,7 +107,7 @@ TEST_F(Graph, PatternPlotSkipsLevelsAtOrBelowFortyDbDown) {
   record.e_power[0] = 0.1;  // -10 dB: radius 22.5
   record.e_power[1] = 1.0001e-4;  // just above -40 dB: near the centre
   record.e_power[2] = 2;  // above the maximum: outside the outer circle
-  record.color_plot = record.special_plot = 1;
+  record.color_plot = record.special_plot = true;
   const auto lines = lines_of([&](const std::string& p) { record.draw_pattern_plot(p); });
   const int e_start = index_of(lines, "1 0 0  setrgbcolor");
   ASSERT_GT(e_start, 0);
@@ -225,7 +225,7 @@ void isotropic_table(analysis_record& record) {
   record.apply_phase_center_shift(0);
   record.combine_planes();
   console_capture console;
-  record.compute_efficiency_table();
+  must(record.compute_efficiency_table());
 }
 
 TEST_F(Graph, EfficiencyGraphAxesAndCurves) {
@@ -314,7 +314,7 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
   record.combine_planes();
   {
     console_capture console;
-    record.compute_efficiency_table();
+    must(record.compute_efficiency_table());
   }
   const auto lines = lines_of([&](const std::string& p) { record.draw_efficiency_graph(p); });
   struct expected_curve {
@@ -381,7 +381,7 @@ TEST_F(Graph, EfficiencyGraphCurvesStandWhereTheTableSays) {
 
 TEST_F(Graph, EfficiencyGraphColourAndWiderCurves) {
   isotropic_table(record);
-  record.color_plot = record.special_plot = 1;
+  record.color_plot = record.special_plot = true;
   lines_of([&](const std::string& p) { record.draw_efficiency_graph(p); });
   const std::string text = read_file(dir.path("graph.eps"));
   EXPECT_EQ(count_lines(text, "1 0 0 setrgbcolor"), 2);
@@ -488,7 +488,7 @@ TEST_F(Graph, CompletePagesRenderInEveryColourMode) {
       const std::string path = dir.path("page" + std::to_string(page++) + ".eps");
       {
         console_capture console(answer);
-        record.begin_plot_file(path);
+        must(record.begin_plot_file(path));
       }
       record.draw_pattern_plot(path);
       record.apply_phase_center_shift(-0.3);
@@ -518,7 +518,7 @@ TEST_F(Graph, DisplacementCurveAndLegend) {
     record.eff_with_phase[s] = 0.4;
   }
   record.fd_ratio[0] = 0.3;
-  record.color_plot = 1;
+  record.color_plot = true;
   const auto lines = lines_of([&](const std::string& p) { record.draw_displacement_graph(p, m); });
   EXPECT_EQ(lines[2], "%start drawing graph");
   const int curve = index_of(lines, "%start efficiency curve with axial shift error");

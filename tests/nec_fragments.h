@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nec/feed_cuts.h"
 #include "nec/nec_output.h"
 
 namespace nec_fragments {
@@ -66,9 +67,28 @@ inline const char* const NEC_TOP =
     "  NUMERICAL ELECTROMAGNETICS CODE (nec2c)\n"
     "  DATA CARD No:   1 EX   0     1    11     0  1.00000E+00\n";
 
+/// The line and the words of a failure, as the tests look at them.
+struct nec_error {
+  int line = 0;
+  std::string what;
+};
+
+/// The frequencies of `text` into `out`; false, with `error`, on a failure.
 inline bool read(const std::string& text, std::vector<nec_frequency>& out, nec_error& error) {
   std::istringstream in(text);
-  return read_nec_output(in, out, error);
+  const result<std::vector<nec_frequency>> read = read_nec_output(in);
+  out = read.ok() ? *read : std::vector<nec_frequency>();
+  error = read.ok() ? nec_error() : nec_error{read.why().line, read.why().what};
+  return read.ok();
+}
+
+/// take_feed_cuts into `cuts`; false, with `error`, on a failure.
+inline bool take_cuts(const nec_frequency& frequency, const cut_options& options,
+                      feed_cuts& cuts, nec_error& error) {
+  const result<feed_cuts> taken = take_feed_cuts(frequency, options);
+  if (taken.ok()) cuts = *taken;
+  error = taken.ok() ? nec_error() : nec_error{taken.why().line, taken.why().what};
+  return taken.ok();
 }
 
 }  // namespace nec_fragments

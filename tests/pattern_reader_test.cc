@@ -22,7 +22,7 @@ class PatternReader : public ::testing::Test {
   std::string read(const std::string& text) {
     const std::string path = dir.write("e.txt", text);
     console_capture console;
-    record.read_pattern_file(path);
+    must(record.read_pattern_file(path));
     return console.out();
   }
   /// Phases stored in degrees, back from radians.
@@ -54,8 +54,8 @@ TEST_F(PatternReader, SecondFileRowsStartWithFourDecimals) {
   const std::string e = dir.write("e.txt", "0 0 0\n90 3 10\n");
   const std::string h = dir.write("h.txt", "# H\n0 0 0\n90 3 10\n");
   console_capture console;
-  record.read_pattern_file(e);
-  record.read_pattern_file(h);
+  must(record.read_pattern_file(e));
+  must(record.read_pattern_file(h));
   EXPECT_EQ(split_lines(console.out())[3],
             "0: 0.0000\t0.00\t1.0000\t0.000\t0.0000");
   EXPECT_EQ(record.files_read, 2);
@@ -174,7 +174,7 @@ TEST_P(RefusedFile, EndsTheRunNamingFileAndLine) {
   EXPECT_EXIT(
       {
         quiet_stdout();
-        record.read_pattern_file(path);
+        end_on(record.read_pattern_file(path));
       },
       ExitedWithCode(1), std::string("e\\.txt: ") + GetParam().message);
 }
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PatternBounds, TheLargestLevelAndPhaseAreRead) {
   std::istringstream in("0 -400 -1000000\n10 400 1000000\n");
   const pattern_reading reading = read_pattern(in, 1.0f);
-  ASSERT_FALSE(reading.error.failed()) << reading.error.what;
+  ASSERT_TRUE(reading.outcome.ok()) << reading.outcome.why().what;
   EXPECT_EQ(reading.points.count, 2);
   EXPECT_DOUBLE_EQ(reading.points.power[1], 1e-40);
 }
@@ -248,7 +248,8 @@ class trickle_buffer : public std::streambuf {
 std::string reading_text(const pattern_reading& r) {
   std::ostringstream out;
   out.precision(17);
-  out << r.error.line << ' ' << r.error.what << '\n' << r.points.count << '\n';
+  if (!r.outcome.ok()) out << r.outcome.why().line << ' ' << r.outcome.why().what;
+  out << '\n' << r.points.count << '\n';
   for (int i = 0; i < r.points.count; ++i) {
     out << r.points.angle[i] << ' ' << r.points.power[i] << ' ' << r.points.phase[i] << '\n';
   }

@@ -84,14 +84,14 @@ TEST_P(CosineFeed, TableAgreesWithTheClosedForms) {
   {
     console_capture console;
     for (const std::string& file : {e, h}) {
-      record.read_pattern_file(file);
-      record.resample_power();
-      record.resample_phase();
+      must(record.read_pattern_file(file));
+      must(record.resample_power());
+      must(record.resample_phase());
     }
     const std::string::size_type listed = console.out().size();
     record.apply_phase_center_shift(0);
     record.combine_planes();
-    record.compute_efficiency_table();
+    must(record.compute_efficiency_table());
     table = console.out().substr(listed);
   }
   const std::map<int, columns> rows = parse_table(table);

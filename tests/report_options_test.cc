@@ -9,7 +9,7 @@
 
 namespace {
 
-parsed_options parse(std::vector<std::string> words) {
+result<parsed_options> parse(std::vector<std::string> words) {
   words.insert(words.begin(), "parabeff-report");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
@@ -37,11 +37,13 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
     const std::string option = c.option;
     std::vector<std::string> words = {option, "e.txt", "h.txt"};
     if (option.rfind("--dish", 0) != 0) words.insert(words.begin(), "--dish=100000");
-    const parsed_options p = parse(words);
-    EXPECT_EQ(p.what == parsed_options::kind::run, c.taken) << option << ": " << p.error;
-    if (!c.taken) {
+    const result<parsed_options> p = parse(words);
+    EXPECT_EQ(p.ok() && p->what == parsed_options::kind::run, c.taken)
+        << option << ": " << (p.ok() ? "" : p.why().what);
+    if (!c.taken && !p.ok()) {
       const std::string name = option.substr(0, option.find('='));
-      EXPECT_NE(p.error.find(name), std::string::npos) << p.error;
+      EXPECT_NE(p.why().what.find(name), std::string::npos) << p.why().what;
+      EXPECT_EQ(p.why().exit_status(), 2);
     }
   }
 }
@@ -51,13 +53,15 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
 // sanitizer, a use of the old arguments shows).
 TEST(ReportOptions, OneParseAfterAnother) {
   for (int round = 0; round < 3; ++round) {
-    const parsed_options stopped = parse({"--dish=20", "-nxn", "e.txt", "h.txt"});
-    EXPECT_EQ(stopped.error, "unknown option '-x'");
-    const parsed_options next = parse({"-d", "30", "-n", "a.txt", "b.txt"});
-    ASSERT_EQ(next.what, parsed_options::kind::run) << next.error;
-    EXPECT_EQ(next.options.dish_wavelengths, 30);
-    EXPECT_EQ(next.options.e_file, "a.txt");
-    EXPECT_EQ(next.options.phase_sign, phase_sign_choice::nec);
+    const result<parsed_options> stopped = parse({"--dish=20", "-nxn", "e.txt", "h.txt"});
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.why().what, "unknown option '-x'");
+    const result<parsed_options> next = parse({"-d", "30", "-n", "a.txt", "b.txt"});
+    ASSERT_TRUE(next.ok()) << next.why().what;
+    ASSERT_EQ(next->what, parsed_options::kind::run);
+    EXPECT_EQ(next->options.dish_wavelengths, 30);
+    EXPECT_EQ(next->options.e_file, "a.txt");
+    EXPECT_EQ(next->options.phase_sign, phase_sign_choice::nec);
   }
 }
 

@@ -25,10 +25,10 @@ TEST(ResamplePower, PassesThroughTheFilePointsAtWholeDegrees) {
       dir.write("e.txt", "0 0 0\n7 1 5\n20.5 3 9\n33 6 20\n90 12 40\n180 20 60\n");
   {
     console_capture console;
-    record.read_pattern_file(path);
+    must(record.read_pattern_file(path));
   }
-  record.resample_power();
-  record.resample_phase();
+  must(record.resample_power());
+  must(record.resample_phase());
   for (int j : {0, 1, 3, 5}) {
     const int angle = static_cast<int>(record.raw_angle[j]);
     EXPECT_DOUBLE_EQ(record.e_power[angle], record.raw_power[j]) << angle;
@@ -43,8 +43,8 @@ TEST(ResamplePower, SecondFileGoesToTheHPlaneTables) {
   record.files_read = 2;
   record.raw_phase[0] = 0;
   record.raw_phase[1] = 1.8;
-  record.resample_power();
-  record.resample_phase();
+  must(record.resample_power());
+  must(record.resample_phase());
   EXPECT_DOUBLE_EQ(record.h_power[90], 0.75);
   EXPECT_NEAR(record.h_phase[90], 0.9, 1e-15);
   EXPECT_EQ(record.e_power[90], 0.0);
@@ -61,7 +61,7 @@ TEST(ResamplePower, TwoPointsAtOneAngleAreReportedPerEvaluation) {
   record.raw_angle[2] = 180;
   record.raw_power[2] = 0.5;
   console_capture console;
-  record.resample_power();
+  must(record.resample_power());
   EXPECT_EQ(console.err(), "Bad xa input to routine splint\n");  // only 180 brackets [1, 2]
   EXPECT_EQ(record.e_power[180], 0.5);
 }
@@ -69,12 +69,12 @@ TEST(ResamplePower, TwoPointsAtOneAngleAreReportedPerEvaluation) {
 TEST(ResamplePower, SmallNegativeBecomesOneMillionthAndZeroStaysZero) {
   analysis_record record;
   set_line(record, 1, -0.05);  // crosses zero at 171.4 degrees
-  record.resample_power();
+  must(record.resample_power());
   EXPECT_GT(record.e_power[171], 0);
   for (int i = 172; i <= 180; ++i) EXPECT_EQ(record.e_power[i], 1e-6) << i;
 
   set_line(record, 1, 0);
-  record.resample_power();
+  must(record.resample_power());
   EXPECT_EQ(record.e_power[180], 0.0);
   EXPECT_GT(record.e_power[179], 0);
 }
@@ -91,7 +91,7 @@ class BogusInterpolation : public ::testing::TestWithParam<bogus_case> {};
 TEST_P(BogusInterpolation, EndsTheRunNamingTheFirstAngle) {
   analysis_record record;
   set_line(record, 1, GetParam().p180);
-  EXPECT_EXIT(record.resample_power(), ExitedWithCode(1), GetParam().message);
+  EXPECT_EXIT(end_on(record.resample_power()), ExitedWithCode(1), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +113,7 @@ TEST(ResamplePower, AnInfinitePowerEndsTheRun) {
   record.raw_angle[1] = 1;
   record.raw_power[0] = 0;
   record.raw_power[1] = 1e308;
-  EXPECT_EXIT(record.resample_power(), ExitedWithCode(1),
+  EXPECT_EXIT(end_on(record.resample_power()), ExitedWithCode(1),
               "^ Bogus interpolation at 2degrees\n$");
 }
 
@@ -128,7 +128,7 @@ TEST(ResamplePower, FilePointsTooCloseForTheSplineEndTheRun) {
     record.raw_power[j] = powers[j];
     record.raw_phase[j] = powers[j];
   }
-  EXPECT_EXIT(record.resample_phase(), ExitedWithCode(1),
+  EXPECT_EXIT(end_on(record.resample_phase()), ExitedWithCode(1),
               "Bogus interpolation at [0-9]+degrees");
 }
 

@@ -45,7 +45,7 @@ void draw_sample(page& p, int kind, const std::string& title) {
       h_error[i] = -0.4 * (1 - c);
     }
   }
-  const graph_style style{kind == 0 ? 0 : 1, kind == 2 ? 1 : 0};
+  const graph_style style{kind != 0, kind == 2};
   draw_page_header(p, title, 20, 1.5);
   draw_pattern_plot(p, e_power, h_power, style);
   draw_phase_plot(p, e_error, h_error, style);

@@ -1,5 +1,9 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include "run/run_failure.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,4 +205,15 @@ int count_lines_ending(const std::string& text, const std::string& suffix) {
 void quiet_stdout() {
   static std::ostringstream sink;
   std::cout.rdbuf(sink.rdbuf());
+}
+
+void must(const status& done) {
+  if (!done.ok()) {
+    ADD_FAILURE() << "failed: " << done.why().name << " " << done.why().what << " at "
+                  << done.why().at;
+  }
+}
+
+void end_on(const status& done) {
+  if (!done.ok()) std::exit(end_run(done.why()));
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+
 /// For its lifetime: standard input reads `input`, standard output and
 /// standard error are collected, and the console format starts afresh
 /// (general notation, precision 6). Everything is put back afterwards.
@@ -110,8 +112,15 @@ int count_lines(const std::string& text, const std::string& line);
 /// Number of lines of `text` that end with `suffix`.
 int count_lines_ending(const std::string& text, const std::string& suffix);
 
-#endif  // PARABEFF_TESTS_TEST_SUPPORT_H_
-
 /// Sends standard output nowhere, for the child of a death test, whose
 /// standard error the test reads.
 void quiet_stdout();
+
+/// Marks the test failed, naming the failure, when `done` is not ok.
+void must(const status& done);
+
+/// Ends the process as parabeff ends a run when `done` is not ok: the
+/// message of end_run and its status. For death tests.
+void end_on(const status& done);
+
+#endif  // PARABEFF_TESTS_TEST_SUPPORT_H_

@@ -35,9 +35,9 @@ TEST(WholeFiles, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode) {
   ::chmod(kept.c_str(), 0640);
   for (mode_t mask : {022, 077, 0}) {
     const mode_t before = ::umask(mask);
-    std::string failed, reason;
     const std::string fresh = dir.path("new" + std::to_string(mask));
-    ASSERT_TRUE(write_whole_files({{fresh, "a"}, {kept, "b"}}, failed, reason)) << reason;
+    const status written = write_whole_files({{fresh, "a"}, {kept, "b"}});
+    ASSERT_TRUE(written.ok()) << written.why().what;
     EXPECT_EQ(mode_of(fresh), 0666 & ~mask);
     EXPECT_EQ(new_file_mode(), 0666 & ~mask);
     EXPECT_EQ(::umask(before), mask);  // the writer left the umask as it was
@@ -60,11 +60,12 @@ TEST(WholeFiles, AFailureLeavesTheOldFilesAndNoTemporary) {
         failing_case{"a folder", dir.path("folder"), "Is a directory"},
         failing_case{"a full device", "/dev/full", "No space left on device"}}) {
     SCOPED_TRACE(c.what);
-    std::string failed, reason;
-    EXPECT_FALSE(write_whole_files({{first, "new first"}, {c.second, "new second"}}, failed,
-                                   reason));
-    EXPECT_EQ(failed, c.second);
-    EXPECT_EQ(reason, c.reason);
+    const status written = write_whole_files({{first, "new first"}, {c.second, "new second"}});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.why().code, failure_code::cannot_write);
+    EXPECT_EQ(written.why().exit_status(), 1);
+    EXPECT_EQ(written.why().name, c.second);
+    EXPECT_EQ(written.why().what, c.reason);
     EXPECT_EQ(read_file(first), "old first");
     EXPECT_EQ(names_in(dir.path("")), (std::vector<std::string>{"first.csv", "folder"}));
   }
@@ -72,26 +73,23 @@ TEST(WholeFiles, AFailureLeavesTheOldFilesAndNoTemporary) {
 
 TEST(WholeFiles, DevicesAreWrittenAsTheyAreAndLinksFollowed) {
   temp_dir dir;
-  std::string failed, reason;
   const std::string real = dir.write("real.txt", "old");
   std::filesystem::create_symlink("real.txt", dir.path("link.txt"));
-  ASSERT_TRUE(write_whole_files({{"/dev/null", "nothing"}, {dir.path("link.txt"), "new"}},
-                                failed, reason))
-      << reason;
+  ASSERT_TRUE(write_whole_files({{"/dev/null", "nothing"}, {dir.path("link.txt"), "new"}}).ok());
   EXPECT_EQ(read_file(real), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
 }
 
 TEST(WholeFiles, ANameAsLongAsTheSystemAllows) {
   temp_dir dir;
-  std::string failed, reason;
   for (size_t length : {246, 247, 248, 255}) {
     const std::string name = dir.path(std::string(length, 'n'));
-    ASSERT_TRUE(write_whole_files({{name, "x"}}, failed, reason)) << length << " " << reason;
+    ASSERT_TRUE(write_whole_files({{name, "x"}}).ok()) << length;
     EXPECT_EQ(read_file(name), "x");
   }
-  EXPECT_FALSE(write_whole_files({{dir.path(std::string(256, 'n')), "x"}}, failed, reason));
-  EXPECT_EQ(reason, "File name too long");
+  const status too_long = write_whole_files({{dir.path(std::string(256, 'n')), "x"}});
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_EQ(too_long.why().what, "File name too long");
   EXPECT_EQ(names_in(dir.path("")).size(), 4u);
 }
 

@@ -12,6 +12,7 @@
 
 #include "pattern/pattern_file.h"
 #include "report/report_data.h"
+#include "report/report_message.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
 
@@ -21,14 +22,25 @@
 
 namespace {
 
-/// A failure of the report as the page's result.
-std::string failure(const std::string& message, bool usage) {
+/// The one place a failure becomes the page's result: "ok" false, "usage"
+/// (the program's exit status would be 2), "error" in the program's words,
+/// and the warnings so far.
+std::string failed(const failure& why,
+                   const std::vector<std::string>& warnings = std::vector<std::string>()) {
   nlohmann::ordered_json result;
   result["ok"] = false;
-  result["usage"] = usage;
-  result["error"] = message;
-  result["warnings"] = nlohmann::ordered_json::array();
+  result["usage"] = why.exit_status() == 2;
+  result["error"] = report_message(why);
+  result["warnings"] = warnings;
   return result.dump();
+}
+
+/// A failure of the page's own use of the entry points.
+failure page_failure(const char* what, failure_code code = failure_code::usage) {
+  failure why;
+  why.code = code;
+  why.what = what;
+  return why;
 }
 
 /// The report in progress: its options, its inputs' texts and its files.
@@ -51,22 +63,22 @@ std::string start_report(const std::string& arguments, const std::string& first,
   current.reset();
   std::vector<std::string> words = {"parabeff-report"};
   const nlohmann::json list = nlohmann::json::parse(arguments, nullptr, false);
-  if (!list.is_array()) return failure("the page's arguments are not a list", true);
+  if (!list.is_array()) return failed(page_failure("the page's arguments are not a list"));
   for (const nlohmann::json& word : list) {
-    if (!word.is_string()) return failure("the page's arguments are not all texts", true);
+    if (!word.is_string()) return failed(page_failure("the page's arguments are not all texts"));
     words.push_back(word.get<std::string>());
   }
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   std::unique_ptr<session> s(new session);
-  s->parsed = parse_report_options(static_cast<int>(words.size()), argv.data());
-  if (s->parsed.what != parsed_options::kind::run) {
-    return failure(s->parsed.what == parsed_options::kind::usage_error
-                       ? s->parsed.error
-                       : std::string("--help and --version are for the program"),
-                   true);
+  const result<parsed_options> parsed =
+      parse_report_options(static_cast<int>(words.size()), argv.data());
+  if (!parsed.ok()) return failed(parsed.why());
+  if (parsed->what != parsed_options::kind::run) {
+    return failed(page_failure("--help and --version are for the program"));
   }
+  s->parsed = *parsed;
   s->first.str(first);
   s->second.str(second);
   s->report.reset(new report_session(s->parsed.options, &s->first, &s->second, &s->first,
@@ -104,17 +116,15 @@ std::string step_report(double millis, int most) {
 /// "warnings", "phase_sign" and "frequencies_mhz"; on failure "error" (the
 /// message the program gives) and "usage".
 std::string finish_report() {
-  if (!current) return failure("no report is in progress", false);
+  if (!current) return failed(page_failure("no report is in progress", failure_code::bad_input));
   const report_outcome outcome = current->report->finish();
-  nlohmann::ordered_json result;
-  result["ok"] = outcome.error.empty();
-  result["warnings"] = outcome.warnings;
-  if (!outcome.error.empty()) {
-    result["usage"] = outcome.usage;
-    result["error"] = outcome.error;
+  if (!outcome.stopped.ok()) {
     current.reset();
-    return result.dump();
+    return failed(outcome.stopped.why(), outcome.warnings);
   }
+  nlohmann::ordered_json result;
+  result["ok"] = true;
+  result["warnings"] = outcome.warnings;
   result["summary"] = summary_text(outcome.reports, outcome.sign);
   result["phase_sign"] = {{"nec", outcome.sign.nec}, {"reason", outcome.sign.reason}};
   nlohmann::ordered_json frequencies = nlohmann::ordered_json::array();

@@ -1,6 +1,7 @@
 #include "analysis/efficiency_table.h"
 
 #include <cmath>
+#include <optional>
 
 #include "analysis/phase_center.h"
 #include "analysis/strips.h"
@@ -23,16 +24,17 @@ int blocked_strips(double dish_diameter, double feed_diameter, double half_angle
   return static_cast<int>(beta * DEG_PER_RAD);
 }
 
-/// The row from its sums; `edge` is the combined amplitude at the rim.
-efficiency_fault row_from_sums(const strip_table& strips, double edge, double t,
-                               strip_sums sums, efficiency_row& row) {
+/// Fills the row from its sums; `edge` is the combined amplitude at the
+/// rim. Returns the code of a fault, if any: zero_edge or not_finite.
+std::optional<failure_code> row_from_sums(const strip_table& strips, double edge, double t,
+                           strip_sums sums, efficiency_row& row) {
   const double w = strips.total_power;
   const double sum_a = sums.aperture / DEG_PER_RAD;
   const double sum_p = sums.power / DEG_PER_RAD;
   const double sum_a_open = sums.aperture_open / DEG_PER_RAD;
   const double sum_b_open = sums.inphase_open / DEG_PER_RAD;
   const double c = 2 / (t * t);
-  if (!(edge > 0)) return efficiency_fault::zero_edge;
+  if (!(edge > 0)) return failure_code::zero_edge;
   row.edge_db = 20 * core_math::log10(edge);
   const double x = c * sum_a * sum_a / w;
   row.illum = c * sum_a * sum_a / sum_p;
@@ -43,17 +45,24 @@ efficiency_fault row_from_sums(const strip_table& strips, double edge, double t,
   const double values[] = {row.fd_ratio, row.edge_db, row.no_phase, row.illum,
                            row.spill,    row.block,   row.with_phase};
   for (double value : values) {
-    if (!std::isfinite(value)) return efficiency_fault::not_finite;
+    if (!std::isfinite(value)) return failure_code::not_finite;
   }
-  return efficiency_fault::none;
+  return std::nullopt;
 }
 
 }  // namespace
 
-efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
-                               const grid& inphase_amplitude, double dish_diameter,
-                               double feed_diameter, double half_angle,
-                               efficiency_row& row) {
+failure efficiency_failure(failure_code code, double half_angle) {
+  failure why;
+  why.code = code;
+  why.at = half_angle;
+  return why;
+}
+
+result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean_amplitude,
+                                     const grid& inphase_amplitude, double dish_diameter,
+                                     double feed_diameter, double half_angle) {
+  efficiency_row row;
   const int whole = static_cast<int>(half_angle);
   double t;
   const int blocked =
@@ -87,15 +96,16 @@ efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_ampli
     }
     edge = at(mean_amplitude, width);
   }
-  return row_from_sums(strips, edge, t, sums, row);
+  const std::optional<failure_code> fault = row_from_sums(strips, edge, t, sums, row);
+  if (fault) return efficiency_failure(*fault, half_angle);
+  return row;
 }
 
-efficiency_result compute_efficiency_table(const grid& mean_amplitude,
-                                           const grid& inphase_amplitude,
-                                           double dish_diameter, double feed_diameter,
-                                           efficiency_table& table) {
-  strip_table strips;
-  compute_strips(mean_amplitude, inphase_amplitude, strips);
+result<efficiency_table> compute_efficiency_table(const grid& mean_amplitude,
+                                                  const grid& inphase_amplitude,
+                                                  double dish_diameter, double feed_diameter) {
+  efficiency_table table;
+  const strip_table strips = compute_strips(mean_amplitude, inphase_amplitude);
   for (int k = 0; k <= LAST_HALF_ANGLE; ++k) {
     table.fd_ratio[k] = table.edge_db[k] = table.no_phase[k] = table.illum[k] =
         table.spill[k] = table.block[k] = table.with_phase[k] = 0.0;
@@ -105,7 +115,7 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
   // The sums of each row carry on from those of the row before, adding in
   // the same order as efficiency_at (so to the same bits); the open sums
   // start again where the blocked strips change.
-  efficiency_result first_not_finite;
+  int first_not_finite = 0;  // the half-angle of the first, 0 for none
   strip_sums sums;
   int summed = 0;           // strips in sums.aperture and sums.power
   int open_from = -1;       // blocked strips of sums.*_open, -1: none yet
@@ -128,13 +138,10 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
       sums.aperture_open += strips.aperture[k];
       sums.inphase_open += strips.inphase[k];
     }
-    const efficiency_fault fault =
+    const std::optional<failure_code> fault =
         row_from_sums(strips, mean_amplitude[k], t, sums, row);
-    if (fault == efficiency_fault::zero_edge) return {fault, k};
-    if (fault == efficiency_fault::not_finite &&
-        first_not_finite.fault == efficiency_fault::none) {
-      first_not_finite = {fault, k};
-    }
+    if (fault == failure_code::zero_edge) return efficiency_failure(*fault, k);
+    if (fault == failure_code::not_finite && first_not_finite == 0) first_not_finite = k;
     table.fd_ratio[k] = row.fd_ratio;
     table.edge_db[k] = row.edge_db;
     table.no_phase[k] = row.no_phase;
@@ -143,43 +150,44 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
     table.block[k] = row.block;
     table.with_phase[k] = row.with_phase;
   }
-  return first_not_finite;
+  if (first_not_finite != 0) {
+    return efficiency_failure(failure_code::not_finite, first_not_finite);
+  }
+  return table;
 }
 
-shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
-                                          const grid& inphase_amplitude,
-                                          double half_angle) {
+result<shift_efficiency> compute_shift_efficiency(const grid& mean_amplitude,
+                                                  const grid& inphase_amplitude,
+                                                  double half_angle) {
   shift_efficiency step;
   const int whole = static_cast<int>(half_angle);
-  strip_table strips;
-  compute_strips(mean_amplitude, inphase_amplitude, strips);
+  const strip_table strips = compute_strips(mean_amplitude, inphase_amplitude);
   const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   step.fd_ratio = 1 / (4 * t);
   double sum_b = 0;
   for (int i = 1; i <= whole; ++i) sum_b += strips.inphase[i];
   sum_b /= DEG_PER_RAD;
   if (!(mean_amplitude[whole] > 0)) {
-    step.fault = efficiency_fault::zero_edge;
-    return step;
+    return efficiency_failure(failure_code::zero_edge, half_angle);
   }
   const double c = 2 / (t * t);
   step.efficiency = c * sum_b * sum_b / strips.total_power;
   if (!std::isfinite(step.efficiency) || !std::isfinite(step.fd_ratio)) {
-    step.fault = efficiency_fault::not_finite;
+    return efficiency_failure(failure_code::not_finite, half_angle);
   }
   return step;
 }
 
-sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power,
-                                        const grid& e_phase, const grid& h_phase,
-                                        grid& e_error, grid& h_error, double half_angle,
-                                        int largest_shift) {
+result<sweep_result> compute_displacement_sweep(const grid& e_power, const grid& h_power,
+                                                const grid& e_phase, const grid& h_phase,
+                                                double half_angle, int largest_shift) {
   sweep_result sweep;
   const int whole = static_cast<int>(half_angle);
-  grid mean, inphase;
-  combine_planes(e_power, h_power, e_error, h_error, mean, inphase);
-  strip_table strips;
-  compute_strips(mean, inphase, strips);
+  // Past LAST_PHASE_ERROR the phase errors are 0 whatever the shift.
+  combined_pattern combined = combine_planes(e_power, h_power, phase_errors());
+  const grid& mean = combined.mean_amplitude;
+  grid& inphase = combined.inphase_amplitude;
+  strip_table strips = compute_strips(mean, inphase);
   const double t = core_math::tan(half_angle / (2 * DEG_PER_RAD));
   sweep.fd_ratio = 1 / (4 * t);
   const double c = 2 / (t * t);
@@ -187,24 +195,23 @@ sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power
   // in-phase amplitude there stays as combine_planes left it.
   const int moving = whole < LAST_PHASE_ERROR ? whole : LAST_PHASE_ERROR;
   for (int s = 0; s < SWEEP_SIZE; ++s) {
-    const double shift = (2 * s * 0.01 - 1) * largest_shift;
-    phase_error_for_shift(e_phase, h_phase, shift, e_error, h_error);
-    combine_inphase(e_power, h_power, e_error, h_error, moving, inphase);
+    const double shift = sweep_shift(s, largest_shift);
+    const phase_errors error = phase_error_for_shift(e_phase, h_phase, shift);
+    combine_inphase(e_power, h_power, error.e, error.h, moving, inphase);
     compute_inphase_strips(inphase, whole, strips);
     double sum_b = 0;
     for (int i = 1; i <= whole; ++i) sum_b += strips.inphase[i];
     sum_b /= DEG_PER_RAD;
-    if (!(mean[whole] > 0)) {
-      sweep.fault = efficiency_fault::zero_edge;
-      sweep.fault_step = s;
-      return sweep;
-    }
+    auto fault_here = [&](failure_code code) {
+      failure why = efficiency_failure(code, half_angle);
+      why.step = s;
+      return why;
+    };
+    if (!(mean[whole] > 0)) return fault_here(failure_code::zero_edge);
     sweep.shift[s] = shift;
     sweep.efficiency[s] = c * sum_b * sum_b / strips.total_power;
     if (!std::isfinite(sweep.efficiency[s]) || !std::isfinite(sweep.fd_ratio)) {
-      sweep.fault = efficiency_fault::not_finite;
-      sweep.fault_step = s;
-      return sweep;
+      return fault_here(failure_code::not_finite);
     }
   }
   return sweep;

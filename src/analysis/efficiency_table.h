@@ -2,6 +2,7 @@
 #ifndef PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_
 #define PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_
 
+#include "base/failure.h"
 #include "pattern/grid.h"
 
 /// First and last half-angle of the table, degrees.
@@ -20,18 +21,11 @@ struct efficiency_table {
   double with_phase[HALF_ANGLE_SIZE];  ///< Phase: TOTAL with phase error
 };
 
-/// What can stop a table or a sweep step.
-enum class efficiency_fault {
-  none,
-  zero_edge,   ///< the combined amplitude at the rim is not above 0 (log)
-  not_finite,  ///< a result is not a finite number
-};
-
-/// The table and where it failed, if it did.
-struct efficiency_result {
-  efficiency_fault fault = efficiency_fault::none;
-  int half_angle = 0;  ///< the half-angle of the fault
-};
+/// What can stop a row, a table or a sweep step: a failure with the code
+/// zero_edge (the combined amplitude at the rim is not above 0, so it has no
+/// log) or not_finite (a result is not a finite number), `at` the dish's
+/// half-angle in degrees.
+failure efficiency_failure(failure_code code, double half_angle);
 
 /// One row of the table, at any half-angle.
 struct efficiency_row {
@@ -49,21 +43,20 @@ struct strip_table;
 /// the exact half-angle, f/D from it. The blocked strips are whole degrees,
 /// as in the table. At a whole half-angle it is the row of the table, to the
 /// bit. `inphase_amplitude` is read at the whole degree above the
-/// half-angle. Returns the fault, if any; `row` is then incomplete.
-efficiency_fault efficiency_at(const strip_table& strips, const grid& mean_amplitude,
-                               const grid& inphase_amplitude, double dish_diameter,
-                               double feed_diameter, double half_angle,
-                               efficiency_row& row);
+/// half-angle.
+result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean_amplitude,
+                                     const grid& inphase_amplitude, double dish_diameter,
+                                     double feed_diameter, double half_angle);
 
-/// Fills `table` for half-angles 20..90 from the combined pattern, for a dish
-/// of `dish_diameter` and a feed (or support) of `feed_diameter`
-/// wavelengths. At half-angle k the feed's radius is seen under
-/// beta = atan2(feed, 2 dish f/D); the strips up to beta (whole degrees) are
-/// blocked and left out of TOTAL and Phase.
-efficiency_result compute_efficiency_table(const grid& mean_amplitude,
-                                           const grid& inphase_amplitude,
-                                           double dish_diameter, double feed_diameter,
-                                           efficiency_table& table);
+/// The table for half-angles 20..90 from the combined pattern, for a dish of
+/// `dish_diameter` and a feed (or support) of `feed_diameter` wavelengths.
+/// At half-angle k the feed's radius is seen under beta = atan2(feed, 2 dish
+/// f/D); the strips up to beta (whole degrees) are blocked and left out of
+/// TOTAL and Phase. A zero edge at any row is the failure; else the first
+/// row that is not finite.
+result<efficiency_table> compute_efficiency_table(const grid& mean_amplitude,
+                                                  const grid& inphase_amplitude,
+                                                  double dish_diameter, double feed_diameter);
 
 /// One step of the displacement sweep: the efficiency with phase error of a
 /// dish of `half_angle` degrees (above 0, at most 180), no strips blocked,
@@ -71,11 +64,16 @@ efficiency_result compute_efficiency_table(const grid& mean_amplitude,
 struct shift_efficiency {
   double efficiency = 0;
   double fd_ratio = 0;
-  efficiency_fault fault = efficiency_fault::none;
 };
-shift_efficiency compute_shift_efficiency(const grid& mean_amplitude,
-                                          const grid& inphase_amplitude,
-                                          double half_angle);
+result<shift_efficiency> compute_shift_efficiency(const grid& mean_amplitude,
+                                                  const grid& inphase_amplitude,
+                                                  double half_angle);
+
+/// The feed shift of step `step` (0..100) of a sweep out to
+/// `largest_shift` wavelengths either way: (2 step / 100 - 1) largest_shift.
+inline double sweep_shift(int step, double largest_shift) {
+  return (2 * step * 0.01 - 1) * largest_shift;
+}
 
 /// The displacement sweep of a dish of `half_angle` degrees: step s
 /// (0..100) shifts the feed by (2 s / 100 - 1) x `largest_shift`
@@ -88,16 +86,11 @@ struct sweep_result {
   double shift[SWEEP_SIZE] = {};
   double efficiency[SWEEP_SIZE] = {};
   double fd_ratio = 0;
-  efficiency_fault fault = efficiency_fault::none;
-  int fault_step = 0;  ///< the step of the fault
 };
 
-/// `e_error` and `h_error` are the phase-error tables to work in (entries
-/// 0..100 are written, as the last step leaves them; 101..180 are read as
-/// they are). Stops at the first step with a fault.
-sweep_result compute_displacement_sweep(const grid& e_power, const grid& h_power,
-                                        const grid& e_phase, const grid& h_phase,
-                                        grid& e_error, grid& h_error, double half_angle,
-                                        int largest_shift);
+/// Stops at the first step with a fault: its failure has the step (`step`).
+result<sweep_result> compute_displacement_sweep(const grid& e_power, const grid& h_power,
+                                                const grid& e_phase, const grid& h_phase,
+                                                double half_angle, int largest_shift);
 
 #endif  // PARABEFF_ANALYSIS_EFFICIENCY_TABLE_H_

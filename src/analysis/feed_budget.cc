@@ -1,6 +1,7 @@
 #include "analysis/feed_budget.h"
 #include "pattern/grid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/strips.h"
@@ -23,31 +24,6 @@ const dish_figures& best_row(const std::vector<dish_figures>& rows, bool bor1) {
   return rows[best];
 }
 
-/// The answer of one budget; a fault of a dish it evaluates goes into
-/// `result` (the first one met).
-budget_answer answer_for(const feed_grid& feed, const budget_request& request,
-                         const std::vector<dish_figures>& rows, double shift, bool bor1,
-                         feed_budget& result) {
-  auto at = [&](double half_angle, double dish_shift, dish_figures& figures) {
-    const efficiency_fault fault = dish_fault_at(feed, request, half_angle, dish_shift, figures);
-    if (fault != efficiency_fault::none && result.fault == efficiency_fault::none) {
-      result.fault = fault;
-      result.fault_half_angle = half_angle;
-    }
-  };
-  budget_answer answer;
-  answer.best_dish = best_row(rows, bor1);
-  const double angle = answer.best_dish.half_angle;
-  at(angle, best_shift(feed, request, angle, bor1), answer.best_position);
-  if (request.dish_half_angle > 0) {
-    answer.has_given = true;
-    const double given = request.dish_half_angle;
-    at(given, shift, answer.given);
-    at(given, best_shift(feed, request, given, bor1), answer.given_best_position);
-  }
-  return answer;
-}
-
 }  // namespace
 
 double dish_gain_dbi(double efficiency, double dish_diameter) {
@@ -68,40 +44,39 @@ class feed_evaluator {
  public:
   feed_evaluator(const feed_grid& feed, const budget_request& request)
       : feed_(feed), request_(request) {
-    grid e_error = {}, h_error = {}, inphase = {};
-    combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean_, inphase);
-    compute_strips(mean_, inphase, strips_);
+    const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
+    std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
+    strips_ = compute_strips(mean_, combined.inphase_amplitude);
   }
 
   /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
-  efficiency_fault figures(double half_angle, double shift, bool with_bor1,
-                           dish_figures& figures) {
+  result<dish_figures> figures(double half_angle, double shift, bool with_bor1) {
     const int whole = static_cast<int>(half_angle);
-    grid e_error = {}, h_error = {}, inphase = {};
-    phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift, e_error, h_error);
+    grid inphase = {};
+    const phase_errors error = phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift);
     const int cut = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
-    combine_inphase(feed_.e_power, feed_.h_power, e_error, h_error, cut, inphase);
+    combine_inphase(feed_.e_power, feed_.h_power, error.e, error.h, cut, inphase);
     compute_inphase_strips(inphase, whole, strips_);
-    figures = dish_figures();
+    dish_figures figures;
     figures.half_angle = half_angle;
     figures.shift = shift;
-    const efficiency_fault fault =
-        efficiency_at(strips_, mean_, inphase, request_.dish_diameter, request_.feed_diameter,
-                      half_angle, figures.classic);
-    if (fault != efficiency_fault::none) return fault;
+    const result<efficiency_row> row = efficiency_at(
+        strips_, mean_, inphase, request_.dish_diameter, request_.feed_diameter, half_angle);
+    if (!row.ok()) return row.why();
+    figures.classic = *row;
     figures.fd_ratio = figures.classic.fd_ratio;
     figures.edge_db = figures.classic.edge_db;
     figures.rim_db =
         figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
     if (with_bor1) {
       figures.bor1 = compute_bor1_budget(
-          feed_.e_power, feed_.h_power, e_error, h_error, half_angle,
+          feed_.e_power, feed_.h_power, error.e, error.h, half_angle,
           blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
     }
     figures.classic_gain_dbi =
         dish_gain_dbi(figures.classic.with_phase, request_.dish_diameter);
     figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
-    return efficiency_fault::none;
+    return figures;
   }
 
  private:
@@ -113,25 +88,18 @@ class feed_evaluator {
 
 }  // namespace
 
-efficiency_fault dish_fault_at(const feed_grid& feed, const budget_request& request,
-                               double half_angle, double shift, dish_figures& figures) {
-  return feed_evaluator(feed, request).figures(half_angle, shift, true, figures);
-}
-
-bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
-             double shift, dish_figures& figures) {
-  return dish_fault_at(feed, request, half_angle, shift, figures) == efficiency_fault::none;
+result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,
+                             double half_angle, double shift) {
+  return feed_evaluator(feed, request).figures(half_angle, shift, true);
 }
 
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
   feed_evaluator evaluator(feed, request);
   auto value = [&](double shift) {
-    dish_figures figures;
-    if (evaluator.figures(half_angle, shift, bor1, figures) != efficiency_fault::none) {
-      return -1.0;
-    }
-    const double v = measure(figures, bor1);
+    const result<dish_figures> figures = evaluator.figures(half_angle, shift, bor1);
+    if (!figures.ok()) return -1.0;  // a fault is never the best
+    const double v = measure(*figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
   constexpr double STEP = 0.1;  // the scan runs over +-40 steps
@@ -167,39 +135,69 @@ double best_shift(const feed_grid& feed, const budget_request& request, double h
   return value(found) >= best_value ? found : best;
 }
 
-feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request) {
-  feed_budget result;
-  result.estimate =
+namespace {
+
+/// The answer of one budget, or the first fault of a dish it evaluates.
+result<budget_answer> answer_for(const feed_grid& feed, const budget_request& request,
+                                 const std::vector<dish_figures>& rows, double shift,
+                                 bool bor1) {
+  budget_answer answer;
+  answer.best_dish = best_row(rows, bor1);
+  struct dish {
+    double half_angle;
+    double shift;
+    dish_figures* figures;
+  };
+  const double angle = answer.best_dish.half_angle;
+  std::vector<dish> dishes = {{angle, best_shift(feed, request, angle, bor1), &answer.best_position}};
+  if (request.dish_half_angle > 0) {
+    answer.has_given = true;
+    const double given = request.dish_half_angle;
+    dishes.push_back({given, shift, &answer.given});
+    dishes.push_back({given, best_shift(feed, request, given, bor1), &answer.given_best_position});
+  }
+  for (const dish& d : dishes) {
+    const result<dish_figures> figures = dish_at(feed, request, d.half_angle, d.shift);
+    if (!figures.ok()) return figures.why();
+    *d.figures = *figures;
+  }
+  return answer;
+}
+
+}  // namespace
+
+result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& request) {
+  feed_budget budget;
+  budget.estimate =
       estimate_phase_center(feed.e_power, feed.e_phase, feed.h_power, feed.h_phase);
   feed_evaluator evaluator(feed, request);
-  auto rows_at = [&](double shift) {
+  auto rows_at = [&](double shift) -> result<std::vector<dish_figures>> {
     std::vector<dish_figures> rows;
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-      dish_figures row;
-      const efficiency_fault fault = evaluator.figures(k, shift, true, row);
-      if (fault != efficiency_fault::none) {
-        result.fault = fault;
-        result.fault_half_angle = k;
-        return std::vector<dish_figures>();
-      }
-      rows.push_back(row);
+      result<dish_figures> row = evaluator.figures(k, shift, true);
+      if (!row.ok()) return row.why();
+      rows.push_back(*row);
     }
     return rows;
   };
   double shift = request.shift_from == shift_choice::given ? request.shift
-                                                           : result.estimate.center;
-  std::vector<dish_figures> rows = rows_at(shift);
-  if (rows.empty()) return result;
+                                                           : budget.estimate.center;
+  result<std::vector<dish_figures>> rows = rows_at(shift);
+  if (!rows.ok()) return rows.why();
   if (request.shift_from == shift_choice::best) {
     // The best position for the best dish at the estimate; then the rows
     // at that position.
-    shift = best_shift(feed, request, best_row(rows, false).half_angle, false);
+    shift = best_shift(feed, request, best_row(*rows, false).half_angle, false);
     rows = rows_at(shift);
-    if (rows.empty()) return result;
+    if (!rows.ok()) return rows.why();
   }
-  result.shift = shift;
-  result.rows = rows;
-  result.classic = answer_for(feed, request, rows, shift, false, result);
-  result.bor1 = answer_for(feed, request, rows, shift, true, result);
-  return result;
+  budget.shift = shift;
+  budget.rows = std::move(rows).value();
+  for (auto [answer, bor1] : {std::make_pair(&budget.classic, false),
+                              std::make_pair(&budget.bor1, true)}) {
+    const result<budget_answer> found = answer_for(feed, request, budget.rows, shift, bor1);
+    if (!found.ok()) return found.why();
+    *answer = *found;
+  }
+  return budget;
 }

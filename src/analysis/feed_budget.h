@@ -61,8 +61,6 @@ struct feed_budget {
   std::vector<dish_figures> rows;  ///< half-angles 20..90
   budget_answer classic;           ///< maximising TOTAL with phase error
   budget_answer bor1;              ///< maximising the BOR1 aperture efficiency
-  efficiency_fault fault = efficiency_fault::none;
-  double fault_half_angle = 0;  ///< degrees, of the dish the fault is at
 };
 
 /// The gain of a dish of `dish_diameter` wavelengths at `efficiency`:
@@ -72,19 +70,15 @@ double dish_gain_dbi(double efficiency, double dish_diameter);
 /// The half-angle (degrees) of a dish of `fd_ratio`: 2 atan(1 / (4 f/D)).
 double half_angle_of(double fd_ratio);
 
-/// Evaluates `feed` for `request`. A fault of the classic budget (a zero
-/// level at a rim, a result that is not finite) at a row, a best dish or the
-/// given dish is returned in `fault` with its half-angle; the figures are
-/// then not to be used.
-feed_budget evaluate_feed(const feed_grid& feed, const budget_request& request);
+/// Evaluates `feed` for `request`; or the first fault of the classic budget
+/// (zero_edge, not_finite, with its half-angle) at a row, a best dish, the
+/// given dish or a best position.
+result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& request);
 
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by
-/// `shift` wavelengths. Returns false on a fault of the classic budget;
-/// dish_fault_at says which.
-efficiency_fault dish_fault_at(const feed_grid& feed, const budget_request& request,
-                               double half_angle, double shift, dish_figures& figures);
-bool dish_at(const feed_grid& feed, const budget_request& request, double half_angle,
-             double shift, dish_figures& figures);
+/// `shift` wavelengths; or the fault of the classic budget.
+result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,
+                             double half_angle, double shift);
 
 /// The shift (wavelengths) that maximises the classic efficiency with phase
 /// error (`bor1` false) or the BOR1 aperture efficiency (true) of a dish of

@@ -26,13 +26,11 @@ plane_estimate estimate_plane(const grid& power, const grid& phase) {
                    ((1 - core_math::cos(edge / DEG_PER_RAD)) * 2 * PI_APPROX);
   if (!std::isfinite(plane.estimate)) {
     plane.estimate = 0.0;
-    if (!(power[0] > EDGE_LEVEL)) {
-      plane.why = plane_estimate::fault::weak_boresight;
-    } else if (edge == 0) {
-      plane.why = plane_estimate::fault::edge_at_boresight;
-    } else {
-      plane.why = plane_estimate::fault::not_finite;
-    }
+    failure why;
+    why.code = !(power[0] > EDGE_LEVEL) ? failure_code::weak_boresight
+               : edge == 0              ? failure_code::edge_at_boresight
+                                        : failure_code::not_finite;
+    plane.usable = why;
   }
   return plane;
 }
@@ -40,9 +38,9 @@ plane_estimate estimate_plane(const grid& power, const grid& phase) {
 /// 1 - cos of each angle 0..100, worked out once: the sweep shifts 101 times.
 struct path_factors {
   path_factors() {
-    for (int i = 0; i <= 100; ++i) value[i] = 1 - core_math::cos(i / DEG_PER_RAD);
+    for (int i = 0; i <= LAST_PHASE_ERROR; ++i) value[i] = 1 - core_math::cos(i / DEG_PER_RAD);
   }
-  double value[101];
+  double value[LAST_PHASE_ERROR + 1];
 };
 
 }  // namespace
@@ -56,23 +54,27 @@ phase_center_estimate estimate_phase_center(const grid& e_power, const grid& e_p
   return result;
 }
 
-void phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shift,
-                           grid& e_error, grid& h_error) {
+phase_errors phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shift) {
   static const path_factors factor;
+  phase_errors error;
   const double ref = e_phase[0];
   for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
     const double path = factor.value[i] * (shift * 2 * PI_APPROX);
-    e_error[i] = (e_phase[i] - path) - ref;
-    h_error[i] = (h_phase[i] - path) - ref;
+    error.e[i] = (e_phase[i] - path) - ref;
+    error.h[i] = (h_phase[i] - path) - ref;
   }
+  return error;
 }
 
-void combine_planes(const grid& e_power, const grid& h_power, const grid& e_error,
-                    const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude) {
+combined_pattern combine_planes(const grid& e_power, const grid& h_power,
+                                const phase_errors& error) {
+  combined_pattern combined;
   for (int i = 0; i < GRID_SIZE; ++i) {
-    mean_amplitude[i] = std::sqrt((e_power[i] + h_power[i]) * 0.5);
+    combined.mean_amplitude[i] = std::sqrt((e_power[i] + h_power[i]) * 0.5);
   }
-  combine_inphase(e_power, h_power, e_error, h_error, GRID_SIZE - 1, inphase_amplitude);
+  combine_inphase(e_power, h_power, error.e, error.h, GRID_SIZE - 1,
+                  combined.inphase_amplitude);
+  return combined;
 }
 
 void combine_inphase(const grid& e_power, const grid& h_power, const grid& e_error,

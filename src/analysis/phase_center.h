@@ -3,6 +3,7 @@
 #ifndef PARABEFF_ANALYSIS_PHASE_CENTER_H_
 #define PARABEFF_ANALYSIS_PHASE_CENTER_H_
 
+#include "base/failure.h"
 #include "pattern/grid.h"
 
 /// The -10 dB edge and the phase-centre estimate of one plane.
@@ -12,9 +13,9 @@ struct plane_estimate {
   /// Wavelengths toward the dish (negative: inside the feed); 0 when not
   /// usable.
   double estimate = 0;
-  /// Why there is no estimate, if there is none.
-  enum class fault { none, weak_boresight, edge_at_boresight, not_finite };
-  fault why = fault::none;
+  /// Ok, or why there is no estimate: weak_boresight, edge_at_boresight or
+  /// not_finite (the run goes on with 0).
+  status usable;
 };
 
 /// Both planes and the mean of their estimates.
@@ -32,18 +33,24 @@ phase_center_estimate estimate_phase_center(const grid& e_power, const grid& e_p
 /// Last entry of the phase-error tables that phase_error_for_shift writes.
 constexpr int LAST_PHASE_ERROR = 100;
 
+/// The phase errors of both planes, radians.
+struct phase_errors {
+  grid e = {};
+  grid h = {};
+};
+
 /// The phase error of both planes for an axial `shift` (wavelengths,
 /// finite): each phase less the path phase 2 pi shift (1 - cos theta),
-/// relative to the E-plane boresight phase. Writes entries 0..100 of
-/// `e_error` and `h_error`; 101..180 are left as they are.
-void phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shift,
-                           grid& e_error, grid& h_error);
+/// relative to the E-plane boresight phase, at 0..100 degrees; 0 beyond.
+phase_errors phase_error_for_shift(const grid& e_phase, const grid& h_phase, double shift);
 
-/// The combined pattern: `mean_amplitude` = sqrt of the mean power of both
-/// planes, `inphase_amplitude` = signed sqrt of the mean cosine-weighted
-/// power, at 0..180 degrees.
-void combine_planes(const grid& e_power, const grid& h_power, const grid& e_error,
-                    const grid& h_error, grid& mean_amplitude, grid& inphase_amplitude);
+/// The combined pattern of both planes, at 0..180 degrees.
+struct combined_pattern {
+  grid mean_amplitude;    ///< sqrt of the mean power of both planes
+  grid inphase_amplitude; ///< signed sqrt of the mean cosine-weighted power
+};
+combined_pattern combine_planes(const grid& e_power, const grid& h_power,
+                                const phase_errors& error);
 
 /// Rewrites only entries 0..`last` of `inphase_amplitude` as combine_planes
 /// gives them: what a new feed shift changes.

@@ -34,8 +34,8 @@ void compute_inphase_strips(const grid& inphase_amplitude, int last, strip_table
   }
 }
 
-void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
-                    strip_table& strips) {
+strip_table compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude) {
+  strip_table strips;
   const strip_geometry& g = geometry();
   double sum = 0.0;
   strips.aperture[0] = strips.power[0] = strips.inphase[0] = 0.0;
@@ -48,4 +48,5 @@ void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
   }
   compute_inphase_strips(inphase_amplitude, GRID_SIZE - 1, strips);
   strips.total_power = sum / DEG_PER_RAD;
+  return strips;
 }

@@ -13,9 +13,8 @@ struct strip_table {
   double total_power;          ///< W = (P_1 + ... + P_180) / DEG_PER_RAD
 };
 
-/// Fills `strips` from the combined pattern (mean and in-phase amplitudes).
-void compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude,
-                    strip_table& strips);
+/// The strips of the combined pattern (mean and in-phase amplitudes).
+strip_table compute_strips(const grid& mean_amplitude, const grid& inphase_amplitude);
 
 /// Rewrites only the in-phase strips 1..`last` of `strips` from
 /// `inphase_amplitude` (entries 0..`last` read): what a new feed shift

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int USAGE_ERROR = 2;
-
 void print_usage(std::ostream& out) {
   out << "Usage: parabeff-nec [OPTION]... NEC-OUTPUT\n"
          "Writes the E-plane and H-plane pattern files that parabeff reads from the\n"
@@ -46,19 +44,49 @@ void print_usage(std::ostream& out) {
          "be used (nothing is written), 2 on a usage error.\n";
 }
 
-[[noreturn]] void usage_error(const std::string& what) {
-  std::cerr << "parabeff-nec: " << what << "\n"
-            << "Try 'parabeff-nec --help' for more information.\n";
-  std::exit(USAGE_ERROR);
+/// The one place a failure becomes a message and an exit status: a usage
+/// error with the hint to --help, an input as "<file>: line <n>: <what>",
+/// a file or stream that cannot be written under the program's name.
+int fail(const failure& why) {
+  switch (why.code) {
+    case failure_code::usage:
+      std::cerr << "parabeff-nec: " << why.what << "\n"
+                << "Try 'parabeff-nec --help' for more information.\n";
+      break;
+    case failure_code::cannot_open:
+      std::cerr << why.name << ": cannot be opened: " << why.what << "\n";
+      break;
+    case failure_code::cannot_write:
+      std::cerr << "parabeff-nec: ";
+      if (!why.name.empty()) std::cerr << why.name << " could not be written: ";
+      std::cerr << why.what;
+      if (!why.name.empty()) std::cerr << "; no file was written";
+      std::cerr << "\n";
+      break;
+    default:
+      std::cerr << why.name << ": ";
+      if (why.line > 0) std::cerr << "line " << why.line << ": ";
+      std::cerr << why.what << "\n";
+      break;
+  }
+  return why.exit_status();
+}
+
+failure usage_error(const std::string& what) {
+  failure why;
+  why.code = failure_code::usage;
+  why.what = what;
+  return why;
 }
 
 struct convert_options {
+  enum class kind { run, help, version } what = kind::run;
   cut_options cuts;
   std::string base;
   std::string input;
 };
 
-convert_options parse_options(int argc, char* argv[]) {
+result<convert_options> parse_options(int argc, char* argv[]) {
   static const option long_options[] = {
       {"output", required_argument, nullptr, 'o'},
       {"polarization", required_argument, nullptr, 'p'},
@@ -82,7 +110,7 @@ convert_options parse_options(int argc, char* argv[]) {
         } else if (value == "y" || value == "Y") {
           options.cuts.polarization = feed_polarization::y;
         } else {
-          usage_error("--polarization takes x or y, not '" + value + "'");
+          return usage_error("--polarization takes x or y, not '" + value + "'");
         }
         break;
       case 'a':
@@ -91,34 +119,32 @@ convert_options parse_options(int argc, char* argv[]) {
         } else if (value == "-z") {
           options.cuts.looks_along_minus_z = true;
         } else {
-          usage_error("--axis takes +z or -z, not '" + value + "'");
+          return usage_error("--axis takes +z or -z, not '" + value + "'");
         }
         break;
       case 'f': {
         char* end = nullptr;
         const double db = std::strtod(value.c_str(), &end);
         if (value.empty() || *end != '\0' || !(db > 0) || !(db <= 300)) {
-          usage_error("--floor takes a number of dB above 0 and at most 300, not '" +
-                      value + "'");
+          return usage_error("--floor takes a number of dB above 0 and at most 300, not '" +
+                             value + "'");
         }
         options.cuts.floor_db = db;
         break;
       }
       case 'h':
-        print_usage(std::cout);
-        std::exit(0);
       case 'V':
-        std::cout << "parabeff-nec 1.1\n";
-        std::exit(0);
+        options.what = c == 'h' ? convert_options::kind::help : convert_options::kind::version;
+        return options;
       case ':':
-        usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+        return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
-        usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
   if (optind != argc - 1) {
-    usage_error(optind == argc ? "no NEC-2 output file given"
-                               : "only one NEC-2 output file is taken");
+    return usage_error(optind == argc ? "no NEC-2 output file given"
+                                      : "only one NEC-2 output file is taken");
   }
   options.input = argv[optind];
   if (options.base.empty()) {
@@ -130,14 +156,6 @@ convert_options parse_options(int argc, char* argv[]) {
     }
   }
   return options;
-}
-
-/// "<file>: line <n>: <what>" (or without the line) on standard error.
-int refuse(const std::string& file, const nec_error& error) {
-  std::cerr << file << ": ";
-  if (error.line > 0) std::cerr << "line " << error.line << ": ";
-  std::cerr << error.what << "\n";
-  return 1;
 }
 
 /// Where a cut first falls 10 dB below its maximum, in words.
@@ -154,23 +172,36 @@ int run(int argc, char* argv[]) {
   // Past a file-size limit a write fails, and says so, instead of ending
   // the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  const convert_options options = parse_options(argc, argv);
+  const result<convert_options> parsed = parse_options(argc, argv);
+  if (!parsed.ok()) return fail(parsed.why());
+  const convert_options& options = *parsed;
+  if (options.what == convert_options::kind::help) {
+    print_usage(std::cout);
+    return 0;
+  }
+  if (options.what == convert_options::kind::version) {
+    std::cout << "parabeff-nec 1.1\n";
+    return 0;
+  }
+  auto of_input = [&](failure why) {
+    why.name = options.input;
+    return why;
+  };
   std::ifstream in(options.input);
   if (!in.is_open()) {
-    std::cerr << options.input << ": cannot be opened: " << std::strerror(errno) << "\n";
-    return 1;
+    failure why;
+    why.code = failure_code::cannot_open;
+    why.what = std::strerror(errno);
+    return fail(of_input(why));
   }
-  std::vector<nec_frequency> frequencies;
-  nec_error error;
-  if (!read_nec_output(in, frequencies, error)) return refuse(options.input, error);
+  const result<std::vector<nec_frequency>> frequencies = read_nec_output(in);
+  if (!frequencies.ok()) return fail(of_input(frequencies.why()));
 
   std::vector<feed_cuts> all;
-  for (const nec_frequency& frequency : frequencies) {
-    feed_cuts cuts;
-    if (!take_feed_cuts(frequency, options.cuts, cuts, error)) {
-      return refuse(options.input, error);
-    }
-    all.push_back(cuts);
+  for (const nec_frequency& frequency : *frequencies) {
+    const result<feed_cuts> cuts = take_feed_cuts(frequency, options.cuts);
+    if (!cuts.ok()) return fail(of_input(cuts.why()));
+    all.push_back(*cuts);
   }
   std::vector<file_text> files;
   std::vector<double> mhz;
@@ -189,15 +220,12 @@ int run(int argc, char* argv[]) {
   }
   for (const file_text& file : files) {
     if (same_file(file.first, options.input)) {
-      usage_error("the output '" + file.first + "' is the NEC-2 output file it is made from");
+      return fail(usage_error("the output '" + file.first +
+                              "' is the NEC-2 output file it is made from"));
     }
   }
-  std::string failed, reason;
-  if (!write_whole_files(files, failed, reason)) {
-    std::cerr << "parabeff-nec: " << failed << " could not be written: " << reason
-              << "; no file was written\n";
-    return 1;
-  }
+  const status written = write_whole_files(files);
+  if (!written.ok()) return fail(written.why());
   for (size_t i = 0; i < all.size(); ++i) {
     const feed_cuts& cuts = all[i];
     for (const std::string& warning : cuts.warnings) {
@@ -219,8 +247,10 @@ int run(int argc, char* argv[]) {
   }
   std::fflush(stdout);
   if (std::ferror(stdout)) {
-    std::cerr << "parabeff-nec: standard output could not be written\n";
-    return 1;
+    failure why;
+    why.code = failure_code::cannot_write;
+    why.what = "standard output could not be written";
+    return fail(why);
   }
   return 0;
 }

@@ -131,9 +131,19 @@ std::string mhz_text(double mhz) {
 
 }  // namespace
 
-bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
-                    feed_cuts& cuts, nec_error& error) {
-  cuts = feed_cuts();
+namespace {
+
+failure bad_cut(int line, const std::string& what) {
+  failure why;
+  why.line = line;
+  why.what = what;
+  return why;
+}
+
+}  // namespace
+
+result<feed_cuts> take_feed_cuts(const nec_frequency& frequency, const cut_options& options) {
+  feed_cuts cuts;
   cuts.mhz = frequency.mhz;
   const bool minus_z = options.looks_along_minus_z;
   // The E-plane holds the polarization: for a feed along x that is the cut
@@ -159,18 +169,16 @@ bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
     char name[16];
     std::snprintf(name, sizeof name, "%g", phi);
     if (plane->empty()) {
-      error = {frequency.line, std::string("there is no cut at phi = ") + name + at +
-                                   " (an RP card with NPH 2 and DPH 90 gives the"
-                                   " cuts at phi 0 and 90)"};
-      return false;
+      return bad_cut(frequency.line, std::string("there is no cut at phi = ") + name + at +
+                                         " (an RP card with NPH 2 and DPH 90 gives the"
+                                         " cuts at phi 0 and 90)");
     }
     if (plane->front().angle > 1e-6 || plane->back().angle < 90 - 1e-6) {
       char span[96];
       std::snprintf(span, sizeof span, "runs from %g to %g degrees off the boresight",
                     plane->front().angle, plane->back().angle);
-      error = {plane->front().line, std::string("the cut at phi = ") + name + at + " " +
-                                        span + "; it must run from 0 to at least 90"};
-      return false;
+      return bad_cut(plane->front().line, std::string("the cut at phi = ") + name + at + " " +
+                                              span + "; it must run from 0 to at least 90");
     }
   }
   e_points = thinned(e_points);
@@ -180,8 +188,7 @@ bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
     for (const cut_point& p : *plane) maximum = std::max(maximum, core_math::abs(p.co));
   }
   if (!(maximum > 0) || !std::isfinite(maximum)) {
-    error = {frequency.line, "the co-polar field is zero in both cuts" + at};
-    return false;
+    return bad_cut(frequency.line, "the co-polar field is zero in both cuts" + at);
   }
   cuts.e_plane.phi = e_phi;
   cuts.e_plane.component = e_component;
@@ -203,7 +210,7 @@ bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
                   core_math::arg(e0 / h0) * 180 / PI);
     cuts.warnings.push_back(text);
   }
-  return true;
+  return cuts;
 }
 
 double angle_at_level(const feed_cut& cut, double db) {

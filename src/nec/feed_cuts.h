@@ -52,10 +52,10 @@ constexpr int MAX_CUT_POINTS = 181;
 /// levels at -floor_db with the phase of the point before, and thins a cut
 /// of more than 181 points (keeping the whole degrees when it has every one
 /// of them, else every k-th point).
-/// Returns true, or fills `error` and returns false when a cut is missing or
-/// does not reach 90 degrees off the boresight, or the field is zero.
-bool take_feed_cuts(const nec_frequency& frequency, const cut_options& options,
-                    feed_cuts& cuts, nec_error& error);
+/// Gives the cuts, or a bad_input failure (with the line) when a cut is
+/// missing or does not reach 90 degrees off the boresight, or the field is
+/// zero.
+result<feed_cuts> take_feed_cuts(const nec_frequency& frequency, const cut_options& options);
 
 /// The first angle at which the level of `cut` is `db` below the maximum or
 /// lower, interpolated linearly between points; -1 when it never is.

@@ -103,8 +103,9 @@ std::complex<double> field(double magnitude, double phase_degrees) {
 
 nec_reader::nec_reader(std::istream& in) : in_(in) {}
 
-bool nec_reader::next(nec_frequency& frequency) {
-  if (failed_ || ended_) return false;
+result<std::optional<nec_frequency>> nec_reader::next() {
+  if (!failed_.ok()) return failed_;
+  if (ended_) return std::optional<nec_frequency>();
   std::string line;
   bool too_long = false;
   while (read_line(in_, line, too_long)) {
@@ -134,10 +135,10 @@ bool nec_reader::next(nec_frequency& frequency) {
       in_table_ = false;
       if (have_current_) {
         // The block in force ends here: it is handed on whole.
-        frequency = std::move(current_);
+        std::optional<nec_frequency> block(std::move(current_));
         current_ = nec_frequency();
         have_current_ = false;
-        return true;
+        return block;
       }
       continue;
     }
@@ -179,26 +180,30 @@ bool nec_reader::next(nec_frequency& frequency) {
   if (tables_ == 0) {
     return fail(0, "there is no RADIATION PATTERNS table (add an RP card to the deck)");
   }
-  if (!have_current_) return false;
-  frequency = std::move(current_);
+  if (!have_current_) return std::optional<nec_frequency>();
+  std::optional<nec_frequency> block(std::move(current_));
   current_ = nec_frequency();
   have_current_ = false;
-  return true;
+  return block;
 }
 
-bool nec_reader::fail(int line, const std::string& what) {
-  error_ = {line, what};
-  failed_ = true;
-  return false;
+failure nec_reader::fail(int line, const std::string& what) {
+  failure why;
+  why.line = line;
+  why.what = what;
+  failed_ = why;
+  return why;
 }
 
-bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
-                     nec_error& error) {
-  frequencies.clear();
+result<std::vector<nec_frequency>> read_nec_output(std::istream& in) {
+  std::vector<nec_frequency> frequencies;
   nec_reader reader(in);
-  for (nec_frequency frequency; reader.next(frequency);) frequencies.push_back(std::move(frequency));
-  error = reader.error();
-  return !reader.failed();
+  for (;;) {
+    result<std::optional<nec_frequency>> block = reader.next();
+    if (!block.ok()) return block.why();
+    if (!*block) return frequencies;
+    frequencies.push_back(std::move(*block.value()));
+  }
 }
 
 std::string frequency_namer::next(double mhz) {

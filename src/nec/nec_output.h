@@ -3,11 +3,14 @@
 #define PARABEFF_NEC_NEC_OUTPUT_H_
 
 #include <complex>
+#include <optional>
 #include <map>
 #include <set>
 #include <istream>
 #include <string>
 #include <vector>
+
+#include "base/failure.h"
 
 /// One row of a RADIATION PATTERNS table: the direction and the two far-field
 /// components, as complex values from the printed magnitude and phase
@@ -30,13 +33,6 @@ struct nec_frequency {
   std::vector<nec_row> rows;
 };
 
-/// Why a file could not be used: the line (1 = the first; 0 = the file as a
-/// whole) and what is wrong, for the front end to turn into its message.
-struct nec_error {
-  int line = 0;
-  std::string what;
-};
-
 /// The longest line the reader takes: NEC-2 prints at most 132 characters.
 constexpr size_t MAX_NEC_LINE = 4096;
 
@@ -48,26 +44,24 @@ constexpr size_t MAX_NEC_LINE = 4096;
 /// optional SENSE word (blank on a null row), E(THETA) magnitude and phase,
 /// E(PHI) magnitude and phase. Headings repeated after a page break, form
 /// feeds and blank lines inside a table are passed over; the table ends at
-/// the next section heading. Fills `frequencies` in file order and returns
-/// true; on a file it cannot use, fills `error` and returns false: not NEC-2
-/// output, no RADIATION PATTERNS table, a row with a number that does not
-/// read, a table before any frequency, a line longer than MAX_NEC_LINE.
-bool read_nec_output(std::istream& in, std::vector<nec_frequency>& frequencies,
-                     nec_error& error);
+/// the next section heading. Gives the frequencies in file order, or the
+/// bad_input failure of a file it cannot use, with its line (0 for the file
+/// as a whole): not NEC-2 output, no RADIATION PATTERNS table, a row with a
+/// number that does not read, a table before any frequency, a line longer
+/// than MAX_NEC_LINE.
+result<std::vector<nec_frequency>> read_nec_output(std::istream& in);
 
-/// The reader of read_nec_output, a frequency at a time: `next` fills
-/// `frequency` with the next FREQUENCY block's rows, read whole, and returns
-/// true; false at the end or on a file it cannot use (`failed`, `error`).
-/// Only the block being read is held.
+/// The reader of read_nec_output, a frequency at a time: `next` gives the
+/// next FREQUENCY block's rows, read whole; none at the end; or the failure
+/// of a file it cannot use, every later call giving it again. Only the
+/// block being read is held.
 class nec_reader {
  public:
   explicit nec_reader(std::istream& in);
-  bool next(nec_frequency& frequency);
-  bool failed() const { return failed_; }
-  const nec_error& error() const { return error_; }
+  result<std::optional<nec_frequency>> next();
 
  private:
-  bool fail(int line, const std::string& what);
+  failure fail(int line, const std::string& what);
 
   std::istream& in_;
   nec_frequency current_;
@@ -75,12 +69,11 @@ class nec_reader {
   bool looks_like_nec_ = false;
   bool in_table_ = false;
   bool have_frequency_ = false;
-  bool failed_ = false;
   bool ended_ = false;
   double mhz_ = 0;
   int line_number_ = 0;
   int tables_ = 0;
-  nec_error error_;
+  status failed_;
 };
 
 

@@ -407,13 +407,15 @@ void file_set::append(size_t i, const char* data, size_t size) {
 
 void file_set::append(size_t i, const std::string& text) { append(i, text.data(), text.size()); }
 
-bool file_set::commit(std::string& failed, std::string& reason) {
+status file_set::commit() {
   state& s = *state_;
   auto give_up = [&](const std::string& name, int error) {
     s.give_up();
-    failed = name;
-    reason = std::strerror(error);
-    return false;
+    failure why;
+    why.code = failure_code::cannot_write;
+    why.name = name;
+    why.what = std::strerror(error);
+    return status(why);
   };
   if (s.error == 0 && s.signals.came()) s.fail(s.files.empty() ? "" : s.files.back().name, EINTR);
   while (!s.open.empty()) s.close(s.open.front(), true);
@@ -452,12 +454,11 @@ bool file_set::commit(std::string& failed, std::string& reason) {
     for (const std::string& folder : folders) sync_folder(folder);
   }
   s.done = true;
-  return true;
+  return status();
 }
 
-bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
-                       std::string& reason, file_sync sync) {
+status write_whole_files(const std::vector<file_text>& files, file_sync sync) {
   file_set set(sync);
   for (const file_text& file : files) set.append(set.add(file.first), file.second);
-  return set.commit(failed, reason);
+  return set.commit();
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.h"
+
 /// A file to write: its name and its whole text.
 using file_text = std::pair<std::string, std::string>;
 
@@ -53,10 +55,10 @@ class file_set {
   /// Appends text to the file numbered `file`.
   void append(size_t file, const char* data, size_t size);
   void append(size_t file, const std::string& text);
-  /// Moves every file in. Returns true; on a failure (this one or an
-  /// earlier one) sets `failed` to the name that could not be written and
-  /// `reason` to the system's reason, and returns false.
-  bool commit(std::string& failed, std::string& reason);
+  /// Moves every file in. On a failure (this one or an earlier one) gives
+  /// a cannot_write failure: `name` the file that could not be written,
+  /// `what` the system's reason.
+  status commit();
 
  private:
   struct state;
@@ -80,10 +82,10 @@ class file_set {
 /// to the last, so that two runs writing the same names leave the set of
 /// one of them, not a mix.
 ///
-/// Returns true; on a failure removes every temporary file, leaves every
-/// existing file as it was, sets `failed` to the name that could not be
-/// written and `reason` to the system's reason, and returns false.
-bool write_whole_files(const std::vector<file_text>& files, std::string& failed,
-                       std::string& reason, file_sync sync = file_sync::synced);
+/// On a failure removes every temporary file, leaves every existing file as
+/// it was, and gives a cannot_write failure: `name` the file that could not
+/// be written, `what` the system's reason.
+status write_whole_files(const std::vector<file_text>& files,
+                         file_sync sync = file_sync::synced);
 
 #endif  // PARABEFF_OUTPUT_WHOLE_FILE_H_

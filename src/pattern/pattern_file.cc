@@ -82,7 +82,10 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   pattern_reading reading;
   raw_pattern& points = reading.points;
   auto refuse = [&](int line_number, const char* what) {
-    reading.error = {line_number, what};
+    failure why;
+    why.line = line_number;
+    why.what = what;
+    reading.outcome = why;
     return reading;
   };
   int i = 0;

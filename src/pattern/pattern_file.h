@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "pattern/grid.h"
-
-/// Why an input could not be used: the line (1 = the first) and what is
-/// wrong, for the front end to turn into "<file>: line <n>: <what>".
-struct input_error {
-  int line = 0;
-  std::string what;  ///< empty when nothing is wrong
-  bool failed() const { return !what.empty(); }
-};
 
 /// The points of a pattern file, in file order.
 struct raw_pattern {
@@ -39,11 +32,13 @@ struct listed_line {
 };
 
 /// What reading a file gave: the points, every line up to where reading
-/// stopped, and the error that stopped it (none for a usable file).
+/// stopped, and what stopped it: ok for a usable file, else a bad_input
+/// failure with the line (1 = the first) and what is wrong, for the front
+/// end to name the file.
 struct pattern_reading {
   raw_pattern points;
   std::vector<listed_line> listing;
-  input_error error;
+  status outcome;
 };
 
 /// The largest level (dB either way) and phase (degrees either way) a data

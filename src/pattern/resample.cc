@@ -6,12 +6,13 @@
 
 namespace {
 
-/// The spline of `values` (at the points' angles) at 0..180 degrees into
-/// `out`, each value passed through `take`, which may mend it and returns
-/// false for a bogus one (its angle is then returned, `out` incomplete).
+/// The spline of `values` (at the points' angles) at 0..180 degrees, each
+/// value passed through `take`, which may mend it and returns false for a
+/// bogus one.
 template <typename Take>
-resampling resample(const raw_pattern& points, const double* values, grid& out, Take take) {
-  resampling result;
+result<resampled> resample(const raw_pattern& points, const double* values, Take take) {
+  resampled result;
+  grid& out = result.values;
   const int n = points.count - 1;
   double y2[GRID_SIZE];
   spline(points.angle, values, n, y2);
@@ -21,8 +22,10 @@ resampling resample(const raw_pattern& points, const double* values, grid& out, 
       ++result.bad_brackets;
     }
     if (!take(v)) {
-      result.bogus_angle = i;
-      return result;
+      failure why;
+      why.code = failure_code::bogus_value;
+      why.at = i;
+      return why;
     }
     out[i] = v;
   }
@@ -31,8 +34,8 @@ resampling resample(const raw_pattern& points, const double* values, grid& out, 
 
 }  // namespace
 
-resampling resample_power(const raw_pattern& points, grid& power) {
-  return resample(points, points.power, power, [](double& v) {
+result<resampled> resample_power(const raw_pattern& points) {
+  return resample(points, points.power, [](double& v) {
     if (!(v >= 0)) {
       if (std::fabs(v) >= 0.1) return false;
       v = 1e-6;
@@ -43,6 +46,6 @@ resampling resample_power(const raw_pattern& points, grid& power) {
   });
 }
 
-resampling resample_phase(const raw_pattern& points, grid& phase) {
-  return resample(points, points.phase, phase, [](double& v) { return std::isfinite(v); });
+result<resampled> resample_phase(const raw_pattern& points) {
+  return resample(points, points.phase, [](double& v) { return std::isfinite(v); });
 }

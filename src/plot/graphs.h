@@ -9,8 +9,8 @@
 
 /// The colour answer of a page: colour on or off, curves one point wider.
 struct graph_style {
-  int color = 0;    ///< 1: curves in colour
-  int special = 0;  ///< 1: curves one point wider (the S answer)
+  bool color = false;    ///< curves in colour
+  bool special = false;  ///< curves one point wider (the S answer)
 };
 
 /// The title line and the parameter line (dish and feed diameters, three

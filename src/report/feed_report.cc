@@ -1,11 +1,7 @@
 #include "report/feed_report.h"
 
-#include <cmath>
-#include <cstdio>
-
-std::string evaluate_report(const report_feed& feed, const report_options& options,
-                            feed_report& report) {
-  report = feed_report();
+result<feed_report> evaluate_report(const report_feed& feed, const report_options& options) {
+  feed_report report;
   report.feed = feed;  // where it came from
   const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
   const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
@@ -19,29 +15,27 @@ std::string evaluate_report(const report_feed& feed, const report_options& optio
   request.dish_half_angle =
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
   report.shift_from = options.shift_from;
-  report.budget = evaluate_feed(feed.planes, request);
-  if (report.budget.fault != efficiency_fault::none) {
-    char angle[32];
-    std::snprintf(angle, sizeof angle, "%.10g", report.budget.fault_half_angle);
-    const std::string where = feed.e_source + ", " + feed.h_source + ": at a half-angle of " +
-                              angle + " degrees ";
-    return report.budget.fault == efficiency_fault::zero_edge
-               ? where + "the combined level at the rim is zero: give the patterns a small "
-                         "level there (say 60 dB down) instead of none"
-               : where + "the efficiency is not a finite number (absurd levels): check the "
-                         "pattern files";
-  }
+  auto of_feed = [&](failure why) {
+    why.name = feed.e_source + ", " + feed.h_source;
+    return why;
+  };
+  result<feed_budget> budget = evaluate_feed(feed.planes, request);
+  if (!budget.ok()) return of_feed(budget.why());
+  report.budget = std::move(budget).value();
   if (!options.sweep_csv_file.empty()) {
     report.has_sweep = true;
     report.sweep_half_angle = request.dish_half_angle > 0
                                   ? request.dish_half_angle
                                   : report.budget.classic.best_dish.half_angle;
-    for (int s = 0; s <= 100; ++s) {
+    for (int s = 0; s < SWEEP_SIZE; ++s) {
       sweep_point point;
-      point.shift = (2 * s * 0.01 - 1) * options.max_shift;
-      dish_at(feed.planes, request, report.sweep_half_angle, point.shift, point.figures);
+      point.shift = sweep_shift(s, options.max_shift);
+      const result<dish_figures> figures =
+          dish_at(feed.planes, request, report.sweep_half_angle, point.shift);
+      if (!figures.ok()) return of_feed(figures.why());
+      point.figures = *figures;
       report.sweep.push_back(point);
     }
   }
-  return "";
+  return report;
 }

@@ -30,9 +30,8 @@ struct feed_report {
 constexpr double LIGHT_M_MHZ = 299.792458;
 
 /// Evaluates `feed` for `options` (sizes in metres taken at the feed's
-/// frequency, or at the option's). Returns "" or the message of a fault
-/// ("<source>: ...").
-std::string evaluate_report(const report_feed& feed, const report_options& options,
-                            feed_report& report);
+/// frequency, or at the option's); or the fault of the classic budget, its
+/// `name` the feed's two sources.
+result<feed_report> evaluate_report(const report_feed& feed, const report_options& options);
 
 #endif  // PARABEFF_REPORT_FEED_REPORT_H_

@@ -60,7 +60,7 @@ ordered_json answer_json(const budget_answer& a) {
 ordered_json plane_json(const plane_estimate& p) {
   return {{"edge_deg", p.edge},
           {"phase_center_wavelengths", number(p.estimate)},
-          {"estimated", p.why == plane_estimate::fault::none}};
+          {"estimated", p.usable.ok()}};
 }
 
 void add(std::string& line, double value) {
@@ -312,7 +312,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
       std::snprintf(line, sizeof line,
                     "%s: 10 dB down at %d degrees, phase centre %s\n", plane.first,
                     plane.second->edge,
-                    plane.second->why == plane_estimate::fault::none
+                    plane.second->usable.ok()
                         ? (shift_words(plane.second->estimate) + " toward the dish").c_str()
                         : "not estimated (0 taken)");
       out += line;

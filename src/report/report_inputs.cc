@@ -1,5 +1,6 @@
 #include "report/report_inputs.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "nec/nec_output.h"
@@ -9,43 +10,47 @@
 
 namespace {
 
-/// Reads one plane; returns the message of what stopped it.
-std::string read_plane(std::istream& in, const std::string& name, pattern_reading& reading) {
-  reading = read_pattern(in, 1.0f);
-  if (reading.error.failed()) {
-    return name + ": line " + std::to_string(reading.error.line) + ": " + reading.error.what;
-  }
-  return "";
+/// `why` said of the input `name`.
+failure of_input(failure why, const std::string& name) {
+  why.name = name;
+  return why;
 }
 
-/// Puts one plane onto the grid; returns the message of what stopped it.
-std::string grid_plane(const pattern_reading& reading, const std::string& name, grid& power,
-                       grid& phase) {
-  for (const resampling& r : {resample_power(reading.points, power),
-                              resample_phase(reading.points, phase)}) {
-    if (r.bogus_angle >= 0) {
-      // What mends it depends on where: before the first point, past the
-      // last, or between points.
+/// Reads one plane.
+result<pattern_reading> read_plane(std::istream& in, const std::string& name) {
+  pattern_reading reading = read_pattern(in, 1.0f);
+  if (!reading.outcome.ok()) return of_input(reading.outcome.why(), name);
+  return reading;
+}
+
+/// Puts one plane onto the grid, into `power` and `phase`. A bogus value
+/// says what mends it, which depends on where: before the first point,
+/// past the last, or between points.
+status grid_plane(const pattern_reading& reading, const std::string& name, grid& power,
+                  grid& phase) {
+  for (auto [resample, out] : {std::make_pair(&resample_power, &power),
+                               std::make_pair(&resample_phase, &phase)}) {
+    const result<resampled> r = resample(reading.points);
+    if (!r.ok()) {
+      failure why = of_input(r.why(), name);
       const raw_pattern& p = reading.points;
-      const char* mend = r.bogus_angle < p.angle[0] ? "start the points at 0 degrees, on the axis"
-                         : r.bogus_angle > p.angle[p.count - 1]
-                             ? "add points out to 180 degrees"
-                             : "add points where the pattern changes quickly";
-      return name + ": the spline through the points gives no usable value at " +
-             std::to_string(r.bogus_angle) + " degrees (bogus interpolation): " + mend;
+      why.what = why.at < p.angle[0]             ? "start the points at 0 degrees, on the axis"
+                 : why.at > p.angle[p.count - 1] ? "add points out to 180 degrees"
+                                                 : "add points where the pattern changes quickly";
+      return why;
     }
+    std::copy(r->values, r->values + GRID_SIZE, *out);
   }
-  return "";
+  return status();
 }
 
 /// Reads one plane onto the grid with the phase sign `nec` gives.
-std::string load_plane(std::istream& in, const std::string& name, bool nec, grid& power,
-                       grid& phase) {
-  pattern_reading reading;
-  std::string error = read_plane(in, name, reading);
-  if (!error.empty()) return error;
-  if (nec) reverse_phase_sign(reading);
-  return grid_plane(reading, name, power, phase);
+status load_plane(std::istream& in, const std::string& name, bool nec, grid& power,
+                  grid& phase) {
+  result<pattern_reading> reading = read_plane(in, name);
+  if (!reading.ok()) return reading.outcome();
+  if (nec) reverse_phase_sign(reading.value());
+  return grid_plane(*reading, name, power, phase);
 }
 
 /// `name` without its folders.
@@ -68,10 +73,18 @@ feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::ist
   feed.title = base_name(e_name) == base_name(h_name)
                    ? base_name(e_name)
                    : base_name(e_name) + " and " + base_name(h_name);
-  pattern_reading e, h;
-  error_ = read_plane(e_in, e_name, e);
-  if (error_.empty()) error_ = read_plane(h_in, h_name, h);
-  if (!error_.empty()) return;
+  result<pattern_reading> e_read = read_plane(e_in, e_name);
+  if (!e_read.ok()) {
+    failed_ = e_read.outcome();
+    return;
+  }
+  result<pattern_reading> h_read = read_plane(h_in, h_name);
+  if (!h_read.ok()) {
+    failed_ = h_read.outcome();
+    return;
+  }
+  pattern_reading& e = e_read.value();
+  pattern_reading& h = h_read.value();
   const phase_origin e_says = stated_phase_origin(e), h_says = stated_phase_origin(h);
   phase_sign_used& sign = sign_;
   if (choice != phase_sign_choice::from_files) {
@@ -86,8 +99,10 @@ feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::ist
     }
   } else if (e_says != phase_origin::unstated && h_says != phase_origin::unstated &&
              e_says != h_says) {
-    error_ = e_name + " says it holds " + origin_words(e_says) + ", " + h_name + " says " +
-             origin_words(h_says) + ": give the sign with --phase-sign=nec or --phase-sign=physical";
+    failure why;  // both files named in the words
+    why.what = e_name + " says it holds " + origin_words(e_says) + ", " + h_name + " says " +
+               origin_words(h_says) + ": give the sign with --phase-sign=nec or --phase-sign=physical";
+    failed_ = why;
     return;
   } else if (e_says != phase_origin::unstated || h_says != phase_origin::unstated) {
     const bool both = e_says == h_says;
@@ -102,9 +117,9 @@ feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::ist
     reverse_phase_sign(e);
     reverse_phase_sign(h);
   }
-  error_ = grid_plane(e, e_name, feed.planes.e_power, feed.planes.e_phase);
-  if (error_.empty()) error_ = grid_plane(h, h_name, feed.planes.h_power, feed.planes.h_phase);
-  pending_ = error_.empty();
+  failed_ = grid_plane(e, e_name, feed.planes.e_power, feed.planes.e_phase);
+  if (failed_.ok()) failed_ = grid_plane(h, h_name, feed.planes.h_power, feed.planes.h_phase);
+  pending_ = failed_.ok();
 }
 
 feed_reader::feed_reader(std::istream& in, const std::string& name, const cut_options& cuts,
@@ -114,37 +129,36 @@ feed_reader::feed_reader(std::istream& in, const std::string& name, const cut_op
            choice == phase_sign_choice::from_files ? "NEC-2 output" : "given by --phase-sign"};
 }
 
-bool feed_reader::next(report_feed& feed) {
-  if (!error_.empty()) return false;
-  if (nec_) return next_of_nec(feed);
-  if (!pending_) return false;
+result<std::optional<report_feed>> feed_reader::next() {
+  if (!failed_.ok()) return failed_;
+  if (nec_) return next_of_nec();
+  if (!pending_) return std::optional<report_feed>();
   pending_ = false;
-  feed = feed_;
-  return true;
+  return std::optional<report_feed>(feed_);
 }
 
-bool feed_reader::next_of_nec(report_feed& feed) {
+result<std::optional<report_feed>> feed_reader::next_of_nec() {
   const std::string& name = nec_name_;
-  auto message = [&](const nec_error& e) {
-    return name + ": " + (e.line > 0 ? "line " + std::to_string(e.line) + ": " : "") + e.what;
-  };
-  nec_frequency frequency;
-  if (!nec_->next(frequency)) {
-    if (nec_->failed()) error_ = message(nec_->error());
+  const result<std::optional<nec_frequency>> read = nec_->next();
+  if (!read.ok() || !*read) {
     const std::string repeated = repeated_frequency_warning(mhz_);
     if (!repeated.empty()) warnings_.push_back(repeated);
     mhz_.clear();
-    return false;
+    if (!read.ok()) failed_ = of_input(read.why(), name);
+    if (!read.ok()) return failed_;
+    return std::optional<report_feed>();
   }
+  const nec_frequency& frequency = **read;
   mhz_.push_back(frequency.mhz);
-  feed_cuts cut;
-  nec_error error;
-  if (!take_feed_cuts(frequency, cuts_, cut, error)) {
-    error_ = message(error);
-    return false;
+  const result<feed_cuts> taken = take_feed_cuts(frequency, cuts_);
+  if (!taken.ok()) {
+    failed_ = of_input(taken.why(), name);
+    return failed_;
   }
+  const feed_cuts& cut = *taken;
   for (const std::string& warning : cut.warnings) warnings_.push_back(warning);
-  feed = report_feed();
+  std::optional<report_feed> next(std::in_place);
+  report_feed& feed = *next;
   feed.mhz = frequency.mhz;
   feed.title = base_name(name);
   feed.e_source =
@@ -153,9 +167,10 @@ bool feed_reader::next_of_nec(report_feed& feed) {
       name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
   std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
   std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-  error_ = load_plane(e_text, feed.e_source, sign_.nec, feed.planes.e_power, feed.planes.e_phase);
-  if (error_.empty()) {
-    error_ = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
+  failed_ = load_plane(e_text, feed.e_source, sign_.nec, feed.planes.e_power, feed.planes.e_phase);
+  if (failed_.ok()) {
+    failed_ = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
   }
-  return error_.empty();
+  if (!failed_.ok()) return failed_;
+  return next;
 }

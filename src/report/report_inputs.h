@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/feed_budget.h"
+#include "base/failure.h"
 #include "nec/feed_cuts.h"
 #include "nec/nec_output.h"
 
@@ -57,11 +59,10 @@ class feed_reader {
   feed_reader(std::istream& in, const std::string& name, const cut_options& cuts,
               phase_sign_choice choice);
 
-  /// The next feed: true, or false at the end or when an input cannot be
-  /// used (`error` then says why).
-  bool next(report_feed& feed);
-  /// "<file>: line <n>: <what>", or empty.
-  const std::string& error() const { return error_; }
+  /// The next feed; none at the end; or the failure of an input that
+  /// cannot be used (`name` the file or the cut, with its line if any),
+  /// every later call giving it again.
+  result<std::optional<report_feed>> next();
   /// The sign the phases are read with, and why.
   const phase_sign_used& sign() const { return sign_; }
   /// Things worth a warning (on standard error; the run goes on), complete
@@ -69,7 +70,7 @@ class feed_reader {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
-  bool next_of_nec(report_feed& feed);
+  result<std::optional<report_feed>> next_of_nec();
 
   std::unique_ptr<nec_reader> nec_;  ///< for NEC-2 output
   std::string nec_name_;
@@ -79,7 +80,7 @@ class feed_reader {
   report_feed feed_;
   phase_sign_used sign_;
   std::vector<std::string> warnings_;
-  std::string error_;
+  status failed_;  ///< what stopped the reading, if anything
 };
 
 #endif  // PARABEFF_REPORT_REPORT_INPUTS_H_

@@ -12,22 +12,24 @@
 
 #include "output/whole_file.h"
 #include "report/report_data.h"
+#include "report/report_message.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
 
 namespace {
 
-constexpr int USAGE_ERROR = 2;
-
-int usage_error(const std::string& message) {
-  std::cerr << "parabeff-report: " << message << "\n"
-            << "Try 'parabeff-report --help' for more information.\n";
-  return USAGE_ERROR;
-}
-
-int fail(const std::string& message) {
-  std::cerr << message << "\n";
-  return 1;
+/// The one place a failure becomes a message and an exit status: a usage
+/// error with the hint to --help (status 2), anything else as it is, a file
+/// that cannot be written under the program's name (status 1).
+int fail(const failure& why) {
+  if (why.code == failure_code::usage) {
+    std::cerr << "parabeff-report: " << report_message(why) << "\n"
+              << "Try 'parabeff-report --help' for more information.\n";
+  } else {
+    const bool own = why.code == failure_code::cannot_write;
+    std::cerr << (own ? "parabeff-report: " : "") << report_message(why) << "\n";
+  }
+  return why.exit_status();
 }
 
 }  // namespace
@@ -36,44 +38,50 @@ int run(int argc, char* argv[]) {
   // Past a file-size limit a write fails, and says so, instead of ending
   // the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  const parsed_options parsed = parse_report_options(argc, argv);
-  switch (parsed.what) {
+  const result<parsed_options> parsed = parse_report_options(argc, argv);
+  if (!parsed.ok()) return fail(parsed.why());
+  switch (parsed->what) {
     case parsed_options::kind::help:
       std::cout << report_usage();
       return 0;
     case parsed_options::kind::version:
       std::cout << "parabeff-report 1.1\n";
       return 0;
-    case parsed_options::kind::usage_error:
-      return usage_error(parsed.error);
     case parsed_options::kind::run:
       break;
   }
-  const report_options& options = parsed.options;
+  const report_options& options = parsed->options;
   std::ifstream e, h, nec;
   for (auto [stream, name] : {std::make_pair(&nec, &options.nec_file),
                               std::make_pair(&e, &options.e_file),
                               std::make_pair(&h, &options.h_file)}) {
     if (name->empty()) continue;
     stream->open(*name);
-    if (!stream->is_open()) return fail(*name + ": cannot be opened: " + std::strerror(errno));
+    if (!stream->is_open()) {
+      failure why;
+      why.code = failure_code::cannot_open;
+      why.name = *name;
+      why.what = std::strerror(errno);
+      return fail(why);
+    }
   }
   file_set_sink sink;
   const report_outcome outcome = run_report(options, &e, &h, &nec, sink);
   for (const std::string& warning : outcome.warnings) {
     std::cerr << "parabeff-report: warning: " << warning << "\n";
   }
-  if (outcome.usage) return usage_error(outcome.error);
-  if (!outcome.error.empty()) return fail(outcome.error);
-  std::string failed, reason;
-  if (!sink.set.commit(failed, reason)) {
-    return fail("parabeff-report: " + failed + " could not be written: " + reason +
-                "; no file was written");
-  }
+  if (!outcome.stopped.ok()) return fail(outcome.stopped.why());
+  const status committed = sink.set.commit();
+  if (!committed.ok()) return fail(committed.why());
   std::cout << summary_text(outcome.reports, outcome.sign);
   for (const std::string& name : outcome.names) std::cout << "wrote " << name << "\n";
   std::cout.flush();
-  if (!std::cout) return fail("parabeff-report: standard output could not be written");
+  if (!std::cout) {
+    failure why;
+    why.code = failure_code::cannot_write;
+    why.what = "standard output could not be written";
+    return fail(why);
+  }
   return 0;
 }
 

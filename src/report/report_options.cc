@@ -160,14 +160,18 @@ std::string check_together(const report_options& o, int files) {
     return "--feed-m takes a diameter no larger than the dish's (--dish-m)";
   }
   if (o.fd_ratio > 0 && o.half_angle > 0) return "give --fd or --half-angle, not both";
-  if (o.nec_file.empty() && (o.dish_metres > 0 || o.feed_metres > 0) &&
-      !(o.frequency_mhz > 0)) {
+  // A NEC-2 output gives each feed its frequency.
+  return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : "";
+}
+
+}  // namespace
+
+std::string missing_frequency(const report_options& options, double mhz) {
+  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(mhz > 0)) {
     return "sizes in metres need the frequency (--frequency)";
   }
   return "";
 }
-
-}  // namespace
 
 const char* report_usage() {
   return "Usage: parabeff-report [OPTION]... E-PLANE-FILE H-PLANE-FILE\n"
@@ -230,7 +234,7 @@ const char* report_usage() {
          "be written, 2 on a usage error.\n";
 }
 
-parsed_options parse_report_options(int argc, char* argv[]) {
+result<parsed_options> parse_report_options(int argc, char* argv[]) {
   static const option long_options[] = {
       {"dish", required_argument, nullptr, 'd'},
       {"dish-m", required_argument, nullptr, DISH_M},
@@ -258,9 +262,10 @@ parsed_options parse_report_options(int argc, char* argv[]) {
   parsed_options parsed;
   report_options& o = parsed.options;
   auto fail = [&](const std::string& message) {
-    parsed.what = parsed_options::kind::usage_error;
-    parsed.error = message;
-    return parsed;
+    failure why;
+    why.code = failure_code::usage;
+    why.what = message;
+    return result<parsed_options>(why);
   };
   opterr = 0;
   // 0, not 1: getopt starts all anew, also after a parse that stopped inside

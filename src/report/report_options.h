@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/feed_budget.h"
+#include "base/failure.h"
 #include "nec/feed_cuts.h"
 #include "report/report_inputs.h"
 
@@ -29,15 +30,19 @@ struct report_options {
 };
 
 /// What parsing the arguments gave: options, or a request for the help or
-/// the version, or a usage error (its message names the option).
+/// the version.
 struct parsed_options {
-  enum class kind { run, help, version, usage_error } what = kind::run;
+  enum class kind { run, help, version } what = kind::run;
   report_options options;
-  std::string error;
 };
 
-/// Parses the arguments (GNU style, getopt_long). Never exits or prints.
-parsed_options parse_report_options(int argc, char* argv[]);
+/// Parses the arguments (GNU style, getopt_long); or a usage failure whose
+/// words name the option. Never exits or prints.
+result<parsed_options> parse_report_options(int argc, char* argv[]);
+
+/// The words of a usage error when `options` give a size in metres and
+/// `mhz` (the frequency of the feed, or the one given) is not above 0; "".
+std::string missing_frequency(const report_options& options, double mhz);
 
 /// The text of --help.
 const char* report_usage();

@@ -10,16 +10,18 @@
 
 void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
                       const std::string& title) {
-  grid e_error = {}, h_error = {}, mean = {}, inphase = {};
-  phase_error_for_shift(feed.e_phase, feed.h_phase, report.budget.shift, e_error, h_error);
-  combine_planes(feed.e_power, feed.h_power, e_error, h_error, mean, inphase);
-  efficiency_table table;
-  compute_efficiency_table(mean, inphase, report.request.dish_diameter,
-                           report.request.feed_diameter, table);
-  const graph_style colour{1, 0};
+  const phase_errors error = phase_error_for_shift(feed.e_phase, feed.h_phase, report.budget.shift);
+  const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, error);
+  // The feed's evaluation went through these very rows: the table has no
+  // fault (and were one to come, the graph would show no curves).
+  const result<efficiency_table> computed =
+      compute_efficiency_table(combined.mean_amplitude, combined.inphase_amplitude,
+                               report.request.dish_diameter, report.request.feed_diameter);
+  const efficiency_table table = computed.ok() ? *computed : efficiency_table{};
+  const graph_style colour{true, false};
   draw_page_header(p, title, report.request.dish_diameter, report.request.feed_diameter);
   draw_pattern_plot(p, feed.e_power, feed.h_power, colour);
-  draw_phase_plot(p, e_error, h_error, colour);
+  draw_phase_plot(p, error.e, error.h, colour);
   draw_phase_center_label(p, report.budget.shift,
                           report.shift_from == shift_choice::given ? 'E' : 'P');
   draw_efficiency_graph(p,

@@ -30,6 +30,14 @@ std::string page_name(const std::string& base, const std::string& tag) {
   return base.substr(0, dot) + tag + base.substr(dot);
 }
 
+/// A usage failure that says `what`.
+failure usage_failure(const std::string& what) {
+  failure why;
+  why.code = failure_code::usage;
+  why.what = what;
+  return why;
+}
+
 /// The files of one run as they are named: no two the same file, none an
 /// input of the run.
 class file_names {
@@ -44,18 +52,19 @@ class file_names {
     }
   }
 
-  /// Takes `name`; returns the usage error of a clash, or "".
-  std::string take(const std::string& name) {
+  /// Takes `name`; or the usage failure of a clash.
+  status take(const std::string& name) {
     const std::string key = file_key(name);
-    if (key.empty()) return "";  // a device takes what it is given
+    if (key.empty()) return status();  // a device takes what it is given
     for (const auto& [input, what] : inputs_) {
-      if (key == input) return "the output '" + name + "' is " + what + " of this run";
+      if (key == input) return usage_failure("the output '" + name + "' is " + what + " of this run");
     }
     const auto taken = names_.emplace(key, name);
     if (!taken.second) {
-      return "two outputs are the same file: '" + taken.first->second + "' and '" + name + "'";
+      return usage_failure("two outputs are the same file: '" + taken.first->second + "' and '" +
+                           name + "'");
     }
-    return "";
+    return status();
   }
 
  private:
@@ -71,29 +80,29 @@ class report_writer {
       : options_(options), sink_(sink), outcome_(outcome), names_(options),
         frequency_(!options.nec_file.empty()) {}
 
-  /// Starts the files of fixed names; returns the usage error of a clash.
-  std::string start() {
+  /// Starts the files of fixed names; or the usage failure of a clash.
+  status start() {
     for (const auto& [name, file] : {std::make_pair(&options_.csv_file, &csv_),
                                      std::make_pair(&options_.sweep_csv_file, &sweep_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
-      const std::string clash = names_.take(*name);
-      if (!clash.empty()) return clash;
+      const status taken = names_.take(*name);
+      if (!taken.ok()) return taken;
       *file = begin(*name);
     }
     for (const std::string* page : {&options_.eps_file, &options_.svg_file}) {
       if (page->empty()) continue;
-      const std::string clash = names_.take(*page);
-      if (!clash.empty()) return clash;
+      const status taken = names_.take(*page);
+      if (!taken.ok()) return taken;
     }
     if (csv_ != NONE) sink_.append(csv_, csv_header(frequency_));
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
-    return "";
+    return status();
   }
 
-  /// Adds the files' parts of one feed; returns the usage error of a page
-  /// name that clashes, or "".
-  std::string add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
+  /// Adds the files' parts of one feed; or the usage failure of a page name
+  /// that clashes.
+  status add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
     if (json_ != NONE) {
       if (feeds_ == 0) {
         sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
@@ -111,12 +120,12 @@ class report_writer {
       first_pages_ = std::move(pages_now);
     } else {
       if (feeds_ == 2) {
-        const std::string clash = write_pages(first_pages_, namer_.next(first_pages_.mhz));
-        if (!clash.empty()) return clash;
+        const status written = write_pages(first_pages_, namer_.next(first_pages_.mhz));
+        if (!written.ok()) return written;
         first_pages_ = pages();
       }
-      const std::string clash = write_pages(pages_now, namer_.next(report.feed.mhz));
-      if (!clash.empty()) return clash;
+      const status written = write_pages(pages_now, namer_.next(report.feed.mhz));
+      if (!written.ok()) return written;
     }
     // What the files hold is not kept, but for the one feed of a report of
     // pattern files.
@@ -126,11 +135,11 @@ class report_writer {
       report.sweep.clear();
       report.sweep.shrink_to_fit();
     }
-    return "";
+    return status();
   }
 
   /// Ends the files.
-  std::string finish() {
+  status finish() {
     if (json_ != NONE) {
       if (feeds_ == 0) {
         sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file,
@@ -139,7 +148,7 @@ class report_writer {
       sink_.append(json_, json_tail(feeds_ > 0));
     }
     if (feeds_ == 1) return write_pages(first_pages_, "");
-    return "";
+    return status();
   }
 
  private:
@@ -163,18 +172,18 @@ class report_writer {
     return sink_.start(name);
   }
 
-  std::string write_pages(const pages& p, const std::string& tag) {
+  status write_pages(const pages& p, const std::string& tag) {
     for (const auto& [base, text] : {std::make_pair(&options_.eps_file, &p.eps),
                                      std::make_pair(&options_.svg_file, &p.svg)}) {
       if (base->empty()) continue;
       const std::string name = page_name(*base, tag);
       if (!tag.empty()) {
-        const std::string clash = names_.take(name);
-        if (!clash.empty()) return clash;
+        const status taken = names_.take(name);
+        if (!taken.ok()) return taken;
       }
       sink_.append(begin(name), *text);
     }
-    return "";
+    return status();
   }
 
   const report_options& options_;
@@ -188,18 +197,17 @@ class report_writer {
   pages first_pages_;
 };
 
-/// The usage error of sizes that do not fit `feed`, or "".
-std::string check_sizes(const report_feed& feed, const report_options& options) {
+/// The usage failure of sizes that do not fit `feed`, if they do not.
+status check_sizes(const report_feed& feed, const report_options& options) {
   const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
-  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(mhz > 0)) {
-    return "sizes in metres need the frequency (--frequency)";
-  }
+  const std::string missing = missing_frequency(options, mhz);
+  if (!missing.empty()) return usage_failure(missing);
   const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
                                               : options.dish_wavelengths;
   const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ
                                                  : options.feed_wavelengths;
-  if (blocker > dish) return "the feed's diameter is larger than the dish's";
-  return "";
+  if (blocker > dish) return usage_failure("the feed's diameter is larger than the dish's");
+  return status();
 }
 
 }  // namespace
@@ -213,10 +221,9 @@ struct report_session::state {
                    : feed_reader(*nec_in, o.nec_file, o.cuts, o.phase_sign)),
         writer(o, sink, outcome) {}
 
-  /// Ends the report with `error` (a usage error when `usage`).
-  bool stop(const std::string& error, bool usage) {
-    outcome.error = error;
-    outcome.usage = usage;
+  /// Ends the report on `why`.
+  bool stop(const status& why) {
+    outcome.stopped = why;
     outcome.reports.clear();
     stopped = true;
     return false;
@@ -235,8 +242,8 @@ report_session::report_session(const report_options& options, std::istream* e_in
   // The names as given are checked before anything is read: the pattern
   // files are read as the reader is made, but nothing of them is used.
   state_.reset(new state(options, e_in, h_in, nec_in, sink));
-  const std::string clash = state_->writer.start();
-  if (!clash.empty()) state_->stop(clash, true);
+  const status started = state_->writer.start();
+  if (!started.ok()) state_->stop(started);
 }
 
 report_session::~report_session() = default;
@@ -244,21 +251,21 @@ report_session::~report_session() = default;
 bool report_session::step() {
   state& s = *state_;
   if (s.stopped || s.ended) return false;
-  report_feed feed;
-  if (!s.reader.next(feed)) {
+  const result<std::optional<report_feed>> next = s.reader.next();
+  if (!next.ok() || !*next) {
     s.ended = true;
-    if (!s.reader.error().empty()) return s.stop(s.reader.error(), false);
+    if (!next.ok()) return s.stop(next.outcome());
     return false;
   }
+  const report_feed& feed = **next;
   s.outcome.sign = s.reader.sign();
-  std::string error = check_sizes(feed, s.options);
-  if (!error.empty()) return s.stop(error, true);
-  feed_report report;
-  error = evaluate_report(feed, s.options, report);
-  if (!error.empty()) return s.stop(error, false);
-  error = s.writer.add(report, feed.planes, s.reader.sign());
-  if (!error.empty()) return s.stop(error, true);
-  s.outcome.reports.push_back(std::move(report));
+  const status sizes = check_sizes(feed, s.options);
+  if (!sizes.ok()) return s.stop(sizes);
+  result<feed_report> report = evaluate_report(feed, s.options);
+  if (!report.ok()) return s.stop(report.outcome());
+  const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
+  if (!added.ok()) return s.stop(added);
+  s.outcome.reports.push_back(std::move(report).value());
   ++feeds_;
   return true;
 }
@@ -270,8 +277,8 @@ report_outcome report_session::finish() {
   s.outcome.warnings = s.reader.warnings();
   if (!s.stopped) {
     s.outcome.sign = s.reader.sign();
-    const std::string clash = s.writer.finish();
-    if (!clash.empty()) s.stop(clash, true);
+    const status finished = s.writer.finish();
+    if (!finished.ok()) s.stop(finished);
   }
   return std::move(s.outcome);
 }

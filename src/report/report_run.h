@@ -43,15 +43,14 @@ class file_set_sink : public report_sink {
 
 /// What a report gave: the summary's figures of every feed (their rows
 /// and sweeps are in the files, not kept here, but for a report of one
-/// feed), the names of the files it made, or the message of what stopped
-/// it.
+/// feed), the names of the files it made, or the failure that stopped it
+/// (report_message words it).
 struct report_outcome {
   std::vector<feed_report> reports;
   std::vector<std::string> names;  ///< the files made, in order
   phase_sign_used sign;            ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
-  std::string error;     ///< "<file>: line <n>: <what>", or empty
-  bool usage = false;    ///< the error is a usage error (exit status 2)
+  status stopped;                  ///< ok, or what stopped the report
 };
 
 /// One report, a feed at a time (the web page shows its progress and can

@@ -12,8 +12,8 @@ void clear_table(double (&table)[N]) {
 analysis_record::analysis_record()
     : files_read(0),
       point_count(0),
-      color_plot(0),
-      special_plot(0),
+      color_plot(false),
+      special_plot(false),
       phase_sign(1.0f),
       dish_diameter(0.0),
       feed_diameter(0.0),

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/failure.h"
 #include "pattern/grid.h"
 #include "pattern/pattern_file.h"
 #include "plot/eps_page.h"
@@ -17,10 +18,11 @@
 /// run. The driver constructs exactly one and hands it to every operation; no
 /// operation keeps state of its own between calls.
 ///
-/// Each folder of the program implements its own member operations: src/run
-/// the dialogue, src/pattern the reading and resampling, src/analysis the
-/// phase centre and efficiencies, src/plot the EPS page. An operation that
-/// "ends the process" writes one message and calls std::exit(1). Fields are
+/// The operations are thin callers of the core, all in src/run: the
+/// dialogue (dialogue.cc), the pattern input (record_input.cc), the analysis
+/// (record_analysis.cc) and the EPS page (record_plot.cc). An operation that
+/// can fail returns its status, and the driver ends the run on a failure by
+/// way of end_run (run_failure.h), which writes the message. Fields are
 /// public, tables are fixed-size arrays inside the record, and no table is
 /// ever written past its end.
 class analysis_record {
@@ -38,12 +40,14 @@ class analysis_record {
   /// Data points read from the latest pattern file, 0 to 181.
   /// W: read_pattern_file. R: resample_power, resample_phase.
   int point_count;
-  /// 1 when graphs are drawn in colour. W: begin_plot_file (N gives 0, Y or S
-  /// give 1, other answers keep it). R: the four graph operations.
-  int color_plot;
-  /// 1 when the colour answer was S (curves one point wider). W: begin_plot_file.
-  /// R: the four graph operations. 1 only while color_plot is 1.
-  int special_plot;
+  /// True when graphs are drawn in colour. W: begin_plot_file (N gives
+  /// false, Y or S give true, other answers keep it). R: the four graph
+  /// operations.
+  bool color_plot;
+  /// True when the colour answer was S (curves one point wider).
+  /// W: begin_plot_file. R: the four graph operations. True only while
+  /// color_plot is.
+  bool special_plot;
   /// +1, or -1 for NEC2 phase data. W: ask_setup_questions. R: read_pattern_file.
   float phase_sign;
   /// What each pattern file read so far says of its phases (0 the E-plane,
@@ -140,8 +144,8 @@ class analysis_record {
   /// drawn. W, R: draw_pattern_plot.
   struct drawn_pattern_plot {
     kept_text plot;
-    int color_plot = 0;
-    int special_plot = 0;
+    bool color_plot = false;
+    bool special_plot = false;
     double e_power[GRID_SIZE];
     double h_power[GRID_SIZE];
   };
@@ -154,7 +158,7 @@ class analysis_record {
   double phase_center;
 
   // --- Operations. Each says what it reads (R) and writes (W) of the
-  // record, and whether it can end the process. ---
+  // record, and the failures it returns. ---
 
   // Dialogue (src/run/dialogue.cc).
 
@@ -162,42 +166,42 @@ class analysis_record {
   void print_banner(std::ostream& out);
   /// Writes the introduction and asks the NEC2 question and the two
   /// diameters. W: phase_sign, dish_diameter (above 0), feed_diameter (0 or
-  /// more). A diameter that is not a number or out of range is asked again;
-  /// ends the process when standard input ends at a diameter.
-  void ask_setup_questions();
+  /// more). A diameter that is not a number or out of range is asked again
+  /// (or refused, when refusals end the run); input_ended when standard
+  /// input ends at a diameter.
+  status ask_setup_questions();
   /// Opens `file_name` for reading and returns the open stream, for
-  /// read_pattern_file; when it does not open (a folder does not), writes
-  /// "Cannot open input file. " to standard output and ends the process.
-  /// R/W: nothing.
-  std::ifstream check_input_file(const std::string& file_name);
+  /// read_pattern_file; cannot_open when it does not open (a folder does
+  /// not). R/W: nothing.
+  result<std::ifstream> check_input_file(const std::string& file_name);
 
-  // Pattern input (src/pattern).
+  // Pattern input.
 
   /// Reads a pattern file, listing every line on standard output (which it
   /// leaves in fixed notation with the point shown). R: phase_sign.
   /// W: raw_angle, raw_power, raw_phase (0..point_count-1), point_count,
-  /// files_read (+1). Ends the process, with "<file>: line <n>: <what>" on
-  /// standard error, on a file it cannot use; afterwards 2 <= point_count
-  /// <= 181 and the angles strictly increase.
-  void read_pattern_file(const std::string& file_name);
+  /// files_read (+1). A file it cannot use is bad_input (or
+  /// nec_output_as_pattern) with `name` the file and the line; afterwards
+  /// 2 <= point_count <= 181 and the angles strictly increase.
+  status read_pattern_file(const std::string& file_name);
   /// The same, reading the lines from `file`, opened already (by
   /// check_input_file); `file_name` names it in the messages.
-  void read_pattern_file(const std::string& file_name, std::istream& file);
+  status read_pattern_file(const std::string& file_name, std::istream& file);
   /// Resamples the raw power onto the 1-degree grid. R: point_count,
   /// raw_angle, raw_power, files_read. W: e_power or h_power (all
-  /// 181, none negative). Ends the process with " Bogus interpolation at
-  /// <i>degrees" when the power interpolates to -0.1 or below (or infinity).
-  void resample_power();
+  /// 181, none negative). bogus_value at the angle where the power
+  /// interpolates to -0.1 or below (or infinity).
+  status resample_power();
   /// Resamples the raw phase onto the 1-degree grid. R: point_count,
   /// raw_angle, raw_phase, files_read. W: e_phase or h_phase.
-  /// Ends the process like resample_power when a phase is not finite.
-  void resample_phase();
+  /// bogus_value where a phase is not finite.
+  status resample_phase();
 
-  // Analysis (src/analysis).
+  // Analysis.
 
   /// Prints the edge tapers and the phase-centre estimates (five lines, and
   /// one more for a plane without an estimate). R: e_power, h_power,
-  /// e_phase, h_phase. W: phase_center. Does not end the process.
+  /// e_phase, h_phase. W: phase_center. Does not fail.
   void estimate_phase_center();
   /// The phase error for an axial `shift` (wavelengths, finite). R: e_phase,
   /// h_phase. W: e_phase_error, h_phase_error (0..100).
@@ -208,16 +212,16 @@ class analysis_record {
   /// Fills the efficiency tables for half-angles 20..90 and prints them.
   /// R: mean_amplitude, inphase_amplitude, dish_diameter, feed_diameter.
   /// W: fd_ratio, eff_no_phase, eff_illum, eff_spill, eff_block,
-  /// eff_with_phase (0..90). Ends the process on " illegal log()" or on a
-  /// result that is not finite, before any row is printed.
-  void compute_efficiency_table();
+  /// eff_with_phase (0..90). zero_edge or not_finite (with the half-angle)
+  /// before any row is printed.
+  status compute_efficiency_table();
   /// One sweep step: the efficiency at `half_angle` (above 0, at most 180)
   /// for the shift in force. R: mean_amplitude, inphase_amplitude.
   /// W: eff_with_phase[step], sweep_shift[step] (= `shift`), fd_ratio[0].
-  /// Ends the process like the table.
-  void compute_shift_efficiency(double half_angle, int step, double shift);
+  /// zero_edge or not_finite, with the step.
+  status compute_shift_efficiency(double half_angle, int step, double shift);
 
-  // EPS page (src/plot). The graph operations reopen the file for appending
+  // EPS page. The graph operations reopen the file for appending
   // and close it again; one that cannot open or write it says nothing but
   // records the failure in page_error. Apart from that none writes the
   // record.
@@ -225,9 +229,8 @@ class analysis_record {
   /// Creates the EPS file (`file_name` is a new, empty file or a device: what
   /// is there is kept, as appending), asks the title and colour questions
   /// and writes the header. R: dish_diameter, feed_diameter. W: color_plot,
-  /// special_plot. Ends the process with "Cannot open output file. " when
-  /// the file cannot be created.
-  void begin_plot_file(const std::string& file_name);
+  /// special_plot. cannot_create when the file cannot be created.
+  status begin_plot_file(const std::string& file_name);
   /// Appends the trailer ("restore", "showpage", "%%EOF"). R: nothing.
   void end_plot_file(const std::string& file_name);
   /// Appends the polar plot. R: e_power, h_power, color_plot, special_plot.

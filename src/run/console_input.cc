@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -95,10 +94,10 @@ bool convert(double real, int& value) {
   return true;
 }
 
-[[noreturn]] void refused_answer(const char* prompt, const std::string& answer);
+failure refused_answer(const char* prompt, const std::string& answer);
 
 template <typename T>
-T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
+result<T> ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
   for (;;) {
     std::cin.clear();
     std::cout << prompt;
@@ -115,7 +114,7 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
         return value;
       }
     } else if (std::cin.eof()) {
-      end_of_input(prompt);
+      return end_of_input(prompt);
     } else {
       std::cin.clear();
     }
@@ -125,7 +124,7 @@ T ask_number(const char* prompt, bool (*accept)(T), const char* expected) {
       std::cout << " A decimal comma is not read: write the number with a point.";
     }
     std::cout << '\n';
-    if (refusal_ends_run) refused_answer(prompt, answer);
+    if (refusal_ends_run) return refused_answer(prompt, answer);
   }
 }
 
@@ -139,12 +138,12 @@ std::string question_of(const char* prompt) {
   return question;
 }
 
-void refused_answer(const char* prompt, const std::string& answer) {
-  std::cout << std::flush;
-  std::cerr << "parabeff: the answer \"" << answer << "\" to \"" << question_of(prompt)
-            << "\" was refused; answers that do not come from a terminal"
-               " are not asked again, so the run ends.\n";
-  std::exit(1);
+failure refused_answer(const char* prompt, const std::string& answer) {
+  failure why;
+  why.code = failure_code::answer_refused;
+  why.name = question_of(prompt);
+  why.what = "the answer \"" + answer + "\" to \"" + why.name + "\" was refused";
+  return why;
 }
 
 }  // namespace
@@ -160,20 +159,19 @@ int read_char_answer() {
 
 void discard_rest_of_line() { std::cin.ignore(81, '\n'); }
 
-double ask_double(const char* prompt, bool (*accept)(double),
-                  const char* expected) {
+result<double> ask_double(const char* prompt, bool (*accept)(double), const char* expected) {
   return ask_number<double>(prompt, accept, expected);
 }
 
-int ask_int(const char* prompt, bool (*accept)(int), const char* expected) {
+result<int> ask_int(const char* prompt, bool (*accept)(int), const char* expected) {
   return ask_number<int>(prompt, accept, expected);
 }
 
-std::string ask_file_name(const char* prompt) {
+result<std::string> ask_file_name(const char* prompt) {
   std::cin.clear();
   std::cout << prompt;
   std::string name;
-  if (!(std::cin >> std::setw(MAX_FILE_NAME) >> name)) end_of_input(prompt);
+  if (!(std::cin >> std::setw(MAX_FILE_NAME) >> name)) return end_of_input(prompt);
   return name;
 }
 
@@ -188,9 +186,9 @@ std::string read_line_answer() {
   return line;
 }
 
-void end_of_input(const char* what) {
-  std::cout << std::flush;
-  std::cerr << "\nparabeff: standard input ended with no answer to \""
-            << question_of(what) << "\"\n";
-  std::exit(1);
+failure end_of_input(const char* prompt) {
+  failure why;
+  why.code = failure_code::input_ended;
+  why.name = question_of(prompt);
+  return why;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/failure.h"
+
 /// Longest file name taken, characters (a name buffer of 50 with terminator).
 constexpr int MAX_FILE_NAME = 49;
 /// Longest graph title taken, characters.
@@ -27,28 +29,26 @@ bool refusal_ends_run_now();
 /// input until `accept` takes it. A number must end at a blank, a line end or
 /// the end of input ("12,97" and "10m" are refused). A failed read or a
 /// refused value discards the rest of its line and writes `expected` on a
-/// line of its own; then it asks again, or, when refusals end the run, says
-/// so on standard error and ends the process with status 1. Ends the process
-/// with a message on standard error when input ends.
-double ask_double(const char* prompt, bool (*accept)(double),
-                  const char* expected);
+/// line of its own; then it asks again, or, when refusals end the run, gives
+/// an answer_refused failure (`what`: the answer and the question). When
+/// input ends: input_ended (`name`: the question).
+result<double> ask_double(const char* prompt, bool (*accept)(double), const char* expected);
 
 /// The same for an int: a number without a fraction is that whole number
 /// ("2.0", "2e0" and "1e1" are 2, 2 and 10); "2.5" is refused.
-int ask_int(const char* prompt, bool (*accept)(int), const char* expected);
+result<int> ask_int(const char* prompt, bool (*accept)(int), const char* expected);
 
 /// Clears the error state, writes `prompt` and reads one word: blanks and
-/// line ends skipped, at most MAX_FILE_NAME characters. Ends the process
-/// with a message on standard error when input ends.
-std::string ask_file_name(const char* prompt);
+/// line ends skipped, at most MAX_FILE_NAME characters; input_ended when
+/// input ends.
+result<std::string> ask_file_name(const char* prompt);
 
 /// Reads the rest of the current line, at most MAX_TITLE characters, leaving
 /// the line end in the input; a carriage return before the line end (files
 /// written elsewhere) is dropped. Returns "" at the end of input.
 std::string read_line_answer();
 
-/// Writes that standard input ended while waiting for `what` and ends the
-/// process with exit status 1.
-[[noreturn]] void end_of_input(const char* what);
+/// The failure of standard input ending at the question of `prompt`.
+failure end_of_input(const char* prompt);
 
 #endif  // PARABEFF_RUN_CONSOLE_INPUT_H_

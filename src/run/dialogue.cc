@@ -1,7 +1,6 @@
 // The banner, the introduction with its set-up questions, and the test that a
 // pattern file opens.
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,7 +35,7 @@ void analysis_record::print_banner(std::ostream& out) {
       << "\n";
 }
 
-void analysis_record::ask_setup_questions() {
+status analysis_record::ask_setup_questions() {
   phase_sign = 1.0f;
   std::cout
       << "This routine plots efficiency for convential parabolic dishes\n"
@@ -55,27 +54,34 @@ void analysis_record::ask_setup_questions() {
   if (read_char_answer() == 'N') phase_sign = -1.0f;
 
   std::cout << '\n';
-  dish_diameter = ask_double("Enter dish diameter in wavelengths: ",
-                             is_above_zero,
-                             "The dish diameter must be a number above 0.");
+  const result<double> dish = ask_double("Enter dish diameter in wavelengths: ",
+                                         is_above_zero,
+                                         "The dish diameter must be a number above 0.");
+  if (!dish.ok()) return dish.outcome();
+  dish_diameter = *dish;
   std::cout << '\n';
-  feed_diameter = ask_double(
+  const result<double> feed = ask_double(
       "Enter feed (or feed support, if larger) diameter in wavelengths: ",
       is_zero_or_more, "The feed diameter must be a number, 0 or more.");
+  if (!feed.ok()) return feed.outcome();
+  feed_diameter = *feed;
+  return status();
 }
 
 // A folder opens as a stream here but gives no lines: it counts as a file
 // that cannot be opened.
 // The stream is handed on to the reader, so the file is opened once: a FIFO
 // or a pipe (a shell's <(...)) gives its lines only to its first opening.
-std::ifstream analysis_record::check_input_file(const std::string& file_name) {
+result<std::ifstream> analysis_record::check_input_file(const std::string& file_name) {
   std::error_code error;
   const bool folder = std::filesystem::is_directory(file_name, error);
   std::ifstream file;
   if (!folder) file.open(file_name);
   if (folder || !file.is_open()) {
-    std::cout << "Cannot open input file. \n" << std::flush;
-    std::exit(1);
+    failure why;
+    why.code = failure_code::cannot_open;
+    why.name = file_name;
+    return why;
   }
   return file;
 }

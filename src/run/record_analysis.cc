@@ -2,7 +2,7 @@
 // pattern, the efficiency table with its console rows, one sweep step.
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -11,7 +11,6 @@
 #include "analysis/phase_center.h"
 #include "run/analysis_record.h"
 #include "run/console_number.h"
-#include "run/run_driver.h"
 
 namespace {
 
@@ -29,13 +28,13 @@ void print_estimate(const char* plane, const plane_estimate& estimate) {
             << std::setprecision(3) << fixed_number{estimate.estimate}
             << " wavelengths toward dish"
             << "\n";
-  if (estimate.why == plane_estimate::fault::none) return;
+  if (estimate.usable.ok()) return;
   std::cout << ' ' << plane;
-  switch (estimate.why) {
-    case plane_estimate::fault::weak_boresight:
+  switch (estimate.usable.why().code) {
+    case failure_code::weak_boresight:
       std::cout << " power is not above -10 dB even at boresight";
       break;
-    case plane_estimate::fault::edge_at_boresight:
+    case failure_code::edge_at_boresight:
       std::cout << " power falls to -10 dB within 1 degree of boresight";
       break;
     default:
@@ -43,12 +42,6 @@ void print_estimate(const char* plane, const plane_estimate& estimate) {
       break;
   }
   std::cout << ": no estimate, 0 is used." << "\n";
-}
-
-[[noreturn]] void illegal_log() {
-  std::cout << std::flush;
-  std::cerr << " illegal log()";
-  std::exit(1);
 }
 
 }  // namespace
@@ -67,18 +60,26 @@ void analysis_record::estimate_phase_center() {
 }
 
 void analysis_record::apply_phase_center_shift(double shift) {
-  phase_error_for_shift(e_phase, h_phase, shift, e_phase_error, h_phase_error);
+  const phase_errors error = phase_error_for_shift(e_phase, h_phase, shift);
+  std::copy(error.e, error.e + LAST_PHASE_ERROR + 1, e_phase_error);
+  std::copy(error.h, error.h + LAST_PHASE_ERROR + 1, h_phase_error);
 }
 
 void analysis_record::combine_planes() {
-  ::combine_planes(e_power, h_power, e_phase_error, h_phase_error, mean_amplitude,
-                   inphase_amplitude);
+  phase_errors error;
+  std::copy(e_phase_error, e_phase_error + GRID_SIZE, error.e);
+  std::copy(h_phase_error, h_phase_error + GRID_SIZE, error.h);
+  const combined_pattern combined = ::combine_planes(e_power, h_power, error);
+  std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_amplitude);
+  std::copy(combined.inphase_amplitude, combined.inphase_amplitude + GRID_SIZE,
+            inphase_amplitude);
 }
 
-void analysis_record::compute_efficiency_table() {
-  efficiency_table table;
-  const efficiency_result result = ::compute_efficiency_table(
-      mean_amplitude, inphase_amplitude, dish_diameter, feed_diameter, table);
+status analysis_record::compute_efficiency_table() {
+  const result<efficiency_table> computed = ::compute_efficiency_table(
+      mean_amplitude, inphase_amplitude, dish_diameter, feed_diameter);
+  if (!computed.ok()) return computed.outcome();
+  const efficiency_table& table = *computed;
   for (int k = 0; k <= LAST_HALF_ANGLE; ++k) {
     fd_ratio[k] = table.fd_ratio[k];
     eff_no_phase[k] = table.no_phase[k];
@@ -86,13 +87,6 @@ void analysis_record::compute_efficiency_table() {
     eff_spill[k] = table.spill[k];
     eff_block[k] = table.block[k];
     eff_with_phase[k] = table.with_phase[k];
-  }
-  if (result.fault == efficiency_fault::zero_edge) illegal_log();
-  if (result.fault == efficiency_fault::not_finite) {
-    std::cout << std::flush;
-    std::cerr << " The efficiency at " << result.half_angle
-              << " degrees is not a finite number: check the pattern files.\n";
-    std::exit(1);
   }
 
   // The rows are put together first and written at once; the console is
@@ -128,26 +122,20 @@ void analysis_record::compute_efficiency_table() {
   }
   std::cout << std::fixed << std::showpoint << std::setprecision(2);
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return status();
 }
 
-void report_sweep_fault(efficiency_fault fault) {
-  if (fault == efficiency_fault::zero_edge) illegal_log();
-  if (fault == efficiency_fault::not_finite) {
-    std::cout << std::flush;
-    std::cerr << " The efficiency of the sweep is not a finite number: check "
-                 "the pattern files and the full angle.\n";
-    std::exit(1);
-  }
-}
-
-void analysis_record::compute_shift_efficiency(double half_angle, int step,
-                                               double shift) {
-  const shift_efficiency result =
+status analysis_record::compute_shift_efficiency(double half_angle, int step,
+                                                 double shift) {
+  const result<shift_efficiency> computed =
       ::compute_shift_efficiency(mean_amplitude, inphase_amplitude, half_angle);
-  fd_ratio[0] = result.fd_ratio;
-  if (result.fault != efficiency_fault::zero_edge) {
-    eff_with_phase[step] = result.efficiency;
-    sweep_shift[step] = shift;
+  if (!computed.ok()) {
+    failure why = computed.why();
+    why.step = step;
+    return why;
   }
-  report_sweep_fault(result.fault);
+  fd_ratio[0] = computed->fd_ratio;
+  eff_with_phase[step] = computed->efficiency;
+  sweep_shift[step] = shift;
+  return status();
 }

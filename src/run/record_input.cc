@@ -1,6 +1,6 @@
 // The record's pattern input: read a file with its listing, resample it.
 #include <charconv>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -50,12 +50,6 @@ void print_listing(const std::vector<listed_line>& listing) {
   std::cout.precision(angle_decimals);
 }
 
-[[noreturn]] void bogus_interpolation(int angle) {
-  std::cout << std::flush;
-  std::cerr << " Bogus interpolation at " << angle << "degrees" << "\n";
-  std::exit(1);
-}
-
 /// The record's raw tables as the resampling takes them.
 raw_pattern raw_points(const analysis_record& record) {
   raw_pattern points;
@@ -68,41 +62,36 @@ raw_pattern raw_points(const analysis_record& record) {
   return points;
 }
 
-/// Reports what a resampling met, ending the run on a bogus value.
-void report(const resampling& result) {
-  for (int i = 0; i < result.bad_brackets; ++i) {
+/// Puts a resampling into `values`, saying what it met; or its failure.
+status take(const result<resampled>& resampling, grid& values) {
+  if (!resampling.ok()) return resampling.outcome();
+  for (int i = 0; i < resampling->bad_brackets; ++i) {
     std::cerr << "Bad xa input to routine splint" << "\n";
   }
-  if (result.bogus_angle >= 0) bogus_interpolation(result.bogus_angle);
+  std::copy(resampling->values, resampling->values + GRID_SIZE, values);
+  return status();
 }
 
 }  // namespace
 
-void analysis_record::read_pattern_file(const std::string& file_name) {
+status analysis_record::read_pattern_file(const std::string& file_name) {
   std::ifstream file(file_name);
-  if (file.is_open()) {
-    read_pattern_file(file_name, file);
-  } else {
-    point_count = 0;
-    ++files_read;
-  }
+  if (file.is_open()) return read_pattern_file(file_name, file);
+  point_count = 0;
+  ++files_read;
+  return status();
 }
 
-void analysis_record::read_pattern_file(const std::string& file_name,
-                                        std::istream& file) {
+status analysis_record::read_pattern_file(const std::string& file_name,
+                                          std::istream& file) {
   point_count = 0;
   const pattern_reading reading = read_pattern(file, phase_sign);
   print_listing(reading.listing);
-  if (reading.error.failed()) {
-    std::cout << std::flush;
-    std::cerr << file_name << ": line " << reading.error.line << ": "
-              << reading.error.what << '\n';
-    if (looks_like_nec_output(reading)) {
-      std::cerr << "parabeff: " << file_name
-                << " looks like NEC-2 output, not a pattern file: parabeff-nec turns it"
-                   " into the E-plane and H-plane pattern files\n";
-    }
-    std::exit(1);
+  if (!reading.outcome.ok()) {
+    failure why = reading.outcome.why();
+    why.name = file_name;
+    if (looks_like_nec_output(reading)) why.code = failure_code::nec_output_as_pattern;
+    return why;
   }
   if (files_read < 2) stated_origin[files_read] = stated_phase_origin(reading);
   point_count = reading.points.count;
@@ -112,12 +101,13 @@ void analysis_record::read_pattern_file(const std::string& file_name,
     raw_phase[j] = reading.points.phase[j];
   }
   ++files_read;
+  return status();
 }
 
-void analysis_record::resample_power() {
-  report(::resample_power(raw_points(*this), files_read == 1 ? e_power : h_power));
+status analysis_record::resample_power() {
+  return take(::resample_power(raw_points(*this)), files_read == 1 ? e_power : h_power);
 }
 
-void analysis_record::resample_phase() {
-  report(::resample_phase(raw_points(*this), files_read == 1 ? e_phase : h_phase));
+status analysis_record::resample_phase() {
+  return take(::resample_phase(raw_points(*this)), files_read == 1 ? e_phase : h_phase);
 }

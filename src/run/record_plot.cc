@@ -1,6 +1,5 @@
 // The record's EPS page: creating it with its questions and header, each
 // graph appended by name, the trailer.
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -71,14 +70,16 @@ void append_to_page(const std::string& file_name, int& page_error, x_text_table&
 
 }  // namespace
 
-void analysis_record::begin_plot_file(const std::string& file_name) {
+status analysis_record::begin_plot_file(const std::string& file_name) {
   page_error = 0;
   // The file is a new, empty temporary file or a device: nothing to
   // truncate (and truncating makes ext4 write the file out on its close).
   page_file file(file_name);
   if (!file.is_open()) {
-    std::cout << "Cannot open output file. " << "\n" << std::flush;
-    std::exit(1);
+    failure why;
+    why.code = failure_code::cannot_create;
+    why.name = file_name;
+    return why;
   }
   discard_rest_of_line();
   std::cout << "\n Title line for output graph: " << std::flush;
@@ -87,16 +88,16 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
   std::cout << "\n Plot in color (Y or N)? " << std::flush;
   switch (read_char_answer()) {
     case 'N':
-      color_plot = 0;
-      special_plot = 0;
+      color_plot = false;
+      special_plot = false;
       break;
     case 'Y':
-      color_plot = 1;
-      special_plot = 0;
+      color_plot = true;
+      special_plot = false;
       break;
     case 'S':
-      color_plot = 1;
-      special_plot = 1;
+      color_plot = true;
+      special_plot = true;
       break;
     default:
       break;
@@ -111,6 +112,7 @@ void analysis_record::begin_plot_file(const std::string& file_name) {
     svg.reset(new svg_page(title));
     draw_page_header(*svg, title, dish_diameter, feed_diameter);
   }
+  return status();
 }
 
 void analysis_record::end_plot_file(const std::string& file_name) {

@@ -21,6 +21,7 @@
 #include "run/analysis_record.h"
 #include "run/console_input.h"
 #include "run/page_output.h"
+#include "run/run_failure.h"
 #include "run/usage.h"
 
 namespace {
@@ -90,33 +91,35 @@ std::string pattern_file_of_page(const std::string& name, const file_identity (&
 
 /// The output file of a plot request: the third argument while it has not
 /// been taken, else asked for. A name of a pattern file is asked again at a
-/// terminal; with answers from a file it ends the run.
-std::string take_output_name(int& arguments_left, char* argv[],
-                             const file_identity (&patterns)[2], bool svg_pages) {
-  std::string name;
+/// terminal; with answers from a file it is refused.
+result<std::string> take_output_name(int& arguments_left, char* argv[],
+                                     const file_identity (&patterns)[2], bool svg_pages) {
+  const char* const prompt = "Output file (should be .EPS ): ";
+  result<std::string> name = std::string();
   if (arguments_left > 0) {
-    name = argv[USED_ARGUMENTS];
+    name = std::string(argv[USED_ARGUMENTS]);
     --arguments_left;
   } else {
     std::cout << '\n';
-    name = ask_file_name("Output file (should be .EPS ): ");
+    name = ask_file_name(prompt);
   }
-  for (std::string hit; !(hit = pattern_file_of_page(name, patterns, svg_pages)).empty();) {
+  for (;;) {
+    if (!name.ok()) return name;
+    const std::string hit = pattern_file_of_page(*name, patterns, svg_pages);
+    if (hit.empty()) return name;
     std::cout << "\n " << hit
               << " is a pattern file of this run: writing the page there would"
                  " destroy it.\n";
     if (refusal_ends_run_now()) {
-      std::cout << std::flush;
-      std::cerr << "parabeff: the output file \"" << hit
-                << "\" is a pattern file of this run; answers that do not"
-                   " come from a terminal are not asked again, so the run"
-                   " ends.\n";
-      std::exit(1);
+      failure why;
+      why.code = failure_code::answer_refused;
+      why.name = hit;
+      why.what = "the output file \"" + hit + "\" is a pattern file of this run";
+      return why;
     }
     std::cout << " Please give another name.\n";
-    name = ask_file_name("Output file (should be .EPS ): ");
+    name = ask_file_name(prompt);
   }
-  return name;
 }
 
 /// Set once standard output has been found unwritable and said so.
@@ -140,13 +143,15 @@ bool console_written() {
 
 extern "C" void report_console_failure_at_exit() { console_written(); }
 
-/// Ends the run when a write to the page `name` failed, naming the reason.
-void check_page(const analysis_record& record, const std::string& name) {
-  if (record.page_error == 0) return;
-  std::cout << std::flush;
-  std::cerr << "\nparabeff: the page \"" << name << "\" could not be written: "
-            << std::strerror(record.page_error) << "\n";
-  std::exit(1);
+/// cannot_write, naming the page `name` and the reason, when a write to it
+/// failed.
+status page_written(const analysis_record& record, const std::string& name) {
+  if (record.page_error == 0) return status();
+  failure why;
+  why.code = failure_code::cannot_write;
+  why.name = name;
+  why.what = std::strerror(record.page_error);
+  return why;
 }
 
 /// Writes the plot-type prompt and flushes it.
@@ -175,102 +180,214 @@ void show_plot_prompt() {
             << " or Q to quit >> " << std::flush;
 }
 
-void run_mode_e(analysis_record& record, const std::string& name,
-                const std::string& page) {
+/// The first of `steps` that fails, or ok: each step runs only while the
+/// ones before it went through.
+template <typename... Step>
+status in_turn(Step... steps) {
+  status done;
+  ((done.ok() ? (void)(done = steps()) : (void)0), ...);
+  return done;
+}
+
+status run_mode_e(analysis_record& record, const std::string& name,
+                  const std::string& page) {
   std::cout << "\nPlot dish efficiency for specified phase center\n\n";
-  const double shift =
+  const result<double> shift =
       ask_double("Enter desired phase center shift in wavelengths: ",
                  is_usable_shift,
                  "The shift must be a number of wavelengths, at most 1e300 "
                  "either way.");
-  record.apply_phase_center_shift(shift);
-  record.draw_phase_plot(page);
-  check_page(record, name);
-  record.draw_phase_center_label(page, shift, 'E');
-  check_page(record, name);
-  record.combine_planes();
-  record.compute_efficiency_table();
-  record.draw_efficiency_graph(page);
-  check_page(record, name);
+  if (!shift.ok()) return shift.outcome();
+  record.apply_phase_center_shift(*shift);
+  return in_turn(
+      [&] {
+        record.draw_phase_plot(page);
+        return page_written(record, name);
+      },
+      [&] {
+        record.draw_phase_center_label(page, *shift, 'E');
+        return page_written(record, name);
+      },
+      [&] {
+        record.combine_planes();
+        return record.compute_efficiency_table();
+      },
+      [&] {
+        record.draw_efficiency_graph(page);
+        return page_written(record, name);
+      });
 }
 
-void run_mode_p(analysis_record& record, const std::string& name,
-                const std::string& page) {
+status run_mode_p(analysis_record& record, const std::string& name,
+                  const std::string& page) {
   const double center = record.phase_center;
   record.apply_phase_center_shift(center);
-  record.draw_phase_plot(page);
-  check_page(record, name);
-  record.draw_phase_center_label(page, center, 'P');
-  check_page(record, name);
-  record.combine_planes();
-  record.compute_efficiency_table();
-  std::cout << "\nPlot axial feed displacement error to find phase center\n";
-  const double full_angle =
-      ask_double("Enter illumination full angle in degrees: ", is_full_angle,
-                 "The full angle must be a number of degrees above 0 and at "
-                 "most 360.");
-  const int largest = ask_int(
-      "Enter maximum feed shift in whole wavelengths: ", is_largest_shift,
-      "The largest shift must be a whole number of wavelengths, 1 or more.");
-  run_displacement_sweep(record, full_angle * 0.5, largest);
-  record.draw_displacement_graph(page, largest);
-  check_page(record, name);
+  result<double> full_angle = 0.0;
+  result<int> largest = 0;
+  return in_turn(
+      [&] {
+        record.draw_phase_plot(page);
+        return page_written(record, name);
+      },
+      [&] {
+        record.draw_phase_center_label(page, center, 'P');
+        return page_written(record, name);
+      },
+      [&] {
+        record.combine_planes();
+        return record.compute_efficiency_table();
+      },
+      [&] {
+        std::cout << "\nPlot axial feed displacement error to find phase center\n";
+        full_angle = ask_double("Enter illumination full angle in degrees: ", is_full_angle,
+                                "The full angle must be a number of degrees above 0 and at "
+                                "most 360.");
+        return full_angle.outcome();
+      },
+      [&] {
+        largest = ask_int("Enter maximum feed shift in whole wavelengths: ", is_largest_shift,
+                          "The largest shift must be a whole number of wavelengths, 1 or more.");
+        return largest.outcome();
+      },
+      [&] { return run_displacement_sweep(record, *full_angle * 0.5, *largest); },
+      [&] {
+        record.draw_displacement_graph(page, *largest);
+        return page_written(record, name);
+      });
 }
 
 }  // namespace
 
-void run_displacement_sweep(analysis_record& record, double half_angle,
-                            int largest_shift) {
-  const sweep_result sweep = compute_displacement_sweep(
-      record.e_power, record.h_power, record.e_phase, record.h_phase, record.e_phase_error,
-      record.h_phase_error, half_angle, largest_shift);
-  const int steps = sweep.fault == efficiency_fault::none ? SWEEP_SIZE : sweep.fault_step;
-  for (int s = 0; s < steps; ++s) {
-    record.sweep_shift[s] = sweep.shift[s];
-    record.eff_with_phase[s] = sweep.efficiency[s];
+status run_displacement_sweep(analysis_record& record, double half_angle,
+                              int largest_shift) {
+  const result<sweep_result> sweep = compute_displacement_sweep(
+      record.e_power, record.h_power, record.e_phase, record.h_phase, half_angle,
+      largest_shift);
+  if (!sweep.ok()) return sweep.outcome();
+  for (int s = 0; s < SWEEP_SIZE; ++s) {
+    record.sweep_shift[s] = sweep->shift[s];
+    record.eff_with_phase[s] = sweep->efficiency[s];
   }
-  record.fd_ratio[0] = sweep.fd_ratio;
-  report_sweep_fault(sweep.fault);
+  record.fd_ratio[0] = sweep->fd_ratio;
+  return status();
 }
 
-void run_plot_request(analysis_record& record, char mode,
-                      const std::string& name) {
+status run_plot_request(analysis_record& record, char mode, const std::string& name) {
   page_output page;
   if (!page.open(name)) {
-    std::cout << "Cannot open output file. " << "\n" << std::flush;
-    std::exit(1);
+    failure why;
+    why.code = failure_code::cannot_create;
+    why.name = name;
+    return why;
   }
   const std::string& drawn = page.draw_name();
-  record.begin_plot_file(drawn);
-  check_page(record, name);
-  record.draw_pattern_plot(drawn);
-  check_page(record, name);
-  if (mode == 'E') {
-    run_mode_e(record, name, drawn);
-  } else {
-    run_mode_p(record, name, drawn);
-  }
-  record.end_plot_file(drawn);
-  check_page(record, name);
-  if (!page.commit()) {
-    record.page_error = errno != 0 ? errno : EIO;
-    check_page(record, name);
-  }
+  const status drawn_page = in_turn(
+      [&] {
+        const status begun = record.begin_plot_file(drawn);
+        return begun.ok() ? page_written(record, name) : begun;
+      },
+      [&] {
+        record.draw_pattern_plot(drawn);
+        return page_written(record, name);
+      },
+      [&] { return mode == 'E' ? run_mode_e(record, name, drawn) : run_mode_p(record, name, drawn); },
+      [&] {
+        record.end_plot_file(drawn);
+        return page_written(record, name);
+      },
+      [&] {
+        if (!page.commit()) record.page_error = errno != 0 ? errno : EIO;
+        return page_written(record, name);
+      });
+  if (!drawn_page.ok()) return drawn_page;
   if (record.svg) {
-    const std::string svg_name = svg_name_for(name);
-    std::string failed, reason;
     // Not synced, as the EPS page is not: a run writes a page a request.
-    if (!write_whole_files({{svg_name, record.svg->text()}}, failed, reason,
-                           file_sync::unsynced)) {
-      std::cout << std::flush;
-      std::cerr << "\nparabeff: the page \"" << svg_name << "\" could not be written: " << reason
-                << "\n";
-      std::exit(1);
-    }
+    const status written =
+        write_whole_files({{svg_name_for(name), record.svg->text()}}, file_sync::unsynced);
+    if (!written.ok()) return written;
     record.svg.reset();
   }
   std::cout << "\n\n Use Ghostscript to view or print output file.\n";
+  return status();
 }
+
+namespace {
+
+status usable_arguments(int arguments, char* argv[], bool svg_pages) {
+  auto refused = [](const std::string& what) {
+    failure why;
+    why.code = failure_code::usage;
+    why.what = what;
+    return why;
+  };
+  for (int i = 1; i <= arguments && i <= USED_ARGUMENTS; ++i) {
+    if (std::strlen(argv[i]) > static_cast<size_t>(MAX_FILE_NAME)) {
+      return refused(std::string("the file name \"") + argv[i] +
+                     "\" is longer than 49 characters; use a shorter name or path.");
+    }
+  }
+  if (arguments >= USED_ARGUMENTS) {
+    const file_identity patterns[2] = {identity_of(argv[1]), identity_of(argv[2])};
+    const std::string hit = pattern_file_of_page(argv[USED_ARGUMENTS], patterns, svg_pages);
+    if (!hit.empty()) {
+      return refused("the output file \"" + hit +
+                     "\" is one of the pattern files; writing the page there would destroy it.");
+    }
+  }
+  return status();
+}
+
+status run_dialogue(analysis_record& record, int arguments, char* argv[]) {
+  const bool svg_pages = record.svg_pages;
+  record.print_banner(std::cout);
+  const status set_up = record.ask_setup_questions();
+  if (!set_up.ok()) return set_up;
+
+  int arguments_left = arguments < USED_ARGUMENTS ? arguments : USED_ARGUMENTS;
+  std::string patterns[2];
+  file_identity identities[2];
+  const char* const prompts[2] = {"Input file for E-plane pattern: ",
+                                  "Input file for H-plane pattern: "};
+  for (int plane = 0; plane < 2; ++plane) {
+    if (arguments_left > 0) {
+      patterns[plane] = argv[plane + 1];
+      --arguments_left;
+    } else {
+      if (plane == 1) std::cout << "\n\n";
+      const result<std::string> name = ask_file_name(prompts[plane]);
+      if (!name.ok()) return name.outcome();
+      patterns[plane] = *name;
+    }
+    result<std::ifstream> file = record.check_input_file(patterns[plane]);
+    if (!file.ok()) return file.outcome();
+    identities[plane] = identity_of(patterns[plane]);
+    const status read = in_turn(
+        [&] { return record.read_pattern_file(patterns[plane], file.value()); },
+        [&] { return record.resample_power(); }, [&] { return record.resample_phase(); });
+    if (!read.ok()) return read;
+  }
+  record.estimate_phase_center();
+  warn_of_phase_sign(record, patterns);
+
+  // An answer that was itself a line end has used up its line: discarding
+  // again would swallow the next answer.
+  bool answer_ended_line = false;
+  for (;;) {
+    if (!answer_ended_line) discard_rest_of_line();
+    show_plot_prompt();
+    const int answer = read_char_answer();
+    if (answer == -1 || answer == 'Q') break;
+    answer_ended_line = answer == '\n';
+    if (answer != 'E' && answer != 'P') continue;
+    const result<std::string> name = take_output_name(arguments_left, argv, identities, svg_pages);
+    if (!name.ok()) return name.outcome();
+    const status done = run_plot_request(record, static_cast<char>(answer), *name);
+    if (!done.ok()) return done;
+  }
+  return status();
+}
+
+}  // namespace
 
 int run_parabeff(int argc, char* argv_given[]) {
   // --svg is taken out before the arguments are counted.
@@ -306,24 +423,8 @@ int run_parabeff(int argc, char* argv_given[]) {
   std::atexit(report_console_failure_at_exit);
   set_refusal_ends_run(!::isatty(STDIN_FILENO));
   std::cerr << arguments << " files specified \n";
-  for (int i = 1; i <= arguments && i <= USED_ARGUMENTS; ++i) {
-    if (std::strlen(argv[i]) > static_cast<size_t>(MAX_FILE_NAME)) {
-      std::cerr << "parabeff: the file name \"" << argv[i]
-                << "\" is longer than 49 characters; use a shorter name or "
-                   "path.\n";
-      return 1;
-    }
-  }
-  if (arguments >= USED_ARGUMENTS) {
-    const file_identity patterns[2] = {identity_of(argv[1]), identity_of(argv[2])};
-    const std::string hit = pattern_file_of_page(argv[USED_ARGUMENTS], patterns, svg_pages);
-    if (!hit.empty()) {
-      std::cerr << "parabeff: the output file \"" << hit
-                << "\" is one of the pattern files; writing the page there"
-                   " would destroy it.\n";
-      return 1;
-    }
-  }
+  const status usable = usable_arguments(arguments, argv, svg_pages);
+  if (!usable.ok()) return end_run(usable.why());
   if (arguments > USED_ARGUMENTS) {
     std::cerr << "parabeff: only three file names are used; \""
               << argv[USED_ARGUMENTS + 1]
@@ -332,43 +433,7 @@ int run_parabeff(int argc, char* argv_given[]) {
 
   analysis_record record;
   record.svg_pages = svg_pages;
-  record.print_banner(std::cout);
-  record.ask_setup_questions();
-
-  int arguments_left = arguments < USED_ARGUMENTS ? arguments : USED_ARGUMENTS;
-  std::string patterns[2];
-  file_identity identities[2];
-  const char* const prompts[2] = {"Input file for E-plane pattern: ",
-                                  "Input file for H-plane pattern: "};
-  for (int plane = 0; plane < 2; ++plane) {
-    if (arguments_left > 0) {
-      patterns[plane] = argv[plane + 1];
-      --arguments_left;
-    } else {
-      if (plane == 1) std::cout << "\n\n";
-      patterns[plane] = ask_file_name(prompts[plane]);
-    }
-    std::ifstream file = record.check_input_file(patterns[plane]);
-    identities[plane] = identity_of(patterns[plane]);
-    record.read_pattern_file(patterns[plane], file);
-    record.resample_power();
-    record.resample_phase();
-  }
-  record.estimate_phase_center();
-  warn_of_phase_sign(record, patterns);
-
-  // An answer that was itself a line end has used up its line: discarding
-  // again would swallow the next answer.
-  bool answer_ended_line = false;
-  for (;;) {
-    if (!answer_ended_line) discard_rest_of_line();
-    show_plot_prompt();
-    const int answer = read_char_answer();
-    if (answer == -1 || answer == 'Q') break;
-    answer_ended_line = answer == '\n';
-    if (answer != 'E' && answer != 'P') continue;
-    const std::string name = take_output_name(arguments_left, argv, identities, svg_pages);
-    run_plot_request(record, static_cast<char>(answer), name);
-  }
+  const status ended = run_dialogue(record, arguments, argv);
+  if (!ended.ok()) return end_run(ended.why());
   return console_written() ? 0 : 1;
 }
