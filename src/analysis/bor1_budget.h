@@ -12,7 +12,8 @@ struct bor1_budget {
   double illumination = 0;
   double phase = 0;
   double blockage = 1;
-  double aperture = 0;  ///< the product of the five
+  double surface = 1;   ///< Ruze's factor of the dish's surface
+  double aperture = 0;  ///< the product of them all
 };
 
 /// The budget of a dish of `half_angle` degrees (above 0, at most 100) for

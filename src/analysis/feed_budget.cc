@@ -31,6 +31,12 @@ double dish_gain_dbi(double efficiency, double dish_diameter) {
   return 10 * core_math::log10(efficiency * circumference * circumference);
 }
 
+double ruze_factor(double rms) {
+  if (!(rms > 0)) return 1;
+  const double x = 4 * PI * rms;
+  return core_math::exp10(-x * x / 2.302585092994045684);  // e^-x^2 as a power of 10
+}
+
 double half_angle_of(double fd_ratio) {
   return 2 * core_math::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }
@@ -68,13 +74,16 @@ class feed_evaluator {
     figures.edge_db = figures.classic.edge_db;
     figures.rim_db =
         figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
+    figures.surface = surface_;
     if (with_bor1) {
       figures.bor1 = compute_bor1_budget(
           feed_.e_power, feed_.h_power, error.e, error.h, half_angle,
           blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
+      figures.bor1.surface = surface_;
+      figures.bor1.aperture *= surface_;
     }
     figures.classic_gain_dbi =
-        dish_gain_dbi(figures.classic.with_phase, request_.dish_diameter);
+        dish_gain_dbi(figures.classic.with_phase * surface_, request_.dish_diameter);
     figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
     return figures;
   }
@@ -82,6 +91,7 @@ class feed_evaluator {
  private:
   const feed_grid& feed_;
   const budget_request& request_;
+  const double surface_ = ruze_factor(request_.surface_rms);
   grid mean_;
   strip_table strips_;
 };

@@ -27,7 +27,13 @@ struct budget_request {
   /// A dish to evaluate: its half-angle in degrees (above 0, at most 100),
   /// or 0 for none.
   double dish_half_angle = 0;
+  /// The rms error of the dish's surface, wavelengths (0 for none).
+  double surface_rms = 0;
 };
+
+/// Ruze's factor of a surface of rms error `rms` wavelengths: the part of
+/// the gain left, exp(-(4 pi rms)^2).
+double ruze_factor(double rms);
 
 /// Both budgets of one dish at one shift.
 struct dish_figures {
@@ -35,7 +41,8 @@ struct dish_figures {
   double fd_ratio = 0;
   double shift = 0;        ///< wavelengths
   efficiency_row classic;  ///< as a row of the table
-  bor1_budget bor1;
+  bor1_budget bor1;        ///< with the surface factor in its aperture efficiency
+  double surface = 1;      ///< Ruze's factor, in both gains
   double edge_db = 0;      ///< feed level at the rim (classic Edge)
   double rim_db = 0;       ///< with the space loss 20 log10((1 + cos t0) / 2)
   double classic_gain_dbi = 0;

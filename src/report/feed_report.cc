@@ -14,6 +14,9 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
   request.shift = options.shift;
   request.dish_half_angle =
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
+  request.surface_rms =
+      options.surface_mm > 0 ? options.surface_mm / 1000 / wavelength : options.surface_wavelengths;
+  report.surface_rms = request.surface_rms;
   report.shift_from = options.shift_from;
   auto of_feed = [&](failure why) {
     why.name = feed.e_source + ", " + feed.h_source;
@@ -36,6 +39,31 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
       point.figures = *figures;
       report.sweep.push_back(point);
     }
+  }
+  const dish_figures& dish = report.beam_dish();
+  if (options.wants_beam()) {
+    beam_request beam;
+    beam.dish_diameter = request.dish_diameter;
+    beam.feed_diameter = request.feed_diameter;
+    beam.half_angle = dish.half_angle;
+    beam.shift = dish.shift;
+    beam.span = options.beam_span;
+    beam.gain_dbi = dish.bor1_gain_dbi;
+    result<beam_pattern> pattern = compute_beam(feed.planes, beam);
+    if (!pattern.ok()) return of_feed(pattern.why());
+    report.has_beam = true;
+    report.beam = std::move(pattern).value();
+  }
+  for (double elevation : options.elevations) {
+    noise_request noise;
+    noise.half_angle = dish.half_angle;
+    noise.elevation = elevation;
+    noise.e_plane_vertical = options.e_plane_vertical;
+    noise.sky_k = options.sky_k;
+    noise.ground_k = options.ground_k;
+    noise.receiver_k = options.receiver_k;
+    noise.gain_dbi = dish.bor1_gain_dbi;
+    report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, noise));
   }
   return report;
 }

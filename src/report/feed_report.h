@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/beam.h"
 #include "analysis/feed_budget.h"
+#include "analysis/noise_budget.h"
 #include "report/report_inputs.h"
 #include "report/report_options.h"
 
@@ -24,6 +26,15 @@ struct feed_report {
   bool has_sweep = false;
   double sweep_half_angle = 0;
   std::vector<sweep_point> sweep;  ///< 101 steps from -max to +max
+  double surface_rms = 0;          ///< wavelengths
+  /// The dish of the beam and the noise: the given dish, else the BOR1
+  /// budget's best dish, at the shift in force.
+  const dish_figures& beam_dish() const {
+    return budget.bor1.has_given ? budget.bor1.given : budget.bor1.best_dish;
+  }
+  bool has_beam = false;
+  beam_pattern beam;
+  std::vector<noise_budget> noise;  ///< one per elevation asked for
 };
 
 /// Speed of light, metres times MHz: a wavelength is this over the MHz.

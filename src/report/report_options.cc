@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,7 +10,8 @@ namespace {
 
 enum long_only {
   DISH_M = 1000, FEED_M, NEC, FD, HALF_ANGLE, CSV, JSON, EPS, SVG, SWEEP_CSV, MAX_SHIFT,
-  POLARIZATION, AXIS, FLOOR, PHASE_SIGN
+  POLARIZATION, AXIS, FLOOR, PHASE_SIGN, BEAM, BEAM_SPAN, BEAM_CSV, BEAM_SVG, BEAM_EPS,
+  SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K
 };
 
 /// Reads the whole of `text` as a finite number.
@@ -45,6 +47,17 @@ const number_option NUMBER_OPTIONS[] = {
      &report_options::fd_ratio},
     {HALF_ANGLE, "half-angle", 1, 100, true, "a number of degrees from 1 to 100",
      &report_options::half_angle},
+    {BEAM_SPAN, "beam-span", 0, 90, false, "a number of degrees above 0 and at most 90",
+     &report_options::beam_span},
+    {SURFACE_RMS, "surface-rms", 0, 0.5, true, "a number of wavelengths from 0 to 0.5",
+     &report_options::surface_wavelengths},
+    {SURFACE_RMS_MM, "surface-rms-mm", 0, 1000, true, "a number of millimetres from 0 to 1000",
+     &report_options::surface_mm},
+    {SKY_K, "sky-k", 0, 1e4, true, "a number of kelvin from 0 to 10000", &report_options::sky_k},
+    {GROUND_K, "ground-k", 0, 1e4, true, "a number of kelvin from 0 to 10000",
+     &report_options::ground_k},
+    {RECEIVER_K, "receiver-k", 0, 1e5, true, "a number of kelvin from 0 to 100000",
+     &report_options::receiver_k},
 };
 
 /// An option that names a file, and where it goes.
@@ -61,7 +74,47 @@ const file_option FILE_OPTIONS[] = {
     {EPS, "eps", &report_options::eps_file},
     {SVG, "svg", &report_options::svg_file},
     {SWEEP_CSV, "sweep-csv", &report_options::sweep_csv_file},
+    {BEAM_CSV, "beam-csv", &report_options::beam_csv_file},
+    {BEAM_SVG, "beam-svg", &report_options::beam_svg_file},
+    {BEAM_EPS, "beam-eps", &report_options::beam_eps_file},
 };
+
+/// The most elevations a report takes (a range of them included).
+constexpr size_t MOST_ELEVATIONS = 1000;
+
+/// Adds the elevations of `value` to `o`: one number of degrees (0 to 90),
+/// or a range FROM:TO:STEP (FROM <= TO, STEP above 0). Returns the message
+/// of a value it does not take, or "".
+std::string add_elevations(const std::string& value, report_options& o) {
+  const std::string refused = "--elevation takes a number of degrees from 0 to 90, or a range "
+                              "FROM:TO:STEP of them with a step above 0, not '" + value + "'";
+  auto in_range = [](double x) { return x >= 0 && x <= 90; };
+  const std::string::size_type first = value.find(':');
+  double from = 0, to = 0, step = 0;
+  if (first == std::string::npos) {
+    if (!number(value, from) || !in_range(from)) return refused;
+    o.elevations.push_back(from);
+  } else {
+    const std::string::size_type second = value.find(':', first + 1);
+    if (second == std::string::npos || !number(value.substr(0, first), from) ||
+        !number(value.substr(first + 1, second - first - 1), to) ||
+        !number(value.substr(second + 1), step) || !in_range(from) || !in_range(to) ||
+        from > to || !(step > 0)) {
+      return refused;
+    }
+    // Counted, not added up, so that the last one is TO when the steps
+    // reach it exactly.
+    const double count = std::floor((to - from) / step * (1 + 1e-12));
+    if (count + 1 + static_cast<double>(o.elevations.size()) > MOST_ELEVATIONS) {
+      return "--elevation gives at most 1000 elevations, not '" + value + "'";
+    }
+    for (int i = 0; i <= static_cast<int>(count); ++i) {
+      o.elevations.push_back(std::min(from + i * step, to));
+    }
+  }
+  if (o.elevations.size() > MOST_ELEVATIONS) return "--elevation gives at most 1000 elevations";
+  return "";
+}
 
 /// Sets the number option `o` from `value`; returns the message of a value
 /// outside its range, or "".
@@ -119,6 +172,17 @@ std::string set_other(int code, const std::string& value, report_options& o) {
         return "";
       }
       return "--axis takes +z or -z, not '" + value + "'";
+    case BEAM:
+      o.beam = true;
+      return "";
+    case ELEVATION:
+      return add_elevations(value, o);
+    case E_PLANE:
+      if (value == "vertical" || value == "horizontal") {
+        o.e_plane_vertical = value == "vertical";
+        return "";
+      }
+      return "--e-plane takes vertical or horizontal, not '" + value + "'";
     case FLOOR:
       if (number(value, x) && x > 0 && x <= 300) {
         o.cuts.floor_db = x;
@@ -160,6 +224,9 @@ std::string check_together(const report_options& o, int files) {
     return "--feed-m takes a diameter no larger than the dish's (--dish-m)";
   }
   if (o.fd_ratio > 0 && o.half_angle > 0) return "give --fd or --half-angle, not both";
+  if (o.surface_wavelengths > 0 && o.surface_mm > 0) {
+    return "give the surface error once: --surface-rms or --surface-rms-mm";
+  }
   // A NEC-2 output gives each feed its frequency.
   return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : "";
 }
@@ -167,7 +234,8 @@ std::string check_together(const report_options& o, int files) {
 }  // namespace
 
 std::string missing_frequency(const report_options& options, double mhz) {
-  if ((options.dish_metres > 0 || options.feed_metres > 0) && !(mhz > 0)) {
+  if ((options.dish_metres > 0 || options.feed_metres > 0 || options.surface_mm > 0) &&
+      !(mhz > 0)) {
     return "sizes in metres need the frequency (--frequency)";
   }
   return "";
@@ -221,6 +289,27 @@ const char* report_usage() {
          "                              from 1 to 1000 (default 2)\n"
          "      --eps=FILE              the page of graphs (mode E) as EPS\n"
          "      --svg=FILE              the same page as SVG\n"
+         "The dish's beam and its noise (at the given dish, else the BOR1 best dish):\n"
+         "      --beam                  the beam's figures: -3 dB widths, first\n"
+         "                              sidelobes, the 45-degree cross-polar peak\n"
+         "      --beam-span=DEGREES     how far off the axis the cuts go (above 0, at\n"
+         "                              most 90; default ten beamwidths)\n"
+         "      --beam-csv=FILE         the cuts: dBi in the E-, H- and 45-degree planes\n"
+         "      --beam-svg=FILE         a page of the cuts as SVG\n"
+         "      --beam-eps=FILE         the same page as EPS\n"
+         "      --surface-rms=WAVELENGTHS\n"
+         "                              rms surface error (0 to 0.5): the Ruze factor\n"
+         "                              exp(-(4 pi s)^2) in both budgets and the gains\n"
+         "      --surface-rms-mm=MM     the same in millimetres (needs the frequency)\n"
+         "      --elevation=DEGREES     the noise budget and G/T with the dish pointed\n"
+         "                              there (0 horizon to 90 zenith); again for more,\n"
+         "                              or FROM:TO:STEP\n"
+         "      --e-plane=vertical|horizontal\n"
+         "                              the plane of the feed's E-plane (default\n"
+         "                              vertical)\n"
+         "      --sky-k=K, --ground-k=K, --receiver-k=K\n"
+         "                              brightness of the sky and the ground, the\n"
+         "                              receiver's noise (default 10, 290 and 35)\n"
          "  -h, --help                  show this help and exit\n"
          "  -V, --version               show the version and exit\n"
          "\n"
@@ -256,6 +345,18 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"polarization", required_argument, nullptr, POLARIZATION},
       {"axis", required_argument, nullptr, AXIS},
       {"floor", required_argument, nullptr, FLOOR},
+      {"beam", no_argument, nullptr, BEAM},
+      {"beam-span", required_argument, nullptr, BEAM_SPAN},
+      {"beam-csv", required_argument, nullptr, BEAM_CSV},
+      {"beam-svg", required_argument, nullptr, BEAM_SVG},
+      {"beam-eps", required_argument, nullptr, BEAM_EPS},
+      {"surface-rms", required_argument, nullptr, SURFACE_RMS},
+      {"surface-rms-mm", required_argument, nullptr, SURFACE_RMS_MM},
+      {"elevation", required_argument, nullptr, ELEVATION},
+      {"e-plane", required_argument, nullptr, E_PLANE},
+      {"sky-k", required_argument, nullptr, SKY_K},
+      {"ground-k", required_argument, nullptr, GROUND_K},
+      {"receiver-k", required_argument, nullptr, RECEIVER_K},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};

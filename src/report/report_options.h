@@ -3,6 +3,7 @@
 #define PARABEFF_REPORT_REPORT_OPTIONS_H_
 
 #include <string>
+#include <vector>
 
 #include "analysis/feed_budget.h"
 #include "base/failure.h"
@@ -27,6 +28,19 @@ struct report_options {
   std::string csv_file, json_file, eps_file, svg_file, sweep_csv_file;
   int max_shift = 2;           ///< the sweep runs from -max_shift to +max_shift
   cut_options cuts;            ///< how NEC-2 cuts are taken
+  bool beam = false;           ///< the dish's beam (also when a beam file is asked for)
+  double beam_span = 0;        ///< degrees off the axis; 0: ten beamwidths
+  std::string beam_csv_file, beam_svg_file, beam_eps_file;
+  double surface_wavelengths = 0;  ///< rms surface error, or
+  double surface_mm = 0;           ///< in millimetres (needs the frequency)
+  std::vector<double> elevations;  ///< degrees: the noise budget at each
+  bool e_plane_vertical = true;
+  double sky_k = 10, ground_k = 290, receiver_k = 35;
+
+  /// The beam is to be worked out.
+  bool wants_beam() const {
+    return beam || !beam_csv_file.empty() || !beam_svg_file.empty() || !beam_eps_file.empty();
+  }
 };
 
 /// What parsing the arguments gave: options, or a request for the help or

@@ -1,0 +1,17 @@
+// Bessel functions of the first kind, of our own: plain arithmetic, so that
+// every build (and the web page) gives the same bits.
+#ifndef PARABEFF_ANALYSIS_BESSEL_H_
+#define PARABEFF_ANALYSIS_BESSEL_H_
+
+/// J0(x) and J1(x) of one argument.
+struct bessel_pair {
+  double j0 = 1;
+  double j1 = 0;
+};
+
+/// J0 and J1 at `x` (0 or more, at most 1e4) by Miller's backward
+/// recurrence J(k-1) = (2k/x) J(k) - J(k+1) from an order well above x,
+/// scaled by J0 + 2 (J2 + J4 + ...) = 1; to about 1e-14. J2 = 2 J1 / x - J0.
+bessel_pair bessel_j01(double x);
+
+#endif  // PARABEFF_ANALYSIS_BESSEL_H_

@@ -1,0 +1,75 @@
+#include "analysis/noise_budget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pattern/core_math.h"
+
+namespace {
+
+constexpr double RADIAN = PI / 180;
+constexpr int STEPS_PER_DEGREE = 10;
+
+/// Over the circle theta: the parts of int cos^2 phi and int sin^2 phi
+/// (phi from 0 to 2 pi, phi measured from the axis of c) that lie where
+/// cos phi < c0: the arc from a = acos(c0) to 2 pi - a.
+struct arc_weights {
+  double cos2 = 0, sin2 = 0;
+};
+
+arc_weights below(double c0) {
+  if (c0 <= -1) return {};
+  if (c0 >= 1) return {PI, PI};
+  const double a = core_math::atan2(std::sqrt(1 - c0 * c0), c0);
+  const double s = core_math::sin(2 * a) / 2;
+  return {PI - a - s, PI - a + s};
+}
+
+}  // namespace
+
+noise_budget compute_noise(const grid& e_power, const grid& h_power,
+                           const noise_request& request) {
+  const double el = request.elevation * RADIAN;
+  const double sin_el = core_math::sin(el), cos_el = core_math::cos(el);
+  double inside = 0, ground = 0, outside = 0;
+  for (int whole = 0; whole < GRID_SIZE - 1; ++whole) {
+    for (int sub = 0; sub < STEPS_PER_DEGREE; ++sub) {
+      const double t = (sub + 0.5) / STEPS_PER_DEGREE;
+      const double theta_deg = whole + t;
+      const double theta = theta_deg * RADIAN;
+      const double pe = e_power[whole] + (e_power[whole + 1] - e_power[whole]) * t;
+      const double ph = h_power[whole] + (h_power[whole + 1] - h_power[whole]) * t;
+      const double sin_t = core_math::sin(theta), cos_t = core_math::cos(theta);
+      const double ring = PI * (pe + ph) * sin_t;  // int over phi of the power, times sin
+      if (theta_deg < request.half_angle) {
+        inside += ring;
+        continue;
+      }
+      outside += ring;
+      // Below the horizon where sin_t cos_el c(phi) < cos_t sin_el.
+      const double reach = sin_t * cos_el;
+      const double level = cos_t * sin_el;
+      arc_weights w;
+      if (std::fabs(reach) < 1e-15) {
+        w = level > 0 ? arc_weights{PI, PI} : arc_weights{};
+      } else {
+        w = below(level / reach);
+      }
+      // cos^2 of the E-plane angle: along c for a vertical E-plane, across
+      // it for a horizontal one.
+      const double along = request.e_plane_vertical ? pe : ph;
+      const double across = request.e_plane_vertical ? ph : pe;
+      ground += (along * w.cos2 + across * w.sin2) * sin_t;
+    }
+  }
+  const double total = inside + outside;
+  noise_budget n;
+  n.elevation = request.elevation;
+  n.through_dish_k = inside / total * request.sky_k;
+  n.spill_ground_k = ground / total * request.ground_k;
+  n.spill_sky_k = (outside - ground) / total * request.sky_k;
+  n.antenna_k = n.through_dish_k + n.spill_ground_k + n.spill_sky_k;
+  n.receiver_k = request.receiver_k;
+  n.g_over_t_db = request.gain_dbi - 10 * core_math::log10(n.antenna_k + n.receiver_k);
+  return n;
+}

@@ -1,0 +1,48 @@
+// The antenna temperature of a prime-focus dish pointed at an elevation,
+// from the feed's E-plane and H-plane power patterns, and its G/T.
+#ifndef PARABEFF_ANALYSIS_NOISE_BUDGET_H_
+#define PARABEFF_ANALYSIS_NOISE_BUDGET_H_
+
+#include "pattern/grid.h"
+
+/// Where the dish points and what it sees.
+struct noise_request {
+  double half_angle = 0;      ///< degrees: the rim as seen from the focus
+  double elevation = 90;      ///< degrees, 0 the horizon, 90 the zenith
+  bool e_plane_vertical = true;  ///< the feed's E-plane in the vertical plane
+  double sky_k = 10;          ///< brightness of the sky, kelvin
+  double ground_k = 290;      ///< brightness of the ground, kelvin
+  double receiver_k = 35;     ///< the receiver's noise temperature, kelvin
+  double gain_dbi = 0;        ///< the dish's gain
+};
+
+/// The antenna temperature and its parts (kelvin), and G/T (dB/K).
+struct noise_budget {
+  double elevation = 0;
+  double through_dish_k = 0;   ///< the feed's power inside the rim, on the sky
+  double spill_ground_k = 0;   ///< past the rim, below the horizon
+  double spill_sky_k = 0;      ///< past the rim, above it
+  double antenna_k = 0;        ///< the sum of the three
+  double receiver_k = 0;
+  double g_over_t_db = 0;      ///< gain - 10 log10(antenna + receiver)
+};
+
+/// The noise of a dish whose feed has the powers `e_power`, `h_power` on
+/// the grid. The model: the feed's power in the direction (theta, phi) of
+/// its own axis is P_E(theta) cos^2 phi + P_H(theta) sin^2 phi (phi = 0 the
+/// E-plane); the axis points from the focus to the vertex, away from where
+/// the dish points; the E-plane is the vertical plane through the pointing
+/// direction (or the horizontal one). The power inside the rim (theta <
+/// half_angle) goes into the main beam and sees the sky; each direction
+/// past the rim sees the sky above the horizon and the ground below it,
+/// each of uniform brightness. A direction (theta, phi) is below the
+/// horizon when -cos(theta) sin(el) + sin(theta) cos(el) c(phi) < 0, with
+/// c = cos phi for a vertical E-plane and sin phi for a horizontal one;
+/// the part of each circle theta that is below it is integrated over phi
+/// in closed form (int cos^2 phi over the arc cos phi < c0 is
+/// pi - a - sin(2a)/2 with a = acos(c0)), and theta by the midpoint rule
+/// in tenths of a degree, the powers interpolated linearly on the grid.
+noise_budget compute_noise(const grid& e_power, const grid& h_power,
+                           const noise_request& request);
+
+#endif  // PARABEFF_ANALYSIS_NOISE_BUDGET_H_
