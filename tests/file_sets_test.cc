@@ -164,7 +164,7 @@ TEST(ReportSets, TwoRunsAtOnceLeaveOneRunsFiles) {
     std::vector<double> cells;
     std::stringstream row(lines[1]);
     for (std::string cell; std::getline(row, cell, ',');) cells.push_back(std::stod(cell));
-    ASSERT_EQ(cells.size(), 18u);
+    ASSERT_EQ(cells.size(), 19u);
     const double dish = std::sqrt(std::pow(10, cells[16] / 10) / (cells[9] / 100)) / M_PI;
     EXPECT_NEAR(dish, json_20 ? 20 : 35, 1e-6) << "round " << round;
   }

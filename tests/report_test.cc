@@ -207,6 +207,22 @@ TEST_F(Report, UsageErrorsNameTheOptionAndWriteNothing) {
       {"--dish=20 --max-shift=nan e.txt h.txt", "--max-shift takes a whole number"},
       {"--dish=20 --max-shift=2147483648 e.txt h.txt", "--max-shift takes a whole number"},
       {"--dish=20 --floor=0 e.txt h.txt", "--floor takes a number of dB above 0"},
+      {"--dish=20 --beam-span=0 e.txt h.txt", "--beam-span takes a number of degrees above 0"},
+      {"--dish=20 --beam-span=91 e.txt h.txt", "--beam-span takes a number of degrees above 0"},
+      {"--dish=20 --beam-csv= e.txt h.txt", "--beam-csv needs a file name"},
+      {"--dish=20 --surface-rms=0.6 e.txt h.txt", "--surface-rms takes a number of wavelengths from 0 to 0.5"},
+      {"--dish=20 --surface-rms-mm=1 e.txt h.txt", "sizes in metres need the frequency"},
+      {"--dish=20 -F 1000 --surface-rms=0.01 --surface-rms-mm=1 e.txt h.txt",
+       "give the surface error once"},
+      {"--dish=20 --elevation=91 e.txt h.txt", "--elevation takes a number of degrees from 0 to 90"},
+      {"--dish=20 --elevation=-1 e.txt h.txt", "--elevation takes a number of degrees from 0 to 90"},
+      {"--dish=20 --elevation=50:10:5 e.txt h.txt", "--elevation takes a number of degrees"},
+      {"--dish=20 --elevation=0:90:0 e.txt h.txt", "with a step above 0"},
+      {"--dish=20 --elevation=0:90 e.txt h.txt", "FROM:TO:STEP"},
+      {"--dish=20 --elevation=0:90:0.01 e.txt h.txt", "at most 1000 elevations"},
+      {"--dish=20 --e-plane=up e.txt h.txt", "--e-plane takes vertical or horizontal, not 'up'"},
+      {"--dish=20 --sky-k=-3 e.txt h.txt", "--sky-k takes a number of kelvin from 0 to 10000"},
+      {"--dish=20 --receiver-k=1e6 e.txt h.txt", "--receiver-k takes a number of kelvin"},
   };
   for (const bad& c : cases) {
     const run_result r = report(dir, "--csv=x.csv " + std::string(c.args));
@@ -527,6 +543,7 @@ TEST_F(Report, EveryJsonFieldOfARowIsItsCsvColumn) {
       {"bor1_aperture_percent", {"bor1", "aperture_percent"}},
       {"classic_gain_dBi", {"classic", "gain_dbi"}},
       {"bor1_gain_dBi", {"bor1", "gain_dbi"}},
+      {"surface_percent", {"surface_percent"}},
   };
   EXPECT_EQ(csv.header.size(), columns.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -653,6 +670,146 @@ TEST_F(Report, OutputsThatClashAreRefused) {
                                               "' --dish=20 --csv=/dev/stdout e.txt h.txt | cat", "");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_NE(piped.out.find("shift_wavelengths,half_angle_deg"), std::string::npos) << piped.out;
+}
+
+// The beam, the surface and the noise: the figures in the summary and the
+// JSON agree, the beam's CSV holds the cuts (its peak the gain), its pages
+// render, a surface error costs its Ruze factor, and each elevation asked
+// for has its line.
+TEST_F(Report, TheBeamTheSurfaceAndTheNoise) {
+  const std::string dish = "--dish=20 --feed=1 --half-angle=62 ";
+  const run_result smooth = report(dir, dish + "--json=s.json e.txt h.txt");
+  ASSERT_EQ(smooth.status, 0) << smooth.err;
+  const run_result r = report(
+      dir, dish + "--surface-rms=0.0625 --beam-csv=b.csv --beam-eps=b.eps --beam-svg=b.svg "
+                  "--elevation=5 --elevation=30:90:30 --e-plane=horizontal --json=b.json e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json plain = json::parse(read_file(dir.path("s.json")))["feeds"][0];
+  const json feed = json::parse(read_file(dir.path("b.json")))["feeds"][0];
+  EXPECT_FALSE(plain.contains("beam"));
+  EXPECT_FALSE(plain.contains("noise"));
+  // Ruze: exp(-pi^2/16) off both gains, and off the BOR1 aperture efficiency.
+  const double ruze = std::exp(-std::pow(std::acos(-1.0), 2) / 16);
+  const json& given = feed["bor1"]["given_dish"];
+  const json& given_plain = plain["bor1"]["given_dish"];
+  EXPECT_NEAR(given["bor1"]["gain_dbi"].get<double>() - given_plain["bor1"]["gain_dbi"].get<double>(),
+              10 * std::log10(ruze), 1e-9);
+  EXPECT_NEAR(given["classic"]["gain_dbi"].get<double>() -
+                  given_plain["classic"]["gain_dbi"].get<double>(),
+              10 * std::log10(ruze), 1e-9);
+  EXPECT_NEAR(given["surface_percent"].get<double>(), 100 * ruze, 1e-9);
+  EXPECT_NEAR(feed["surface"]["ruze_percent"].get<double>(), 100 * ruze, 1e-9);
+  // The beam at the given dish: its gain the BOR1 gain there.
+  const json& beam = feed["beam"];
+  EXPECT_EQ(beam["half_angle_deg"], 62);
+  EXPECT_EQ(beam["gain_dbi"], given["bor1"]["gain_dbi"]);
+  EXPECT_GT(beam["beamwidth_e_deg"].get<double>(), 1.029 * 180 / std::acos(-1.0) / 20);
+  EXPECT_LT(beam["beamwidth_e_deg"].get<double>(), 1.6 * 180 / std::acos(-1.0) / 20);
+  EXPECT_GT(beam["sidelobe_e_db"].get<double>(), 17.5);  // tapered: below the uniform disc's
+  EXPECT_GT(beam["cross_polar_45_db"].get<double>(), 10);
+  // On the axis there is no cross-polar field (J2(0) = 0): an empty cell,
+  // not a number; the co-polar cells are the gain. The rows after it are
+  // all numbers.
+  std::vector<std::string> cut_lines = split_lines(read_file(dir.path("b.csv")));
+  ASSERT_GT(cut_lines.size(), 100u);
+  const std::string axis = cut_lines[1];
+  EXPECT_EQ(axis.back(), ',') << axis;
+  const csv_table axis_row = read_csv(cut_lines[0].substr(0, cut_lines[0].rfind(',')) + "\n" +
+                                      axis.substr(0, axis.size() - 1) + "\n");
+  ASSERT_EQ(axis_row.rows.size(), 1u);
+  EXPECT_EQ(axis_row.rows[0][0], 0);
+  for (size_t c = 1; c < axis_row.rows[0].size(); ++c) {
+    EXPECT_EQ(axis_row.rows[0][c], beam["gain_dbi"].get<double>());
+  }
+  cut_lines.erase(cut_lines.begin() + 1);
+  std::string cut_text;
+  for (const std::string& line : cut_lines) cut_text += line + "\n";
+  const csv_table cuts = read_csv(cut_text);
+  EXPECT_EQ(cuts.header, (std::vector<std::string>{"angle_deg", "e_plane_co_dBi", "h_plane_co_dBi",
+                                                   "plane_45_co_dBi", "plane_45_cross_dBi"}));
+  for (const auto& row : cuts.rows) {
+    for (size_t c = 1; c <= 4; ++c) EXPECT_LE(row[c], beam["gain_dbi"].get<double>() + 1e-9);
+  }
+  EXPECT_NEAR(cuts.rows.back()[0], 10 * std::max(beam["beamwidth_e_deg"].get<double>(),
+                                                 beam["beamwidth_h_deg"].get<double>()), 1e-9);
+  if (have_ghostscript()) {
+    EXPECT_EQ(render_errors(dir.path("b.eps")), "");
+  }
+  EXPECT_NE(read_file(dir.path("b.svg")).find("<svg"), std::string::npos);
+  // The noise: an entry per elevation, in order, G/T from its own parts.
+  const json& noise = feed["noise"];
+  ASSERT_EQ(noise.size(), 4u);
+  const double elevations[] = {5, 30, 60, 90};
+  for (size_t i = 0; i < 4; ++i) {
+    const json& n = noise[i];
+    EXPECT_EQ(n["elevation_deg"], elevations[i]);
+    EXPECT_EQ(n["e_plane"], "horizontal");
+    EXPECT_NEAR(n["antenna_k"].get<double>(),
+                n["through_dish_k"].get<double>() + n["spillover_ground_k"].get<double>() +
+                    n["spillover_sky_k"].get<double>(), 1e-9);
+    EXPECT_NEAR(n["g_over_t_db_per_k"].get<double>(),
+                beam["gain_dbi"].get<double>() -
+                    10 * std::log10(n["antenna_k"].get<double>() + 35), 1e-9);
+  }
+  EXPECT_NE(r.out.find("-3 dB beamwidth:"), std::string::npos) << r.out;
+  char ruze_text[64];
+  std::snprintf(ruze_text, sizeof ruze_text, "Ruze factor %.2f %%", 100 * ruze);
+  EXPECT_NE(r.out.find(ruze_text), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("wrote b.csv\n"), std::string::npos);
+}
+
+// A feed whose planes are alike has no cross-polar field, and the summary
+// says so instead of printing a number.
+TEST_F(Report, AlikePlanesHaveNoCrossPolarPeak) {
+  const run_result r = report(dir, "--dish=15 --beam --beam-csv=b.csv --json=b.json e.txt e.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("cross-polar peak: none"), std::string::npos) << r.out;
+  EXPECT_TRUE(json::parse(read_file(dir.path("b.json")))["feeds"][0]["beam"]["cross_polar_45_db"]
+                  .is_null());
+  // The cross-polar column is empty, not a non-number.
+  const std::vector<std::string> lines = split_lines(read_file(dir.path("b.csv")));
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[1].back(), ',');
+}
+
+// Several frequencies: a beam line and noise lines per frequency, and a
+// beam page per frequency.
+TEST_F(Report, SeveralFrequenciesGiveABeamAndNoiseLinePerFrequency) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  const std::string out = nec_output(dir, "dipole_rod_two_frequencies", "two");
+  const run_result r = report(dir, "--dish-m=0.5 --beam-svg=beam.svg --elevation=20 "
+                                   "--elevation=70 --surface-rms-mm=0.2 --nec=" + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  auto block = [&](const std::string& heading) {
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const std::string& line : lines) {
+      if (in && (line.empty() || line.rfind("wrote ", 0) == 0)) break;
+      if (in) rows.push_back(line);
+      if (line.rfind(heading, 0) == 0) in = true;
+    }
+    return rows;
+  };
+  // A heading row, then a line per frequency; the noise a line per
+  // frequency and elevation.
+  EXPECT_EQ(block("Beam of the dish at each frequency").size(), 1u + 2u) << r.out;
+  const std::vector<std::string> noise = block("Noise (");
+  ASSERT_EQ(noise.size(), 1u + 4u) << r.out;
+  EXPECT_NE(noise[1].find("20.0"), std::string::npos);
+  EXPECT_NE(noise[2].find("70.0"), std::string::npos);
+  EXPECT_EQ(count_lines_ending(r.out, "(in both gains and the BOR1 aperture efficiency)"), 2);
+  int pages = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("wrote beam_", 0) == 0 && line.size() > 15 &&
+        line.substr(line.size() - 4) == ".svg") {
+      EXPECT_TRUE(file_exists(dir.path(line.substr(6))));
+      ++pages;
+    }
+  }
+  EXPECT_EQ(pages, 2);
 }
 
 }  // namespace

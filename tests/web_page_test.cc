@@ -246,6 +246,44 @@ TEST(WebPage, UsedThroughItsFileInputs) {
   EXPECT_LE(steps[10]["downloads_width"].get<int>(), steps[10]["downloads_room"].get<int>());
 }
 
+// The beam, the surface and the noise asked for on the page: its JSON is
+// the program's with the same options, and the beam's page is shown.
+TEST(WebPage, ShowsTheBeamAndTheNoise) {
+  REQUIRE_WEB_PAGE();
+  temp_dir dir;
+  dir.write("e_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
+  dir.write("h_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  dir.write("steps.json", R"([
+    ["choose", ["e", "e_plane.txt"]],
+    ["choose", ["h", "h_plane.txt"]],
+    ["tick", "beam"],
+    ["type", ["surface", "0.02"]],
+    ["type", ["elevation", "10:90:40"]],
+    ["type", ["elevation", "95"]]
+  ])");
+  const json steps = driven(dir);
+  ASSERT_EQ(steps.size(), 6u) << steps.dump(1);
+  const json page = json::parse(steps[4]["json"].get<std::string>());
+  int numbers = 0;
+  expect_same(page,
+              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --beam "
+                               "--surface-rms=0.02 --elevation=10:90:40 --e-plane=vertical "
+                               "e_plane.txt h_plane.txt"),
+              "", numbers);
+  const json& feed = page["feeds"][0];
+  EXPECT_TRUE(feed.contains("beam"));
+  EXPECT_EQ(feed["noise"].size(), 3u);
+  EXPECT_NEAR(feed["surface"]["ruze_percent"].get<double>(),
+              100 * std::exp(-std::pow(4 * std::acos(-1.0) * 0.02, 2)), 1e-9);
+  EXPECT_NE(steps[4]["summary"].get<std::string>().find("G/T dB/K"), std::string::npos);
+  EXPECT_EQ(steps[4]["svg_pages"], 2);
+  // An elevation out of range: the message beside it, no answer.
+  EXPECT_NE(steps[5]["messages"]["message-elevation"].get<std::string>().find("0 to 90"),
+            std::string::npos)
+      << steps[5]["messages"];
+  EXPECT_EQ(steps[5]["json"], "");
+}
+
 // A NEC-2 file of many frequencies: the page shows how far it is and can
 // be stopped; run to its end, its JSON is the program's.
 TEST(WebPage, ShowsItsProgressAndCanBeStopped) {

@@ -21,11 +21,12 @@ const $ = (id) => document.getElementById(id);
 
 /// Where a message about each input is shown.
 const MESSAGE_PLACES = ['e', 'h', 'nec', 'dish', 'frequency', 'feed', 'given', 'shift', 'sign',
-  'options'];
+  'surface', 'elevation', 'options'];
 
 /// The input that an option of parabeff-report's messages belongs to.
 const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--feed', 'feed'],
   ['--fd', 'given'], ['--half-angle', 'given'], ['--shift', 'shift'], ['--phase-sign', 'sign'],
+  ['--surface-rms', 'surface'], ['--elevation', 'elevation'],
   ['sizes in metres need the frequency', 'frequency']];
 
 function readFile(file) {
@@ -112,6 +113,16 @@ function argumentsFor() {
   args.push('--shift=' + (shift === 'number' ? $('shift-value').value.trim() : shift));
   args.push('--csv=parabeff.csv', '--json=parabeff.json', '--eps=parabeff.eps',
             '--svg=parabeff.svg');
+  if ($('beam').checked) args.push('--beam-csv=parabeff-beam.csv', '--beam-svg=parabeff-beam.svg');
+  const surface = $('surface').value.trim();
+  if (surface !== '') {
+    args.push(($('surface-unit').value === 'mm' ? '--surface-rms-mm=' : '--surface-rms=') + surface);
+  }
+  const elevation = $('elevation').value.trim();
+  if (elevation !== '') {
+    for (const one of elevation.split(/[\s,]+/)) args.push('--elevation=' + one);
+    args.push('--e-plane=' + $('e-plane').value);
+  }
   if (state.nec) {
     args.push('--nec=' + state.nec.name);
   } else {
@@ -363,7 +374,7 @@ async function start() {
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
-    'shift', 'shift-value']) {
+    'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane']) {
     $(id).addEventListener('input', update);
     $(id).addEventListener('change', update);
   }

@@ -65,6 +65,9 @@ noise_budget compute_noise(const grid& e_power, const grid& h_power,
   const double total = inside + outside;
   noise_budget n;
   n.elevation = request.elevation;
+  n.sky_k = request.sky_k;
+  n.ground_k = request.ground_k;
+  n.e_plane_vertical = request.e_plane_vertical;
   n.through_dish_k = inside / total * request.sky_k;
   n.spill_ground_k = ground / total * request.ground_k;
   n.spill_sky_k = (outside - ground) / total * request.sky_k;

@@ -19,6 +19,8 @@ struct noise_request {
 /// The antenna temperature and its parts (kelvin), and G/T (dB/K).
 struct noise_budget {
   double elevation = 0;
+  double sky_k = 0, ground_k = 0;  ///< as asked
+  bool e_plane_vertical = true;    ///< as asked
   double through_dish_k = 0;   ///< the feed's power inside the rim, on the sky
   double spill_ground_k = 0;   ///< past the rim, below the horizon
   double spill_sky_k = 0;      ///< past the rim, above it

@@ -43,6 +43,7 @@ ordered_json dish_json(const dish_figures& d) {
                {"blockage_percent", number(100 * d.bor1.blockage)},
                {"aperture_percent", number(100 * d.bor1.aperture)},
                {"gain_dbi", number(d.bor1_gain_dbi)}};
+  j["surface_percent"] = number(100 * d.surface);
   return j;
 }
 
@@ -95,17 +96,20 @@ std::string shift_words(double shift) { return fixed(shift, 3) + " wavelengths";
 
 void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
   auto efficiency = [&](const dish_figures& d) {
-    std::string text = percent(bor1 ? d.bor1.aperture : d.classic.with_phase) + ", " +
-                       gain(bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi);
+    // With a surface error, its factor is in both efficiencies.
+    const std::string surface =
+        d.surface != 1 ? ", surface " + fixed(100 * d.surface, 2) : std::string();
+    std::string text = percent(bor1 ? d.bor1.aperture : d.classic.with_phase * d.surface) +
+                       ", " + gain(bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi);
     if (bor1) {
       text += " (spillover " + fixed(100 * d.bor1.spillover, 2) + ", polarization " +
               fixed(100 * d.bor1.polarization, 2) + ", illumination " +
               fixed(100 * d.bor1.illumination, 2) + ", phase " + fixed(100 * d.bor1.phase, 2) +
-              ", blockage " + fixed(100 * d.bor1.blockage, 2) + " %)";
+              ", blockage " + fixed(100 * d.bor1.blockage, 2) + surface + " %)";
     } else {
       text += " (illumination " + fixed(100 * d.classic.illum, 2) + ", spillover " +
               fixed(100 * d.classic.spill, 2) + ", blockage " + fixed(100 * d.classic.block, 2) +
-              " %)";
+              surface + " %)";
     }
     return text;
   };
@@ -135,7 +139,8 @@ std::string csv_header(bool frequency) {
       "classic_total_percent,classic_illumination_percent,classic_spillover_percent,"
       "classic_blockage_percent,classic_with_phase_percent,bor1_spillover_percent,"
       "bor1_polarization_percent,bor1_illumination_percent,bor1_phase_percent,"
-      "bor1_blockage_percent,bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi\n";
+      "bor1_blockage_percent,bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi,"
+      "surface_percent\n";
   return out;
 }
 
@@ -149,9 +154,28 @@ std::string csv_rows(const feed_report& r, bool frequency) {
                      100 * d.classic.with_phase, 100 * d.bor1.spillover,
                      100 * d.bor1.polarization, 100 * d.bor1.illumination,
                      100 * d.bor1.phase, 100 * d.bor1.blockage, 100 * d.bor1.aperture,
-                     d.classic_gain_dbi, d.bor1_gain_dbi}) {
+                     d.classic_gain_dbi, d.bor1_gain_dbi, 100 * d.surface}) {
       add(line, v);
     }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string beam_csv_header(bool frequency) {
+  std::string out = frequency ? "frequency_MHz," : "";
+  out += "angle_deg,e_plane_co_dBi,h_plane_co_dBi,plane_45_co_dBi,plane_45_cross_dBi\n";
+  return out;
+}
+
+std::string beam_csv_rows(const feed_report& r, bool frequency) {
+  std::string out;
+  if (!r.has_beam) return out;
+  const beam_pattern& b = r.beam;
+  for (size_t i = 0; i < b.angle.size(); ++i) {
+    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+    line += decimal_text(b.angle[i]);
+    for (double v : {b.e_co[i], b.h_co[i], b.d45_co[i], b.d45_cross[i]}) add(line, v);
     out += line + "\n";
   }
   return out;
@@ -202,6 +226,42 @@ ordered_json feed_json(const feed_report& r) {
     }
     f["sweep_half_angle_deg"] = number(r.sweep_half_angle);
     f["sweep"] = sweep;
+  }
+  if (r.surface_rms > 0) {
+    f["surface"] = {{"rms_wavelengths", number(r.surface_rms)},
+                    {"ruze_percent", number(100 * ruze_factor(r.surface_rms))}};
+  }
+  if (r.has_beam) {
+    const beam_pattern& b = r.beam;
+    const dish_figures& d = r.beam_dish();
+    f["beam"] = {{"half_angle_deg", number(d.half_angle)},
+                 {"shift_wavelengths", number(d.shift)},
+                 {"gain_dbi", number(b.gain_dbi)},
+                 {"aperture_integral_gain_dbi", number(b.aperture_gain_dbi)},
+                 {"beamwidth_e_deg", number(b.beamwidth_e)},
+                 {"beamwidth_h_deg", number(b.beamwidth_h)},
+                 {"sidelobe_e_db", number(b.sidelobe_e_db)},
+                 {"sidelobe_e_deg", number(b.sidelobe_e_deg)},
+                 {"sidelobe_h_db", number(b.sidelobe_h_db)},
+                 {"sidelobe_h_deg", number(b.sidelobe_h_deg)},
+                 {"cross_polar_45_db", number(b.cross_db)},
+                 {"cross_polar_45_deg", number(b.cross_deg)}};
+  }
+  if (!r.noise.empty()) {
+    ordered_json noise = ordered_json::array();
+    for (const noise_budget& n : r.noise) {
+      noise.push_back({{"elevation_deg", number(n.elevation)},
+                       {"sky_k", number(n.sky_k)},
+                       {"ground_k", number(n.ground_k)},
+                       {"e_plane", n.e_plane_vertical ? "vertical" : "horizontal"},
+                       {"through_dish_k", number(n.through_dish_k)},
+                       {"spillover_ground_k", number(n.spill_ground_k)},
+                       {"spillover_sky_k", number(n.spill_sky_k)},
+                       {"antenna_k", number(n.antenna_k)},
+                       {"receiver_k", number(n.receiver_k)},
+                       {"g_over_t_db_per_k", number(n.g_over_t_db)}});
+    }
+    f["noise"] = noise;
   }
   return f;
 }
@@ -283,6 +343,72 @@ void frequency_table(std::string& out, const std::vector<feed_report>& reports, 
   }
 }
 
+/// The surface's line, when it has an error (after the frequency, when
+/// there are several).
+void surface_line(std::string& out, const feed_report& r, bool with_mhz = false) {
+  if (!(r.surface_rms > 0)) return;
+  out += std::string(with_mhz ? "" : "\n") + "Surface" +
+         (with_mhz ? " at " + fixed(r.feed.mhz, 2) + " MHz" : std::string()) + ": " +
+         fixed(r.surface_rms, 4) + " wavelengths rms, Ruze factor " +
+         percent(ruze_factor(r.surface_rms)) +
+         " (in both gains and the BOR1 aperture efficiency)\n";
+}
+
+/// A level below the peak, or "none".
+std::string below_peak(double db, double degrees) {
+  if (!std::isfinite(db)) return "none";
+  return fixed(-db, 2) + " dB at " + fixed(degrees, 3) + " degrees";
+}
+
+/// The beam's lines.
+void beam_lines(std::string& out, const feed_report& r) {
+  if (!r.has_beam) return;
+  const beam_pattern& b = r.beam;
+  const dish_figures& d = r.beam_dish();
+  out += "\nBeam of the dish (" + dish_words(d) + ", feed shift " + shift_words(d.shift) +
+         "): gain " + gain(b.gain_dbi) + "\n";
+  out += "  -3 dB beamwidth:  E-plane " + fixed(b.beamwidth_e, 3) + ", H-plane " +
+         fixed(b.beamwidth_h, 3) + " degrees\n";
+  out += "  first sidelobe:   E-plane " + below_peak(b.sidelobe_e_db, b.sidelobe_e_deg) +
+         ", H-plane " + below_peak(b.sidelobe_h_db, b.sidelobe_h_deg) + "\n";
+  out += "  cross-polar peak: " + below_peak(b.cross_db, b.cross_deg) +
+         " (45-degree plane; none in the E- and H-planes)\n";
+}
+
+/// The noise table of one feed (`mhz` first when there are several).
+void noise_lines(std::string& out, const feed_report& r, bool heading, bool with_mhz) {
+  if (r.noise.empty()) return;
+  if (heading) {
+    const noise_budget& n = r.noise.front();
+    out += "\nNoise (sky " + fixed(n.sky_k, 1) + " K, ground " + fixed(n.ground_k, 1) +
+           " K, receiver " + fixed(n.receiver_k, 1) + " K, E-plane " +
+           (n.e_plane_vertical ? "vertical" : "horizontal") + "; at the beam's dish):\n";
+    out += with_mhz ? "     MHz" : "";
+    out += "  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n";
+  }
+  for (const noise_budget& n : r.noise) {
+    if (with_mhz) out += fixed(r.feed.mhz, 2, 8);
+    out += fixed(n.elevation, 1, 11) + fixed(n.through_dish_k, 2, 8) +
+           fixed(n.spill_ground_k, 2, 10) + fixed(n.spill_sky_k, 2, 8) +
+           fixed(n.antenna_k, 2, 11) + fixed(n.g_over_t_db, 2, 10) + "\n";
+  }
+}
+
+/// The beam's table, a line per frequency.
+void beam_table(std::string& out, const std::vector<feed_report>& reports) {
+  if (!reports.front().has_beam) return;
+  out += "\nBeam of the dish at each frequency (dB below the peak, at degrees):\n";
+  out += "     MHz  gain dBi  width E  width H   sidelobe E   sidelobe H   cross 45\n";
+  for (const feed_report& r : reports) {
+    const beam_pattern& b = r.beam;
+    auto level = [](double db) { return std::isfinite(db) ? fixed(-db, 2, 7) : fixed(NAN, 2, 7); };
+    out += fixed(r.feed.mhz, 2, 8) + fixed(b.gain_dbi, 2, 10) + fixed(b.beamwidth_e, 3, 9) +
+           fixed(b.beamwidth_h, 3, 9) + "  " + level(b.sidelobe_e_db) + fixed(b.sidelobe_e_deg, 2, 6) +
+           "  " + level(b.sidelobe_h_db) + fixed(b.sidelobe_h_deg, 2, 6) + "  " +
+           level(b.cross_db) + "\n";
+  }
+}
+
 }  // namespace
 
 std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign) {
@@ -294,6 +420,10 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
       frequency_table(out, reports, bor1, false);
       if (given) frequency_table(out, reports, bor1, true);
     }
+    if (reports.front().surface_rms > 0) out += "\n";
+    for (const feed_report& r : reports) surface_line(out, r, true);
+    beam_table(out, reports);
+    for (size_t i = 0; i < reports.size(); ++i) noise_lines(out, reports[i], i == 0, true);
     return out;
   }
   for (const feed_report& r : reports) {
@@ -327,6 +457,9 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     budget_lines(out, b.classic, false);
     out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
     budget_lines(out, b.bor1, true);
+    surface_line(out, r);
+    beam_lines(out, r);
+    noise_lines(out, r, true, false);
   }
   return out;
 }

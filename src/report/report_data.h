@@ -28,6 +28,11 @@ std::string csv_rows(const feed_report& report, bool frequency);
 std::string sweep_csv_header(bool frequency);
 std::string sweep_csv_rows(const feed_report& report, bool frequency);
 
+/// The beam CSV, as the feeds come: per feed that has a beam, a row per
+/// angle of its cuts (dBi; an empty cell where a cut has no field).
+std::string beam_csv_header(bool frequency);
+std::string beam_csv_rows(const feed_report& report, bool frequency);
+
 /// The JSON document of a report (the summary and the rows of every feed),
 /// as the feeds come: json_head, then json_feed of each feed (`first` for
 /// the first), then json_tail (`any_feed`: there was one); together the

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "analysis/phase_center.h"
+#include "plot/beam_graph.h"
 #include "plot/eps_page.h"
 #include "plot/graphs.h"
 #include "plot/svg_page.h"
@@ -45,6 +46,32 @@ std::string report_page_svg(const feed_report& report, const feed_grid& feed,
                             const std::string& title) {
   svg_page p(title);
   draw_report_page(p, report, feed, title);
+  return p.text();
+}
+
+namespace {
+
+void draw_beam(page& p, const feed_report& report, const std::string& title) {
+  const beam_pattern& b = report.beam;
+  draw_beam_page(p, title, report.request.dish_diameter, report.request.feed_diameter,
+                 {b.angle, b.e_co, b.h_co, b.d45_co, b.d45_cross});
+}
+
+}  // namespace
+
+std::string beam_page_eps(const feed_report& report, const std::string& title) {
+  std::ostringstream out;
+  eps_page p(out);
+  p.begin_document(title);
+  draw_beam(p, report, title);
+  p.end_document();
+  p.finish();
+  return out.str();
+}
+
+std::string beam_page_svg(const feed_report& report, const std::string& title) {
+  svg_page p(title);
+  draw_beam(p, report, title);
   return p.text();
 }
 

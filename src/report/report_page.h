@@ -20,6 +20,10 @@ std::string report_page_eps(const feed_report& report, const feed_grid& feed,
 std::string report_page_svg(const feed_report& report, const feed_grid& feed,
                             const std::string& title);
 
+/// The page of the beam of `report` (which has one) as EPS or SVG text.
+std::string beam_page_eps(const feed_report& report, const std::string& title);
+std::string beam_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 

@@ -84,19 +84,21 @@ class report_writer {
   status start() {
     for (const auto& [name, file] : {std::make_pair(&options_.csv_file, &csv_),
                                      std::make_pair(&options_.sweep_csv_file, &sweep_),
+                                     std::make_pair(&options_.beam_csv_file, &beam_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
       if (!taken.ok()) return taken;
       *file = begin(*name);
     }
-    for (const std::string* page : {&options_.eps_file, &options_.svg_file}) {
+    for (const std::string* page : page_bases()) {
       if (page->empty()) continue;
       const status taken = names_.take(*page);
       if (!taken.ok()) return taken;
     }
     if (csv_ != NONE) sink_.append(csv_, csv_header(frequency_));
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
+    if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_header(frequency_));
     return status();
   }
 
@@ -111,11 +113,11 @@ class report_writer {
     }
     if (csv_ != NONE) sink_.append(csv_, csv_rows(report, frequency_));
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
+    if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
     ++feeds_;
     // The pages of the first feed wait for the second: only then is it
     // known that the pages' names carry their frequencies.
-    pages pages_now = {report.feed.mhz, page_text(report, grid, true),
-                       page_text(report, grid, false)};
+    pages pages_now = {report.feed.mhz, page_texts(report, grid)};
     if (feeds_ == 1) {
       first_pages_ = std::move(pages_now);
     } else {
@@ -134,6 +136,11 @@ class report_writer {
       report.budget.rows.shrink_to_fit();
       report.sweep.clear();
       report.sweep.shrink_to_fit();
+      for (std::vector<double>* cut : {&report.beam.angle, &report.beam.e_co, &report.beam.h_co,
+                                       &report.beam.d45_co, &report.beam.d45_cross}) {
+        cut->clear();
+        cut->shrink_to_fit();
+      }
     }
     return status();
   }
@@ -154,17 +161,27 @@ class report_writer {
  private:
   static constexpr size_t NONE = static_cast<size_t>(-1);
 
-  /// A feed's pages, when asked for.
+  /// The names of the pages as given: the page of graphs (EPS, SVG), the
+  /// beam's page (EPS, SVG).
+  std::vector<const std::string*> page_bases() const {
+    return {&options_.eps_file, &options_.svg_file, &options_.beam_eps_file,
+            &options_.beam_svg_file};
+  }
+
+  /// A feed's pages, when asked for, in the order of page_bases.
   struct pages {
     double mhz = 0;
-    std::string eps, svg;
+    std::vector<std::string> texts;
   };
 
-  std::string page_text(const feed_report& report, const feed_grid& grid, bool eps) const {
-    const std::string& name = eps ? options_.eps_file : options_.svg_file;
-    if (name.empty()) return "";
-    return eps ? report_page_eps(report, grid, report_title(report))
-               : report_page_svg(report, grid, report_title(report));
+  std::vector<std::string> page_texts(const feed_report& report, const feed_grid& grid) const {
+    const std::string title = report_title(report);
+    std::vector<std::string> texts(4);
+    if (!options_.eps_file.empty()) texts[0] = report_page_eps(report, grid, title);
+    if (!options_.svg_file.empty()) texts[1] = report_page_svg(report, grid, title);
+    if (!options_.beam_eps_file.empty()) texts[2] = beam_page_eps(report, title);
+    if (!options_.beam_svg_file.empty()) texts[3] = beam_page_svg(report, title);
+    return texts;
   }
 
   size_t begin(const std::string& name) {
@@ -173,15 +190,15 @@ class report_writer {
   }
 
   status write_pages(const pages& p, const std::string& tag) {
-    for (const auto& [base, text] : {std::make_pair(&options_.eps_file, &p.eps),
-                                     std::make_pair(&options_.svg_file, &p.svg)}) {
-      if (base->empty()) continue;
-      const std::string name = page_name(*base, tag);
+    const std::vector<const std::string*> bases = page_bases();
+    for (size_t i = 0; i < bases.size() && i < p.texts.size(); ++i) {
+      if (bases[i]->empty()) continue;
+      const std::string name = page_name(*bases[i], tag);
       if (!tag.empty()) {
         const status taken = names_.take(name);
         if (!taken.ok()) return taken;
       }
-      sink_.append(begin(name), *text);
+      sink_.append(begin(name), p.texts[i]);
     }
     return status();
   }
@@ -192,7 +209,7 @@ class report_writer {
   file_names names_;
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
-  size_t csv_ = NONE, sweep_ = NONE, json_ = NONE;
+  size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, json_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };
