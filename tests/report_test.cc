@@ -210,6 +210,7 @@ TEST_F(Report, UsageErrorsNameTheOptionAndWriteNothing) {
       {"--dish=20 --beam-span=0 e.txt h.txt", "--beam-span takes a number of degrees above 0"},
       {"--dish=20 --beam-span=91 e.txt h.txt", "--beam-span takes a number of degrees above 0"},
       {"--dish=20 --beam-csv= e.txt h.txt", "--beam-csv needs a file name"},
+      {"--dish=2000 --beam-span=90 e.txt h.txt", "--beam-span takes at most 100 beamwidths"},
       {"--dish=20 --surface-rms=0.6 e.txt h.txt", "--surface-rms takes a number of wavelengths from 0 to 0.5"},
       {"--dish=20 --surface-rms-mm=1 e.txt h.txt", "sizes in metres need the frequency"},
       {"--dish=20 -F 1000 --surface-rms=0.01 --surface-rms-mm=1 e.txt h.txt",

@@ -15,6 +15,11 @@ using complex = std::complex<double>;
 
 constexpr double RADIAN = PI / 180;  ///< one degree, radians
 
+/// The farthest the cuts reach, in beamwidths, and the most samples of a
+/// cut: the cost of a beam stays bounded, whatever the dish.
+constexpr double MOST_BEAMWIDTHS = 100;
+constexpr double MOST_SAMPLES = 4000;
+
 /// One node of the aperture integral: rho (wavelengths) and the weighted
 /// fields CO rho dtheta and XP rho dtheta.
 struct node {
@@ -45,13 +50,13 @@ class aperture {
     const double t0 = r.half_angle;
     const double tb = blocked_half_angle(r.dish_diameter, r.feed_diameter, t0);
     const double focal = r.dish_diameter / (4 * core_math::tan(t0 * RADIAN / 2));
-    static const double offsets[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)};
-    static const double weights[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    static const double offsets[2] = {-1 / std::sqrt(3.0), 1 / std::sqrt(3.0)};
+    static const double weights[2] = {1, 1};
     for (int whole = static_cast<int>(tb); whole < t0 && whole < GRID_SIZE - 1; ++whole) {
       const double from = std::max<double>(whole, tb), to = std::min<double>(whole + 1, t0);
       if (!(to > from)) continue;
       const double half = (to - from) / 2, middle = (to + from) / 2;
-      for (int g = 0; g < 3; ++g) {
+      for (int g = 0; g < 2; ++g) {
         const double theta = middle + half * offsets[g];  // degrees
         const double t = theta - whole;
         const double rho = 2 * focal * core_math::tan(theta * RADIAN / 2);
@@ -60,6 +65,7 @@ class aperture {
                           (xp[whole] + (xp[whole + 1] - xp[whole]) * t) * w});
       }
     }
+    while (nodes_.size() % 4 != 0) nodes_.push_back({0, 0, 0});
     double total = 0;  // pi int (P_E + P_H) sin, by the trapezoid rule on the grid
     for (int i = 0; i < GRID_SIZE; ++i) {
       const double f = (feed.e_power[i] + feed.h_power[i]) * core_math::sin(i * RADIAN);
@@ -72,12 +78,19 @@ class aperture {
   transforms at(double psi) const {
     const double k = 2 * PI * core_math::sin(psi * RADIAN);
     transforms t;
-    for (const node& n : nodes_) {
-      const double u = k * n.rho;
-      const bessel_pair b = bessel_j01(u);
-      const double j2 = u > 1e-8 ? 2 * b.j1 / u - b.j0 : 0.0;
-      t.i0 += n.co * b.j0;
-      t.i2 += n.xp * j2;
+    // Four nodes at a time (the nodes are padded to a multiple of four
+    // with empty ones at rho = 0).
+    for (size_t first = 0; first < nodes_.size(); first += 4) {
+      double u[4];
+      bessel_pair b[4];
+      for (int i = 0; i < 4; ++i) u[i] = k * nodes_[first + i].rho;
+      bessel_j01_4(u, b);
+      for (int i = 0; i < 4; ++i) {
+        const node& n = nodes_[first + i];
+        const double j2 = u[i] > 1e-8 ? 2 * b[i].j1 / u[i] - b[i].j0 : 0.0;
+        t.i0 += n.co * b[i].j0;
+        t.i2 += n.xp * j2;
+      }
     }
     return t;
   }
@@ -97,13 +110,14 @@ double db(double ratio) { return 10 * core_math::log10(ratio); }
 
 /// The angle (degrees) where `level(psi)` (a power relative to boresight,
 /// 1 there) first falls to one half, by steps of `step` and bisection;
-/// NaN when it does not within 90 degrees.
+/// NaN when it does not within 100 steps (or 90 degrees).
 template <typename Level>
 double half_power_angle(Level level, double step) {
   double lo = 0;
-  for (double hi = step; hi <= 90; hi += step) {
+  for (int n = 1; n <= 100 && n * step <= 90; ++n) {
+    double hi = n * step;
     if (level(hi) <= 0.5) {
-      for (int i = 0; i < 60; ++i) {
+      for (int i = 0; i < 32; ++i) {
         const double mid = (lo + hi) / 2;
         (level(mid) > 0.5 ? lo : hi) = mid;
       }
@@ -122,7 +136,7 @@ std::pair<double, double> refined_peak(F f, const std::vector<double>& angles, s
   const double ratio = (std::sqrt(5.0) - 1) / 2;
   double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
   double fa = f(a), fb = f(b);
-  for (int n = 0; n < 40; ++n) {
+  for (int n = 0; n < 24; ++n) {
     if (fa > fb) {
       hi = b; b = a; fb = fa; a = hi - ratio * (hi - lo); fa = f(a);
     } else {
@@ -176,8 +190,16 @@ result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& req
   const double wide = std::isfinite(std::max(beam.beamwidth_e, beam.beamwidth_h))
                           ? std::max(beam.beamwidth_e, beam.beamwidth_h)
                           : narrow;
+  if (request.span > MOST_BEAMWIDTHS * wide) {
+    failure why;
+    why.code = failure_code::usage;
+    why.name = "--beam-span";
+    why.what = "--beam-span takes at most 100 beamwidths of this dish (" + std::to_string(MOST_BEAMWIDTHS * wide) +
+               " degrees), not " + std::to_string(request.span);
+    return why;
+  }
   const double span = std::min(request.span > 0 ? request.span : 10 * wide, 90.0);
-  const double step = narrow / 16;
+  const double step = std::max(narrow / 12, span / MOST_SAMPLES);
   const int samples = static_cast<int>(std::ceil(span / step));
   std::vector<double> e, h, co45, cross;
   for (int i = 0; i <= samples; ++i) {

@@ -47,11 +47,13 @@ struct beam_pattern {
 /// the H-plane, 2 pi I0 in the 45-degree plane, whose cross-polar field is
 /// 2 pi I2. The gain is 4 pi |F|^2 / P with P = pi int_0^pi (P_E + P_H)
 /// sin; the cuts are scaled so that boresight is `gain_dbi`. The integral
-/// runs over each degree of theta by 3-point Gauss-Legendre, the fields
+/// runs over each degree of theta by 2-point Gauss-Legendre, the fields
 /// interpolated linearly between the grid's degrees. The cuts are sampled
-/// every sixteenth of the narrower beamwidth; the -3 dB points, the first
-/// sidelobes and the cross-polar peak are refined from the samples. A feed
-/// with no field on the aperture is not_finite.
+/// every twelfth of the narrower beamwidth; the -3 dB points, the first
+/// sidelobes and the cross-polar peak are refined from the samples (at most
+/// 4000 samples a cut). A feed with no field on the aperture is not_finite;
+/// a span of more than 100 beamwidths (the wider plane's) is a usage
+/// failure that says how far this dish's cuts may reach.
 result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& request);
 
 #endif  // PARABEFF_ANALYSIS_BEAM_H_

@@ -14,4 +14,10 @@ struct bessel_pair {
 /// scaled by J0 + 2 (J2 + J4 + ...) = 1; to about 1e-14. J2 = 2 J1 / x - J0.
 bessel_pair bessel_j01(double x);
 
+/// The same for four arguments at once, `x[0..3]` (each as bessel_j01
+/// takes it), into `out[0..3]`: one recurrence from the order the largest
+/// needs, the four carried side by side, so that they overlap in time.
+/// Each value agrees with bessel_j01's to about 1e-14.
+void bessel_j01_4(const double* x, bessel_pair* out);
+
 #endif  // PARABEFF_ANALYSIS_BESSEL_H_

@@ -28,7 +28,7 @@ struct report_options {
   std::string csv_file, json_file, eps_file, svg_file, sweep_csv_file;
   int max_shift = 2;           ///< the sweep runs from -max_shift to +max_shift
   cut_options cuts;            ///< how NEC-2 cuts are taken
-  bool beam = false;           ///< the dish's beam (also when a beam file is asked for)
+  bool beam = false;           ///< the dish's beam (also with a span or a beam file)
   double beam_span = 0;        ///< degrees off the axis; 0: ten beamwidths
   std::string beam_csv_file, beam_svg_file, beam_eps_file;
   double surface_wavelengths = 0;  ///< rms surface error, or
@@ -39,7 +39,8 @@ struct report_options {
 
   /// The beam is to be worked out.
   bool wants_beam() const {
-    return beam || !beam_csv_file.empty() || !beam_svg_file.empty() || !beam_eps_file.empty();
+    return beam || beam_span > 0 || !beam_csv_file.empty() || !beam_svg_file.empty() ||
+           !beam_eps_file.empty();
   }
 };
 
