@@ -801,7 +801,7 @@ TEST_F(Report, SeveralFrequenciesGiveABeamAndNoiseLinePerFrequency) {
   ASSERT_EQ(noise.size(), 1u + 4u) << r.out;
   EXPECT_NE(noise[1].find("20.0"), std::string::npos);
   EXPECT_NE(noise[2].find("70.0"), std::string::npos);
-  EXPECT_EQ(count_lines_ending(r.out, "(in both gains and the BOR1 aperture efficiency)"), 2);
+  EXPECT_EQ(count_lines_ending(r.out, "(in both budgets' efficiencies and gains)"), 2);
   int pages = 0;
   for (const std::string& line : lines) {
     if (line.rfind("wrote beam_", 0) == 0 && line.size() > 15 &&

@@ -351,7 +351,7 @@ void surface_line(std::string& out, const feed_report& r, bool with_mhz = false)
          (with_mhz ? " at " + fixed(r.feed.mhz, 2) + " MHz" : std::string()) + ": " +
          fixed(r.surface_rms, 4) + " wavelengths rms, Ruze factor " +
          percent(ruze_factor(r.surface_rms)) +
-         " (in both gains and the BOR1 aperture efficiency)\n";
+         " (in both budgets' efficiencies and gains)\n";
 }
 
 /// A level below the peak, or "none".
