@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "analysis/beam.h"
 #include "run/analysis_record.h"
 #include "run/run_driver.h"
 
@@ -76,6 +78,30 @@ void displacement_sweep(benchmark::State& state) {
   }
 }
 BENCHMARK(displacement_sweep)->Unit(benchmark::kMicrosecond);
+
+/// The dish's beam of the example feed (a 20-wavelength dish of half-angle
+/// 64 degrees): what --beam adds to a report. Its goal: about one bare
+/// start-up, some 2.5 ms.
+void dish_beam(benchmark::State& state) {
+  prepared_run run;
+  feed_grid feed;
+  const analysis_record& r = run.record;
+  std::copy(r.e_power, r.e_power + GRID_SIZE, feed.e_power);
+  std::copy(r.h_power, r.h_power + GRID_SIZE, feed.h_power);
+  std::copy(r.e_phase, r.e_phase + GRID_SIZE, feed.e_phase);
+  std::copy(r.h_phase, r.h_phase + GRID_SIZE, feed.h_phase);
+  beam_request request;
+  request.dish_diameter = 20;
+  request.feed_diameter = 1.5;
+  request.half_angle = 64;
+  request.shift = r.phase_center;
+  for (auto _ : state) {
+    const result<beam_pattern> beam = compute_beam(feed, request);
+    if (!beam.ok()) std::abort();
+    benchmark::DoNotOptimize(beam->beamwidth_e);
+  }
+}
+BENCHMARK(dish_beam)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
