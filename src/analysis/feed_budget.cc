@@ -41,71 +41,54 @@ double half_angle_of(double fd_ratio) {
   return 2 * core_math::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }
 
-namespace {
+dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& request)
+    : feed_(feed), request_(request), surface_(ruze_factor(request.surface_rms)) {
+  const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
+  std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
+  strips_ = compute_strips(mean_, combined.inphase_amplitude);
+}
 
-/// The figures of one feed for many dishes and shifts: what a shift does not
-/// change (the power of both planes, its strips) is worked out once; a shift
-/// changes the phase errors and the in-phase strips up to the half-angle.
-class feed_evaluator {
- public:
-  feed_evaluator(const feed_grid& feed, const budget_request& request)
-      : feed_(feed), request_(request) {
-    const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
-    std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
-    strips_ = compute_strips(mean_, combined.inphase_amplitude);
+result<dish_figures> dish_evaluator::figures(double half_angle, double shift, bool with_bor1) {
+  const int whole = static_cast<int>(half_angle);
+  grid inphase = {};
+  const phase_errors error = phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift);
+  const int cut = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
+  combine_inphase(feed_.e_power, feed_.h_power, error.e, error.h, cut, inphase);
+  compute_inphase_strips(inphase, whole, strips_);
+  dish_figures figures;
+  figures.half_angle = half_angle;
+  figures.shift = shift;
+  const result<efficiency_row> row = efficiency_at(
+      strips_, mean_, inphase, request_.dish_diameter, request_.feed_diameter, half_angle);
+  if (!row.ok()) return row.why();
+  figures.classic = *row;
+  figures.fd_ratio = figures.classic.fd_ratio;
+  figures.edge_db = figures.classic.edge_db;
+  figures.rim_db =
+      figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
+  figures.surface = surface_;
+  if (with_bor1) {
+    figures.bor1 = compute_bor1_budget(
+        feed_.e_power, feed_.h_power, error.e, error.h, half_angle,
+        blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
+    figures.bor1.surface = surface_;
+    figures.bor1.aperture *= surface_;
   }
+  figures.classic_gain_dbi =
+      dish_gain_dbi(figures.classic.with_phase * surface_, request_.dish_diameter);
+  figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
+  return figures;
+}
 
-  /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
-  result<dish_figures> figures(double half_angle, double shift, bool with_bor1) {
-    const int whole = static_cast<int>(half_angle);
-    grid inphase = {};
-    const phase_errors error = phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift);
-    const int cut = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
-    combine_inphase(feed_.e_power, feed_.h_power, error.e, error.h, cut, inphase);
-    compute_inphase_strips(inphase, whole, strips_);
-    dish_figures figures;
-    figures.half_angle = half_angle;
-    figures.shift = shift;
-    const result<efficiency_row> row = efficiency_at(
-        strips_, mean_, inphase, request_.dish_diameter, request_.feed_diameter, half_angle);
-    if (!row.ok()) return row.why();
-    figures.classic = *row;
-    figures.fd_ratio = figures.classic.fd_ratio;
-    figures.edge_db = figures.classic.edge_db;
-    figures.rim_db =
-        figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
-    figures.surface = surface_;
-    if (with_bor1) {
-      figures.bor1 = compute_bor1_budget(
-          feed_.e_power, feed_.h_power, error.e, error.h, half_angle,
-          blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
-      figures.bor1.surface = surface_;
-      figures.bor1.aperture *= surface_;
-    }
-    figures.classic_gain_dbi =
-        dish_gain_dbi(figures.classic.with_phase * surface_, request_.dish_diameter);
-    figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
-    return figures;
-  }
-
- private:
-  const feed_grid& feed_;
-  const budget_request& request_;
-  const double surface_ = ruze_factor(request_.surface_rms);
-  grid mean_;
-  strip_table strips_;
-};
-
-}  // namespace
 
 result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,
                              double half_angle, double shift) {
-  return feed_evaluator(feed, request).figures(half_angle, shift, true);
+  return dish_evaluator(feed, request).figures(half_angle, shift, true);
 }
 
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
-  feed_evaluator evaluator(feed, request);
+  dish_evaluator evaluator(feed, request);
   auto value = [&](double shift) {
     const result<dish_figures> figures = evaluator.figures(half_angle, shift, bor1);
     if (!figures.ok()) return -1.0;  // a fault is never the best
@@ -180,7 +163,7 @@ result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& r
   feed_budget budget;
   budget.estimate =
       estimate_phase_center(feed.e_power, feed.e_phase, feed.h_power, feed.h_phase);
-  feed_evaluator evaluator(feed, request);
+  dish_evaluator evaluator(feed, request);
   auto rows_at = [&](double shift) -> result<std::vector<dish_figures>> {
     std::vector<dish_figures> rows;
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {

@@ -8,6 +8,7 @@
 #include "analysis/bor1_budget.h"
 #include "analysis/efficiency_table.h"
 #include "analysis/phase_center.h"
+#include "analysis/strips.h"
 #include "pattern/grid.h"
 
 /// A feed on the 1-degree grid: both planes' power and phase (radians).
@@ -81,6 +82,24 @@ double half_angle_of(double fd_ratio);
 /// (zero_edge, not_finite, with its half-angle) at a row, a best dish, the
 /// given dish or a best position.
 result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& request);
+
+/// The figures of one feed for many dishes and shifts: what a shift does not
+/// change (the power of both planes, its strips) is worked out once; a shift
+/// changes the phase errors and the in-phase strips up to the half-angle.
+/// Holds `feed` and `request` by reference: they must outlive it.
+class dish_evaluator {
+ public:
+  dish_evaluator(const feed_grid& feed, const budget_request& request);
+  /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
+  result<dish_figures> figures(double half_angle, double shift, bool with_bor1);
+
+ private:
+  const feed_grid& feed_;
+  const budget_request& request_;
+  double surface_;
+  grid mean_;
+  strip_table strips_;
+};
 
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by
 /// `shift` wavelengths; or the fault of the classic budget.

@@ -181,6 +181,26 @@ result<feed_cuts> take_feed_cuts(const nec_frequency& frequency, const cut_optio
                                               span + "; it must run from 0 to at least 90");
     }
   }
+  // The 45-degree plane, where the output has it: co-polar with this
+  // polarization's weights, cross-polar with the other's.
+  std::string unused;
+  const char other = pol == 'x' ? 'y' : 'x';
+  const std::vector<cut_point> co_45 = points_of(frequency, 45, pol, minus_z, unused);
+  const std::vector<cut_point> cross_45 = points_of(frequency, 45, other, minus_z, unused);
+  for (size_t i = 0; i < co_45.size() && i < cross_45.size(); ++i) {
+    const double angle = co_45[i].angle;
+    auto at = [&](const std::vector<cut_point>& plane) {
+      const auto hit = std::lower_bound(
+          plane.begin(), plane.end(), angle - 1e-6,
+          [](const cut_point& p, double a) { return p.angle < a; });
+      return hit != plane.end() && std::fabs(hit->angle - angle) < 1e-6 ? &*hit : nullptr;
+    };
+    const cut_point* e = at(e_points);
+    const cut_point* h = at(h_points);
+    if (!e || !h) continue;
+    cuts.plane_45.push_back({angle, co_45[i].co, cross_45[i].co, (e->co + h->co) * 0.5,
+                             (e->co - h->co) * 0.5});
+  }
   e_points = thinned(e_points);
   h_points = thinned(h_points);
   double maximum = 0;

@@ -2,6 +2,7 @@
 #ifndef PARABEFF_NEC_FEED_CUTS_H_
 #define PARABEFF_NEC_FEED_CUTS_H_
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct feed_cut {
   std::vector<int> line;          ///< file line of each point
 };
 
+/// A point of the 45-degree plane (between the E- and the H-plane): the
+/// co- and cross-polar fields NEC-2 computed there (Ludwig's third
+/// definition) and those the BOR1 form predicts from the two planes,
+/// CO = (E_E + E_H)/2 and XP = (E_E - E_H)/2; complex, in NEC-2's units.
+struct plane45_point {
+  double angle = 0;  ///< degrees off the boresight
+  std::complex<double> nec_co, nec_cross, bor1_co, bor1_cross;
+};
+
 /// Both planes of one frequency.
 struct feed_cuts {
   double mhz = 0;
@@ -39,6 +49,9 @@ struct feed_cuts {
   feed_cut h_plane;
   /// Things worth a warning that do not stop the conversion.
   std::vector<std::string> warnings;
+  /// The 45-degree plane at the angles all three cuts have (empty when the
+  /// output has no cut at phi = 45).
+  std::vector<plane45_point> plane_45;
 };
 
 /// Most points a cut keeps: the pattern reader takes at most 181.

@@ -114,6 +114,27 @@ result<std::optional<nec_frequency>> nec_reader::next() {
         contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
       looks_like_nec_ = true;
     }
+    if (contains(line, "ANTENNA INPUT PARAMETERS")) {
+      in_inputs_ = true;
+      continue;
+    }
+    if (in_inputs_) {
+      // TAG SEG, then voltage, current, impedance, admittance (each real
+      // and imaginary) and the power: eleven numbers.
+      const std::vector<std::string> words = words_of(line);
+      double numbers[11];
+      bool row = words.size() == 11;
+      for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
+      if (row) {
+        inputs_.push_back({static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                           {numbers[6], numbers[7]}, line_number_});
+        continue;
+      }
+      // The headings come before the rows; anything else after them ends
+      // the table.
+      if (!inputs_.empty() || is_section_heading(line)) in_inputs_ = false;
+      if (in_inputs_) continue;
+    }
     if (contains(line, "RADIATION PATTERNS")) {
       if (!have_frequency_) {
         return fail(line_number_, "a RADIATION PATTERNS table comes before any FREQUENCY block");
@@ -121,6 +142,8 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       if (!have_current_) {
         current_.mhz = mhz_;
         current_.line = line_number_;
+        current_.inputs = std::move(inputs_);
+        inputs_.clear();
         have_current_ = true;
       }
       in_table_ = true;
@@ -133,6 +156,8 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       have_frequency_ = true;
       looks_like_nec_ = true;
       in_table_ = false;
+      in_inputs_ = false;
+      inputs_.clear();
       if (have_current_) {
         // The block in force ends here: it is handed on whole.
         std::optional<nec_frequency> block(std::move(current_));

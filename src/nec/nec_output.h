@@ -25,12 +25,21 @@ struct nec_row {
   int line;                      ///< line of the file it was read from
 };
 
+/// One row of an ANTENNA INPUT PARAMETERS table: an excitation.
+struct nec_input {
+  int tag = 0, segment = 0;
+  std::complex<double> impedance;  ///< ohms
+  int line = 0;
+};
+
 /// Every pattern row computed at one frequency, from all the tables (one per
-/// RP card) printed at it, in file order.
+/// RP card) printed at it, in file order, and the excitations of its
+/// input-parameter table.
 struct nec_frequency {
-  double mhz;            ///< the frequency, MHz
-  int line;              ///< line of the first table's heading
+  double mhz = 0;        ///< the frequency, MHz
+  int line = 0;          ///< line of the first table's heading
   std::vector<nec_row> rows;
+  std::vector<nec_input> inputs;
 };
 
 /// The longest line the reader takes: NEC-2 prints at most 132 characters.
@@ -44,7 +53,9 @@ constexpr size_t MAX_NEC_LINE = 4096;
 /// optional SENSE word (blank on a null row), E(THETA) magnitude and phase,
 /// E(PHI) magnitude and phase. Headings repeated after a page break, form
 /// feeds and blank lines inside a table are passed over; the table ends at
-/// the next section heading. Gives the frequencies in file order, or the
+/// the next section heading. The ANTENNA INPUT PARAMETERS table after a
+/// FREQUENCY line gives the block's excitations (TAG, SEG, voltage, current,
+/// impedance, admittance, power). Gives the frequencies in file order, or the
 /// bad_input failure of a file it cannot use, with its line (0 for the file
 /// as a whole): not NEC-2 output, no RADIATION PATTERNS table, a row with a
 /// number that does not read, a table before any frequency, a line longer
@@ -68,6 +79,8 @@ class nec_reader {
   bool have_current_ = false;
   bool looks_like_nec_ = false;
   bool in_table_ = false;
+  bool in_inputs_ = false;                ///< inside an input-parameter table
+  std::vector<nec_input> inputs_;         ///< of the FREQUENCY block in force
   bool have_frequency_ = false;
   bool ended_ = false;
   double mhz_ = 0;

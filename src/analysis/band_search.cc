@@ -1,0 +1,115 @@
+#include "analysis/band_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+/// Golden-section search for the largest value of `f` on [lo, hi] to
+/// `tolerance`: the argument found.
+template <typename F>
+double golden_max(F f, double lo, double hi, double tolerance) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+  double fa = f(a), fb = f(b);
+  while (hi - lo > tolerance) {
+    if (fa > fb) {
+      hi = b; b = a; fb = fa; a = hi - ratio * (hi - lo); fa = f(a);
+    } else {
+      lo = a; a = b; fa = fb; b = lo + ratio * (hi - lo); fb = f(b);
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+class band {
+ public:
+  band(const std::vector<band_member>& members, band_goal goal) : members_(members), goal_(goal) {
+    for (const band_member& m : members) {
+      evaluators_.emplace_back(new dish_evaluator(*m.feed, m.request));
+    }
+    std::vector<double> lengths;
+    for (const band_member& m : members) lengths.push_back(m.wavelength_m);
+    std::sort(lengths.begin(), lengths.end());
+    middle_ = lengths[lengths.size() / 2];
+  }
+
+  /// The goal at a dish and a position.
+  double goal(double half_angle, double position) {
+    double lowest = 2, sum = 0;
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const result<dish_figures> f =
+          evaluators_[i]->figures(half_angle, position / members_[i].wavelength_m, true);
+      const double v = f.ok() && std::isfinite(f->bor1.aperture) ? f->bor1.aperture : -1.0;
+      lowest = std::min(lowest, v);
+      sum += v;
+    }
+    return goal_ == band_goal::lowest ? lowest : sum / static_cast<double>(members_.size());
+  }
+
+  /// The best position (metres) at a dish, and the goal there.
+  std::pair<double, double> best_position(double half_angle) {
+    const double step = 0.1 * middle_;
+    double best = 0, best_value = goal(half_angle, 0);
+    for (int i = -40; i <= 40; ++i) {
+      const double v = goal(half_angle, i * step);
+      if (v > best_value) {
+        best_value = v;
+        best = i * step;
+      }
+    }
+    const double found = golden_max([&](double p) { return goal(half_angle, p); }, best - step,
+                                    best + step, 1e-6 * middle_);
+    const double found_value = goal(half_angle, found);
+    return found_value >= best_value ? std::make_pair(found, found_value)
+                                     : std::make_pair(best, best_value);
+  }
+
+  dish_evaluator& evaluator(size_t i) { return *evaluators_[i]; }
+
+ private:
+  const std::vector<band_member>& members_;
+  band_goal goal_;
+  std::vector<std::unique_ptr<dish_evaluator>> evaluators_;
+  double middle_ = 1;
+};
+
+}  // namespace
+
+result<band_answer> search_band(const std::vector<band_member>& members,
+                                const band_request& request) {
+  band b(members, request.goal);
+  band_answer answer;
+  if (request.half_angle > 0) {
+    answer.half_angle = request.half_angle;
+  } else {
+    double best = 20, best_value = -2;
+    for (int t = 20; t <= 90; t += 5) {
+      const double v = b.best_position(t).second;
+      if (v > best_value) {
+        best_value = v;
+        best = t;
+      }
+    }
+    const double lo = std::max(best - 5, 20.0), hi = std::min(best + 5, 90.0);
+    answer.half_angle =
+        golden_max([&](double t) { return b.best_position(t).second; }, lo, hi, 1e-3);
+    if (b.best_position(answer.half_angle).second < best_value) answer.half_angle = best;
+  }
+  const std::pair<double, double> found = b.best_position(answer.half_angle);
+  answer.position_m = found.first;
+  answer.goal_value = found.second;
+  for (size_t i = 0; i < members.size(); ++i) {
+    const band_member& m = members[i];
+    const result<dish_figures> at =
+        b.evaluator(i).figures(answer.half_angle, answer.position_m / m.wavelength_m, true);
+    if (!at.ok()) return at.why();
+    const double own = best_shift(*m.feed, m.request, answer.half_angle, true);
+    const result<dish_figures> best = b.evaluator(i).figures(answer.half_angle, own, true);
+    if (!best.ok()) return best.why();
+    answer.at_band.push_back(*at);
+    answer.own_best.push_back(*best);
+  }
+  return answer;
+}

@@ -1,0 +1,52 @@
+// One feed position and one dish for a whole band: the search that
+// maximises the lowest (or the mean) BOR1 aperture efficiency over the
+// frequencies.
+#ifndef PARABEFF_ANALYSIS_BAND_SEARCH_H_
+#define PARABEFF_ANALYSIS_BAND_SEARCH_H_
+
+#include <vector>
+
+#include "analysis/feed_budget.h"
+#include "base/failure.h"
+
+/// One frequency of the band: the feed on the grid, its request (the dish
+/// and feed diameters in wavelengths at this frequency) and its wavelength.
+struct band_member {
+  const feed_grid* feed = nullptr;
+  budget_request request;
+  double wavelength_m = 0;  ///< above 0
+};
+
+/// What the band's figure of merit is.
+enum class band_goal { lowest, mean };
+
+/// What to search.
+struct band_request {
+  double half_angle = 0;  ///< the dish's half-angle, degrees; 0: search it too
+  band_goal goal = band_goal::lowest;
+};
+
+/// The band's answer: the one feed position (metres toward the dish from
+/// the focus, the same at every frequency) and dish, and per member its
+/// figures there and at its own best position on that dish.
+struct band_answer {
+  double position_m = 0;
+  double half_angle = 0;
+  double goal_value = 0;  ///< the lowest (or mean) BOR1 aperture efficiency there
+  std::vector<dish_figures> at_band;
+  std::vector<dish_figures> own_best;
+};
+
+/// The search: for a dish, a scan of the position over +-4 wavelengths (of
+/// the middle member) in steps of 0.1, then a golden-section search round
+/// the best step to 1e-6 wavelengths; for the dish, when it is not given,
+/// a scan of the half-angle from 20 to 90 degrees in steps of 5 with the
+/// best position at each, then a golden-section search round the best to
+/// 0.001 degrees. The goal at a position is the lowest (or the mean) over
+/// the members of the BOR1 aperture efficiency with the member's shift
+/// position / wavelength (a fault counts as -1). Needs one member at least;
+/// a fault of a member's classic budget at the answer is its failure.
+result<band_answer> search_band(const std::vector<band_member>& members,
+                                const band_request& request);
+
+#endif  // PARABEFF_ANALYSIS_BAND_SEARCH_H_
