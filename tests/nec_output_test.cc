@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nec/feed_match.h"
 #include "nec/nec_output.h"
 #include "nec_fragments.h"
 
@@ -146,6 +147,97 @@ TEST(FrequencyTags, AreDifferentForEveryFrequency) {
   EXPECT_EQ(repeated_frequency_warning({1296, 2304}), "");
   EXPECT_NE(repeated_frequency_warning({1296, 1296}).find("2 FREQUENCY blocks print 1296 MHz"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace nec_fragments;
+
+/// An input-parameter table of `rows` excitations, as NEC-2 prints it.
+std::string input_table(int rows) {
+  std::string text =
+      "\n                        --------- ANTENNA INPUT PARAMETERS ---------\n"
+      "  TAG   SEG       VOLTAGE (VOLTS)         CURRENT (AMPS)         IMPEDANCE (OHMS)"
+      "        ADMITTANCE (MHOS)     POWER\n"
+      "  No:   No:     REAL      IMAGINARY     REAL      IMAGINARY     REAL      IMAGINARY"
+      "    REAL       IMAGINARY   (WATTS)\n";
+  for (int i = 0; i < rows; ++i) {
+    char row[200];
+    std::snprintf(row, sizeof row,
+                  "    %d    11  1.0000E+00  0.0000E+00  9.1670E-03 -5.2716E-03  %.4E  %.4E"
+                  "  9.1670E-03 -5.2716E-03  4.5835E-03\n",
+                  i + 1, 81.977 + 10 * i, -47.142 + i);
+    text += row;
+  }
+  return text + "\n\n                           -------- CURRENTS AND LOCATION --------\n";
+}
+
+// The excitations of each FREQUENCY block come with its rows; a block
+// without a table has none.
+TEST(NecOutput, TheInputParametersOfEachFrequency) {
+  std::string text = NEC_TOP;
+  for (auto [mhz, rows] : {std::make_pair(1270.0, 1), std::make_pair(1296.0, 2),
+                           std::make_pair(1320.0, 0)}) {
+    const std::string tables = feed_tables(mhz);
+    // The input table goes between the FREQUENCY block and the patterns.
+    const std::string::size_type heading = tables.find("RADIATION PATTERNS");
+    const std::string::size_type cut = tables.rfind('\n', tables.rfind('\n', heading) - 1);
+    text += tables.substr(0, cut + 1) + input_table(rows) + tables.substr(cut + 1);
+  }
+  std::vector<nec_frequency> f;
+  nec_error error;
+  ASSERT_TRUE(read(text, f, error)) << error.what;
+  ASSERT_EQ(f.size(), 3u);
+  ASSERT_EQ(f[0].inputs.size(), 1u);
+  EXPECT_EQ(f[0].inputs[0].tag, 1);
+  EXPECT_EQ(f[0].inputs[0].segment, 11);
+  EXPECT_EQ(f[0].inputs[0].impedance, std::complex<double>(81.977, -47.142));
+  ASSERT_EQ(f[1].inputs.size(), 2u);
+  EXPECT_EQ(f[1].inputs[1].impedance, std::complex<double>(91.977, -46.142));
+  EXPECT_EQ(f[2].inputs.size(), 0u);
+  EXPECT_EQ(f[2].rows.size(), f[0].rows.size());
+}
+
+// VSWR and return loss from their definitions, at closed-form points.
+TEST(FeedMatch, VswrAndReturnLossFromTheReflection) {
+  const feed_match matched = match_of({50, 0}, 50);
+  EXPECT_EQ(matched.reflection, 0);
+  EXPECT_EQ(matched.vswr, 1);
+  EXPECT_TRUE(std::isinf(matched.return_loss_db));
+  const feed_match twice = match_of({100, 0}, 50);  // Gamma 1/3
+  EXPECT_NEAR(twice.reflection, 1.0 / 3, 1e-15);
+  EXPECT_NEAR(twice.vswr, 2, 1e-12);
+  EXPECT_NEAR(twice.return_loss_db, 20 * std::log10(3.0), 1e-12);
+  const feed_match reactive = match_of({0, 75}, 75);  // |Gamma| = 1
+  EXPECT_NEAR(reactive.reflection, 1, 1e-15);
+  EXPECT_TRUE(std::isinf(reactive.vswr) || reactive.vswr > 1e14);
+  const feed_match complex_load = match_of({30, -40}, 50);  // (-20-40j)/(80-40j)
+  EXPECT_NEAR(complex_load.reflection, std::sqrt(2000.0 / 8000.0), 1e-15);
+}
+
+// The check: a 45-degree plane that is the BOR1 prediction holds; one
+// whose cross-polar field is twice the prediction does not.
+TEST(Bor1Check, HoldsForTheBor1FormOnly) {
+  std::vector<plane45_point> plane;
+  for (int t = 0; t <= 90; t += 2) {
+    const double c = std::cos(t * M_PI / 180);
+    const std::complex<double> e = c * c, h = c;
+    plane.push_back({static_cast<double>(t), (e + h) / 2.0, (e - h) / 2.0, (e + h) / 2.0,
+                     (e - h) / 2.0});
+  }
+  const bor1_check_result exact = check_bor1(plane, 60);
+  ASSERT_TRUE(exact.checked);
+  EXPECT_EQ(exact.check.field_difference_db, 0);
+  EXPECT_TRUE(exact.check.holds(0.01));
+  EXPECT_NEAR(exact.check.nec_cross_db, exact.check.bor1_cross_db, 1e-12);
+  for (plane45_point& p : plane) p.nec_cross *= 2.0;
+  const bor1_check_result doubled = check_bor1(plane, 60);
+  EXPECT_NEAR(doubled.check.nec_cross_db - doubled.check.bor1_cross_db, 20 * std::log10(2.0),
+              1e-9);
+  EXPECT_FALSE(doubled.check.holds(1));
+  EXPECT_FALSE(check_bor1({}, 60).checked);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -811,6 +812,106 @@ TEST_F(Report, SeveralFrequenciesGiveABeamAndNoiseLinePerFrequency) {
     }
   }
   EXPECT_EQ(pages, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The feed's match and the BOR1 check from NEC-2 output: the impedance is
+// what nec2c printed, VSWR and return loss follow from it; a dipole in front
+// of a disc passes the check, two dipoles side by side do not, and their
+// two excitations give a warning.
+TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  const std::string disc = nec_output(dir, "dipole_disc_band", "disc");
+  const run_result r = report(dir, "--dish=15 --json=d.json --z0=75 --nec=" + disc);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The impedances nec2c printed: the row after the input-parameter heading.
+  std::vector<std::pair<double, double>> printed;
+  const std::vector<std::string> lines = split_lines(read_file(dir.path(disc)));
+  for (size_t i = 0; i + 3 < lines.size(); ++i) {
+    if (lines[i].find("ANTENNA INPUT PARAMETERS") == std::string::npos) continue;
+    std::istringstream row(lines[i + 3]);
+    double v[8];
+    for (double& x : v) row >> x;
+    printed.push_back({v[6], v[7]});
+  }
+  const json feeds = json::parse(read_file(dir.path("d.json")))["feeds"];
+  ASSERT_EQ(feeds.size(), 5u);
+  ASSERT_EQ(printed.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    const json& m = feeds[i]["match"];
+    EXPECT_EQ(m["resistance_ohms"].get<double>(), printed[i].first);
+    EXPECT_EQ(m["reactance_ohms"].get<double>(), printed[i].second);
+    const std::complex<double> z(printed[i].first, printed[i].second);
+    const double gamma = std::abs((z - 75.0) / (z + 75.0));
+    EXPECT_NEAR(m["reflection"].get<double>(), gamma, 1e-12);
+    EXPECT_NEAR(m["vswr"].get<double>(), (1 + gamma) / (1 - gamma), 1e-9);
+    EXPECT_NEAR(m["return_loss_db"].get<double>(), -20 * std::log10(gamma), 1e-9);
+    EXPECT_TRUE(feeds[i]["bor1_check"]["holds"].get<bool>()) << feeds[i]["bor1_check"];
+  }
+  EXPECT_EQ(r.err, "");
+  // Two dipoles side by side: not of the BOR1 form; two excitations.
+  const std::string pair = nec_output(dir, "two_dipoles_reflector", "pair");
+  const run_result p = report(dir, "--dish=15 --json=p.json --nec=" + pair);
+  ASSERT_EQ(p.status, 0) << p.err;
+  const json check = json::parse(read_file(dir.path("p.json")))["feeds"][0]["bor1_check"];
+  EXPECT_FALSE(check["holds"].get<bool>()) << check;
+  EXPECT_GT(check["field_difference_db"].get<double>(), 2);
+  EXPECT_NE(p.out.find("the feed is not of the BOR1 form"), std::string::npos) << p.out;
+  EXPECT_NE(p.err.find("warning: " + pair + ": 2 excitations at 1296 MHz: the input impedance is "
+                       "the first one's (tag 1, segment 11)"),
+            std::string::npos)
+      << p.err;
+  // A larger tolerance lets it pass.
+  const run_result loose = report(dir, "--dish=15 --bor1-tolerance=20 --nec=" + pair);
+  EXPECT_EQ(loose.out.find("not of the BOR1 form"), std::string::npos);
+}
+
+// --band: one position and one dish for all frequencies, with its files;
+// without a NEC-2 output it is refused.
+TEST_F(Report, ABandHasOnePositionAndItsFiles) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  const std::string disc = nec_output(dir, "dipole_disc_band", "disc");
+  const run_result r = report(dir, "--dish-m=3 --band --band-csv=b.csv --band-svg=b.svg "
+                                   "--band-eps=b.eps --json=b.json --nec=" + disc);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json band = json::parse(read_file(dir.path("b.json")))["band"];
+  EXPECT_EQ(band["goal"], "min");
+  EXPECT_FALSE(band["dish_given"].get<bool>());
+  EXPECT_TRUE(band["dish_in_metres"].get<bool>());
+  ASSERT_EQ(band["frequencies"].size(), 5u);
+  double lowest = 100;
+  for (const json& f : band["frequencies"]) {
+    lowest = std::min(lowest, f["bor1_aperture_percent"].get<double>());
+    // Each frequency's own best is no worse than the band's position.
+    EXPECT_GE(f["own_best_bor1_aperture_percent"].get<double>(),
+              f["bor1_aperture_percent"].get<double>() - 1e-9);
+    // The same position in metres: the shift in wavelengths grows with
+    // the frequency.
+    EXPECT_NEAR(f["shift_wavelengths"].get<double>(),
+                band["position_m"].get<double>() * f["frequency_mhz"].get<double>() / 299.792458,
+                1e-12);
+  }
+  EXPECT_NEAR(band["goal_percent"].get<double>(), lowest, 1e-9);
+  const csv_table csv = read_csv(read_file(dir.path("b.csv")));
+  ASSERT_EQ(csv.rows.size(), 5u);
+  EXPECT_EQ(csv.header.front(), "frequency_MHz");
+  EXPECT_EQ(csv.header.back(), "vswr");
+  EXPECT_GT(csv.rows[0][csv.column("dish_wavelengths")], 12);  // 3 m at 1240 MHz
+  if (have_ghostscript()) {
+    EXPECT_EQ(render_errors(dir.path("b.eps")), "");
+  }
+  EXPECT_NE(read_file(dir.path("b.svg")).find("<svg"), std::string::npos);
+  EXPECT_NE(r.out.find("The band: one feed position and one dish for all 5 frequencies"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("in metres, so in wavelengths it grows with the frequency"),
+            std::string::npos);
+  const run_result refused = report(dir, "--dish=20 --band e.txt h.txt");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--band needs the frequencies of a NEC-2 output"), std::string::npos);
 }
 
 }  // namespace

@@ -319,9 +319,16 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   ASSERT_NE(text, "") << steps[3]["summary"];
   int numbers = 0;
   expect_same(json::parse(text),
-              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --nec=again.out"),
+              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --band "
+                               "--nec=again.out"),
               "", numbers);
   EXPECT_EQ(json::parse(text)["feeds"].size(), 120u);
+  // Several frequencies: the band's one position, and its page after the
+  // feeds'.
+  EXPECT_EQ(json::parse(text)["band"]["frequencies"].size(), 120u);
+  EXPECT_NE(steps.back()["summary"].get<std::string>().find("The band: one feed position"),
+            std::string::npos);
+  EXPECT_EQ(steps.back()["svg_pages"], 121);  // a page a frequency, and the band's
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ function argumentsFor() {
     args.push('--e-plane=' + $('e-plane').value);
   }
   if (state.nec) {
+    // Several frequencies: the one feed position and dish for the band too.
+    if (frequencyCount(state.nec.text) > 1) {
+      args.push('--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg');
+    }
     args.push('--nec=' + state.nec.name);
   } else {
     // The sign goes as an option only where the box says other than the

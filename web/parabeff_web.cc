@@ -125,7 +125,7 @@ std::string finish_report() {
   nlohmann::ordered_json result;
   result["ok"] = true;
   result["warnings"] = outcome.warnings;
-  result["summary"] = summary_text(outcome.reports, outcome.sign);
+  result["summary"] = report_summary(outcome);
   result["phase_sign"] = {{"nec", outcome.sign.nec}, {"reason", outcome.sign.reason}};
   nlohmann::ordered_json frequencies = nlohmann::ordered_json::array();
   for (const feed_report& r : outcome.reports) {

@@ -15,6 +15,7 @@
 
 #include "nec/pattern_text.h"
 #include "nec/feed_cuts.h"
+#include "nec/feed_match.h"
 #include "nec/nec_output.h"
 #include "output/whole_file.h"
 
@@ -35,6 +36,9 @@ void print_usage(std::ostream& out) {
          "                           with -z the angle off the boresight is 180 - theta\n"
          "  -f, --floor=DB           lowest level written, dB below the maximum\n"
          "                           (default 60); nulls are written at it too\n"
+         "  -z, --z0=OHMS            the line the feed's input impedance is matched\n"
+         "                           to, for its VSWR (above 0, at most 10000;\n"
+         "                           default 50)\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
@@ -82,6 +86,7 @@ failure usage_error(const std::string& what) {
 struct convert_options {
   enum class kind { run, help, version } what = kind::run;
   cut_options cuts;
+  double z0 = 50;
   std::string base;
   std::string input;
 };
@@ -92,13 +97,14 @@ result<convert_options> parse_options(int argc, char* argv[]) {
       {"polarization", required_argument, nullptr, 'p'},
       {"axis", required_argument, nullptr, 'a'},
       {"floor", required_argument, nullptr, 'f'},
+      {"z0", required_argument, nullptr, 'z'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
   convert_options options;
   opterr = 0;
   int c;
-  while ((c = getopt_long(argc, argv, ":o:p:a:f:hV", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":o:p:a:f:z:hV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
     switch (c) {
       case 'o':
@@ -130,6 +136,16 @@ result<convert_options> parse_options(int argc, char* argv[]) {
                              value + "'");
         }
         options.cuts.floor_db = db;
+        break;
+      }
+      case 'z': {
+        char* end = nullptr;
+        const double ohms = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(ohms > 0) || !(ohms <= 1e4)) {
+          return usage_error("--z0 takes a number of ohms above 0 and at most 10000, not '" +
+                             value + "'");
+        }
+        options.z0 = ohms;
         break;
       }
       case 'h':
@@ -198,10 +214,12 @@ int run(int argc, char* argv[]) {
   if (!frequencies.ok()) return fail(of_input(frequencies.why()));
 
   std::vector<feed_cuts> all;
+  std::vector<std::vector<nec_input>> inputs;
   for (const nec_frequency& frequency : *frequencies) {
     const result<feed_cuts> cuts = take_feed_cuts(frequency, options.cuts);
     if (!cuts.ok()) return fail(of_input(cuts.why()));
     all.push_back(*cuts);
+    inputs.push_back(frequency.inputs);
   }
   std::vector<file_text> files;
   std::vector<double> mhz;
@@ -238,6 +256,20 @@ int run(int argc, char* argv[]) {
                 cuts.e_plane.component.c_str(), ten_db_text(angle_at_level(cuts.e_plane, 10)).c_str());
     std::printf("  H-plane (phi = %g, %s): %s\n", cuts.h_plane.phi,
                 cuts.h_plane.component.c_str(), ten_db_text(angle_at_level(cuts.h_plane, 10)).c_str());
+    if (!inputs[i].empty()) {
+      const feed_match m = match_of(inputs[i].front().impedance, options.z0);
+      std::printf("  input impedance %.2f %c j%.2f ohms: VSWR %.3f, return loss %.2f dB "
+                  "(Z0 %g ohms)\n",
+                  m.impedance.real(), m.impedance.imag() < 0 ? '-' : '+',
+                  std::fabs(m.impedance.imag()), m.vswr, m.return_loss_db, m.z0);
+      if (inputs[i].size() > 1) {
+        std::fprintf(stderr,
+                     "parabeff-nec: warning: %zu excitations at %.10g MHz: the input "
+                     "impedance is the first one's (tag %d, segment %d)\n",
+                     inputs[i].size(), cuts.mhz, inputs[i].front().tag,
+                     inputs[i].front().segment);
+      }
+    }
     std::printf("  next: parabeff %s %s page.eps   (answer N to the first question)\n",
                 e.c_str(), h.c_str());
     if (e.size() > 49 || h.size() > 49) {

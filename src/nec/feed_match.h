@@ -21,17 +21,21 @@ struct feed_match {
 feed_match match_of(std::complex<double> impedance, double z0);
 
 /// How far the 45-degree plane of NEC-2 is from the BOR1 prediction over a
-/// dish of `half_angle` degrees: the largest difference of the co-polar
-/// levels (dB, each relative to NEC-2's co-polar peak there and taken no
-/// lower than 40 dB under it, so that nulls do not count), and the peak of
-/// each cross-polar field (dB below that co-polar peak, -inf for none).
+/// dish of `half_angle` degrees, where NEC-2's field is within 30 dB of its
+/// co-polar peak there:
+///   field_difference_db: the largest 20 log10(1 + |E_nec - E_bor1| /
+///     |E_nec|), E the field with both its co- and cross-polar parts (so a
+///     field within 1 dB is one whose error is at most 12 % of it);
+///   co_difference_db: the largest difference of the co-polar levels;
+/// and the peak of each cross-polar field (dB below the co-polar peak, -inf
+/// for none).
 struct bor1_check {
+  double field_difference_db = 0;
   double co_difference_db = 0;
   double nec_cross_db = 0;
   double bor1_cross_db = 0;
-  /// True when neither the co-polar levels nor the cross-polar peaks
-  /// (each taken no lower than -40 dB) differ by more than `tolerance_db`.
-  bool holds(double tolerance_db) const;
+  /// True when the field's difference is at most `tolerance_db`.
+  bool holds(double tolerance_db) const { return field_difference_db <= tolerance_db; }
 };
 
 /// The check of `plane` (as take_feed_cuts gives it) up to `half_angle`;

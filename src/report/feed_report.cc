@@ -54,6 +54,16 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
     report.has_beam = true;
     report.beam = std::move(pattern).value();
   }
+  if (feed.excitations > 0) {
+    report.has_match = true;
+    report.match = match_of(feed.impedance, options.z0);
+  }
+  const bor1_check_result check = check_bor1(feed.plane_45, dish.half_angle);
+  if (check.checked) {
+    report.has_check = true;
+    report.check = check.check;
+    report.check_holds = check.check.holds(options.bor1_tolerance);
+  }
   for (double elevation : options.elevations) {
     noise_request noise;
     noise.half_angle = dish.half_angle;

@@ -8,6 +8,7 @@
 #include "analysis/beam.h"
 #include "analysis/feed_budget.h"
 #include "analysis/noise_budget.h"
+#include "nec/feed_match.h"
 #include "report/report_inputs.h"
 #include "report/report_options.h"
 
@@ -35,6 +36,11 @@ struct feed_report {
   bool has_beam = false;
   beam_pattern beam;
   std::vector<noise_budget> noise;  ///< one per elevation asked for
+  bool has_match = false;           ///< the feed's NEC-2 output gave its impedance
+  feed_match match;
+  bool has_check = false;           ///< the NEC-2 output had the 45-degree plane
+  bor1_check check;                 ///< over the beam's dish
+  bool check_holds = true;          ///< within the tolerance
 };
 
 /// Speed of light, metres times MHz: a wavelength is this over the MHz.

@@ -247,6 +247,24 @@ ordered_json feed_json(const feed_report& r) {
                  {"cross_polar_45_db", number(b.cross_db)},
                  {"cross_polar_45_deg", number(b.cross_deg)}};
   }
+  if (r.has_match) {
+    const feed_match& m = r.match;
+    f["match"] = {{"resistance_ohms", number(m.impedance.real())},
+                  {"reactance_ohms", number(m.impedance.imag())},
+                  {"z0_ohms", number(m.z0)},
+                  {"reflection", number(m.reflection)},
+                  {"vswr", number(m.vswr)},
+                  {"return_loss_db", number(m.return_loss_db)},
+                  {"excitations", r.feed.excitations}};
+  }
+  if (r.has_check) {
+    f["bor1_check"] = {{"half_angle_deg", number(r.beam_dish().half_angle)},
+                       {"field_difference_db", number(r.check.field_difference_db)},
+                       {"co_difference_db", number(r.check.co_difference_db)},
+                       {"nec_cross_polar_db", number(r.check.nec_cross_db)},
+                       {"bor1_cross_polar_db", number(r.check.bor1_cross_db)},
+                       {"holds", r.check_holds}};
+  }
   if (!r.noise.empty()) {
     ordered_json noise = ordered_json::array();
     for (const noise_budget& n : r.noise) {
@@ -394,6 +412,56 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
   }
 }
 
+/// The match's and the BOR1 check's lines of one feed.
+void match_lines(std::string& out, const feed_report& r, double tolerance) {
+  if (r.has_match) {
+    const feed_match& m = r.match;
+    out += "\nMatch: " + fixed(m.impedance.real(), 2) + (m.impedance.imag() < 0 ? " - j" : " + j") +
+           fixed(std::fabs(m.impedance.imag()), 2) + " ohms: VSWR " + fixed(m.vswr, 3) +
+           ", return loss " + fixed(m.return_loss_db, 2) + " dB (Z0 " + fixed(m.z0, 1) + " ohms)\n";
+  }
+  if (r.has_check) {
+    const bor1_check& c = r.check;
+    out += "BOR1 check (45-degree plane, out to the beam's half-angle of " +
+           fixed(r.beam_dish().half_angle, 1) + " degrees): the field within " +
+           fixed(c.field_difference_db, 2) + " dB of the BOR1 prediction (co-polar level within " +
+           fixed(c.co_difference_db, 2) + " dB); cross-polar peak " +
+           (std::isfinite(c.nec_cross_db) ? fixed(c.nec_cross_db, 2) + " dB" : "none") +
+           " (NEC-2), " +
+           (std::isfinite(c.bor1_cross_db) ? fixed(c.bor1_cross_db, 2) + " dB" : "none") +
+           " (BOR1)\n";
+    if (!r.check_holds) {
+      out += "  over " + fixed(tolerance, 2) + " dB: the feed is not of the BOR1 form, and the "
+             "polarization factor is approximate\n";
+    }
+  }
+}
+
+/// The match and the check, a line per frequency.
+void match_table(std::string& out, const std::vector<feed_report>& reports, double tolerance) {
+  const feed_report& first = reports.front();
+  if (!first.has_match && !first.has_check) return;
+  out += "\nMatch (Z0 " + fixed(first.match.z0, 1) + " ohms) and BOR1 check (tolerance " +
+         fixed(tolerance, 2) + " dB) at each frequency:\n";
+  out += "     MHz    R ohms    X ohms    VSWR  RL dB  field dB  co dB  cross NEC  cross BOR1"
+         "  BOR1\n";
+  for (const feed_report& r : reports) {
+    out += fixed(r.feed.mhz, 2, 8);
+    if (r.has_match) {
+      out += fixed(r.match.impedance.real(), 2, 10) + fixed(r.match.impedance.imag(), 2, 10) +
+             fixed(r.match.vswr, 3, 8) + fixed(r.match.return_loss_db, 2, 7);
+    } else {
+      out += fixed(NAN, 2, 10) + fixed(NAN, 2, 10) + fixed(NAN, 3, 8) + fixed(NAN, 2, 7);
+    }
+    if (r.has_check) {
+      out += fixed(r.check.field_difference_db, 2, 10) + fixed(r.check.co_difference_db, 2, 7) +
+             fixed(r.check.nec_cross_db, 2, 11) +
+             fixed(r.check.bor1_cross_db, 2, 12) + (r.check_holds ? "  yes" : "  no");
+    }
+    out += "\n";
+  }
+}
+
 /// The beam's table, a line per frequency.
 void beam_table(std::string& out, const std::vector<feed_report>& reports) {
   if (!reports.front().has_beam) return;
@@ -411,7 +479,8 @@ void beam_table(std::string& out, const std::vector<feed_report>& reports) {
 
 }  // namespace
 
-std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign) {
+std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign,
+                         double bor1_tolerance) {
   std::string out;
   if (reports.size() > 1) {
     out += sign_line(sign);
@@ -424,6 +493,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     for (const feed_report& r : reports) surface_line(out, r, true);
     beam_table(out, reports);
     for (size_t i = 0; i < reports.size(); ++i) noise_lines(out, reports[i], i == 0, true);
+    match_table(out, reports, bor1_tolerance);
     return out;
   }
   for (const feed_report& r : reports) {
@@ -460,6 +530,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     surface_line(out, r);
     beam_lines(out, r);
     noise_lines(out, r, true, false);
+    match_lines(out, r, bor1_tolerance);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "report/report_inputs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "nec/nec_output.h"
@@ -51,6 +52,13 @@ status load_plane(std::istream& in, const std::string& name, bool nec, grid& pow
   if (!reading.ok()) return reading.outcome();
   if (nec) reverse_phase_sign(reading.value());
   return grid_plane(*reading, name, power, phase);
+}
+
+/// "1296 MHz".
+std::string mhz_words(double mhz) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g MHz", mhz);
+  return text;
 }
 
 /// `name` without its folders.
@@ -159,6 +167,18 @@ result<std::optional<report_feed>> feed_reader::next_of_nec() {
   for (const std::string& warning : cut.warnings) warnings_.push_back(warning);
   std::optional<report_feed> next(std::in_place);
   report_feed& feed = *next;
+  feed.excitations = static_cast<int>(frequency.inputs.size());
+  if (!frequency.inputs.empty()) feed.impedance = frequency.inputs.front().impedance;
+  if (frequency.inputs.size() > 1 && !warned_excitations_) {
+    warned_excitations_ = true;
+    const nec_input& first = frequency.inputs.front();
+    warnings_.push_back(name + ": " + std::to_string(frequency.inputs.size()) +
+                        " excitations at " + mhz_words(frequency.mhz) +
+                        ": the input impedance is the first one's (tag " +
+                        std::to_string(first.tag) + ", segment " +
+                        std::to_string(first.segment) + ")");
+  }
+  feed.plane_45 = cut.plane_45;
   feed.mhz = frequency.mhz;
   feed.title = base_name(name);
   feed.e_source =

@@ -3,6 +3,7 @@
 #ifndef PARABEFF_REPORT_REPORT_INPUTS_H_
 #define PARABEFF_REPORT_REPORT_INPUTS_H_
 
+#include <complex>
 #include <functional>
 #include <memory>
 #include <istream>
@@ -34,11 +35,14 @@ struct feed_source {
   std::string e_source;    ///< the E-plane file, or the NEC-2 file and cut
   std::string h_source;
   std::string title;       ///< for a page: the files' names without their folders
+  int excitations = 0;     ///< of a NEC-2 frequency: its input-parameter rows
+  std::complex<double> impedance;  ///< the first excitation's, ohms
 };
 
 /// One feed on the grid, with where it came from.
 struct report_feed : feed_source {
   feed_grid planes;  ///< both planes on the 1-degree grid
+  std::vector<plane45_point> plane_45;  ///< of a NEC-2 output with a cut at 45 degrees
 };
 
 /// The feeds of a report, read one at a time: two pattern files (one
@@ -76,6 +80,7 @@ class feed_reader {
   std::string nec_name_;
   cut_options cuts_;
   std::vector<double> mhz_;          ///< the frequencies so far
+  bool warned_excitations_ = false;
   bool pending_ = false;             ///< the pattern files' feed, not yet handed on
   report_feed feed_;
   phase_sign_used sign_;

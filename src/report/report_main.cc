@@ -73,7 +73,7 @@ int run(int argc, char* argv[]) {
   if (!outcome.stopped.ok()) return fail(outcome.stopped.why());
   const status committed = sink.set.commit();
   if (!committed.ok()) return fail(committed.why());
-  std::cout << summary_text(outcome.reports, outcome.sign);
+  std::cout << report_summary(outcome);
   for (const std::string& name : outcome.names) std::cout << "wrote " << name << "\n";
   std::cout.flush();
   if (!std::cout) {

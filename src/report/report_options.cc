@@ -11,7 +11,8 @@ namespace {
 enum long_only {
   DISH_M = 1000, FEED_M, NEC, FD, HALF_ANGLE, CSV, JSON, EPS, SVG, SWEEP_CSV, MAX_SHIFT,
   POLARIZATION, AXIS, FLOOR, PHASE_SIGN, BEAM, BEAM_SPAN, BEAM_CSV, BEAM_SVG, BEAM_EPS,
-  SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K
+  SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
+  BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS
 };
 
 /// Reads the whole of `text` as a finite number.
@@ -58,6 +59,9 @@ const number_option NUMBER_OPTIONS[] = {
      &report_options::ground_k},
     {RECEIVER_K, "receiver-k", 0, 1e5, true, "a number of kelvin from 0 to 100000",
      &report_options::receiver_k},
+    {Z0, "z0", 0, 1e4, false, "a number of ohms above 0 and at most 10000", &report_options::z0},
+    {BOR1_TOLERANCE, "bor1-tolerance", 0, 60, false, "a number of dB above 0 and at most 60",
+     &report_options::bor1_tolerance},
 };
 
 /// An option that names a file, and where it goes.
@@ -77,6 +81,9 @@ const file_option FILE_OPTIONS[] = {
     {BEAM_CSV, "beam-csv", &report_options::beam_csv_file},
     {BEAM_SVG, "beam-svg", &report_options::beam_svg_file},
     {BEAM_EPS, "beam-eps", &report_options::beam_eps_file},
+    {BAND_CSV, "band-csv", &report_options::band_csv_file},
+    {BAND_SVG, "band-svg", &report_options::band_svg_file},
+    {BAND_EPS, "band-eps", &report_options::band_eps_file},
 };
 
 /// The most elevations a report takes (a range of them included).
@@ -175,6 +182,15 @@ std::string set_other(int code, const std::string& value, report_options& o) {
     case BEAM:
       o.beam = true;
       return "";
+    case BAND:
+      o.band = true;
+      return "";
+    case BAND_GOAL:
+      if (value == "min" || value == "mean") {
+        o.goal = value == "min" ? band_goal::lowest : band_goal::mean;
+        return "";
+      }
+      return "--band-goal takes min or mean, not '" + value + "'";
     case ELEVATION:
       return add_elevations(value, o);
     case E_PLANE:
@@ -224,6 +240,9 @@ std::string check_together(const report_options& o, int files) {
     return "--feed-m takes a diameter no larger than the dish's (--dish-m)";
   }
   if (o.fd_ratio > 0 && o.half_angle > 0) return "give --fd or --half-angle, not both";
+  if (o.wants_band() && o.nec_file.empty()) {
+    return "--band needs the frequencies of a NEC-2 output (--nec)";
+  }
   if (o.surface_wavelengths > 0 && o.surface_mm > 0) {
     return "give the surface error once: --surface-rms or --surface-rms-mm";
   }
@@ -310,6 +329,18 @@ const char* report_usage() {
          "      --sky-k=K, --ground-k=K, --receiver-k=K\n"
          "                              brightness of the sky and the ground, the\n"
          "                              receiver's noise (default 10, 290 and 35)\n"
+         "A NEC-2 output: the match, the BOR1 check, a whole band:\n"
+         "      --z0=OHMS               the line the feed's impedance is matched to\n"
+         "                              (above 0, at most 10000; default 50)\n"
+         "      --bor1-tolerance=DB     the largest difference between NEC-2's 45-degree\n"
+         "                              plane and the BOR1 prediction (default 1)\n"
+         "      --band                  one feed position (and, without --fd or\n"
+         "                              --half-angle, one dish) for all frequencies\n"
+         "      --band-goal=min|mean    maximise the lowest (default) or the mean\n"
+         "                              BOR1 aperture efficiency over the band\n"
+         "      --band-csv=FILE         the band's figures against the frequency\n"
+         "      --band-svg=FILE         a page of them as SVG\n"
+         "      --band-eps=FILE         the same page as EPS\n"
          "  -h, --help                  show this help and exit\n"
          "  -V, --version               show the version and exit\n"
          "\n"
@@ -357,6 +388,13 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"sky-k", required_argument, nullptr, SKY_K},
       {"ground-k", required_argument, nullptr, GROUND_K},
       {"receiver-k", required_argument, nullptr, RECEIVER_K},
+      {"z0", required_argument, nullptr, Z0},
+      {"bor1-tolerance", required_argument, nullptr, BOR1_TOLERANCE},
+      {"band", no_argument, nullptr, BAND},
+      {"band-goal", required_argument, nullptr, BAND_GOAL},
+      {"band-csv", required_argument, nullptr, BAND_CSV},
+      {"band-svg", required_argument, nullptr, BAND_SVG},
+      {"band-eps", required_argument, nullptr, BAND_EPS},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/band_search.h"
 #include "analysis/feed_budget.h"
 #include "base/failure.h"
 #include "nec/feed_cuts.h"
@@ -36,6 +37,16 @@ struct report_options {
   std::vector<double> elevations;  ///< degrees: the noise budget at each
   bool e_plane_vertical = true;
   double sky_k = 10, ground_k = 290, receiver_k = 35;
+  double z0 = 50;              ///< the line the feed's match is taken against, ohms
+  double bor1_tolerance = 1;   ///< dB: a larger difference says the feed is not BOR1
+  bool band = false;           ///< one position and dish for all frequencies
+  band_goal goal = band_goal::lowest;
+  std::string band_csv_file, band_svg_file, band_eps_file;
+
+  /// The band is to be searched.
+  bool wants_band() const {
+    return band || !band_csv_file.empty() || !band_svg_file.empty() || !band_eps_file.empty();
+  }
 
   /// The beam is to be worked out.
   bool wants_beam() const {

@@ -85,6 +85,7 @@ class report_writer {
     for (const auto& [name, file] : {std::make_pair(&options_.csv_file, &csv_),
                                      std::make_pair(&options_.sweep_csv_file, &sweep_),
                                      std::make_pair(&options_.beam_csv_file, &beam_csv_),
+                                     std::make_pair(&options_.band_csv_file, &band_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
@@ -92,6 +93,11 @@ class report_writer {
       *file = begin(*name);
     }
     for (const std::string* page : page_bases()) {
+      if (page->empty()) continue;
+      const status taken = names_.take(*page);
+      if (!taken.ok()) return taken;
+    }
+    for (const std::string* page : {&options_.band_eps_file, &options_.band_svg_file}) {
       if (page->empty()) continue;
       const status taken = names_.take(*page);
       if (!taken.ok()) return taken;
@@ -145,14 +151,28 @@ class report_writer {
     return status();
   }
 
-  /// Ends the files.
-  status finish() {
+  /// Ends the files, with the band's parts when there is one.
+  status finish(const band_report* band) {
     if (json_ != NONE) {
       if (feeds_ == 0) {
         sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file,
                                        outcome_.sign}));
       }
-      sink_.append(json_, json_tail(feeds_ > 0));
+      if (band && feeds_ > 0) {
+        sink_.append(json_, "\n  ],\n" + band_json(*band) + "\n}\n");
+      } else {
+        sink_.append(json_, json_tail(feeds_ > 0));
+      }
+    }
+    if (band) {
+      if (band_csv_ != NONE) sink_.append(band_csv_, band_csv(*band));
+      const std::string title = "The band of " + options_.nec_file;
+      if (!options_.band_eps_file.empty()) {
+        sink_.append(begin(options_.band_eps_file), band_page_eps(*band, title));
+      }
+      if (!options_.band_svg_file.empty()) {
+        sink_.append(begin(options_.band_svg_file), band_page_svg(*band, title));
+      }
     }
     if (feeds_ == 1) return write_pages(first_pages_, "");
     return status();
@@ -209,7 +229,7 @@ class report_writer {
   file_names names_;
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
-  size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, json_ = NONE;
+  size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };
@@ -250,6 +270,7 @@ struct report_session::state {
   report_outcome outcome;
   feed_reader reader;
   report_writer writer;
+  std::vector<band_input> band_inputs;  ///< with --band: every feed, as the search takes it
   bool stopped = false;
   bool ended = false;
 };
@@ -280,6 +301,15 @@ bool report_session::step() {
   if (!sizes.ok()) return s.stop(sizes);
   result<feed_report> report = evaluate_report(feed, s.options);
   if (!report.ok()) return s.stop(report.outcome());
+  if (s.options.wants_band()) {
+    band_input in;
+    in.mhz = feed.mhz;
+    in.planes = feed.planes;
+    in.request = report->request;
+    in.has_match = report->has_match;
+    in.match = report->match;
+    s.band_inputs.push_back(std::move(in));
+  }
   const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
   if (!added.ok()) return s.stop(added);
   s.outcome.reports.push_back(std::move(report).value());
@@ -292,12 +322,28 @@ report_outcome report_session::finish() {
   while (step()) {
   }
   s.outcome.warnings = s.reader.warnings();
+  s.outcome.bor1_tolerance = s.options.bor1_tolerance;
+  if (!s.stopped && !s.band_inputs.empty()) {
+    result<band_report> band = evaluate_band(std::move(s.band_inputs), s.options);
+    if (band.ok()) {
+      s.outcome.has_band = true;
+      s.outcome.band = std::move(band).value();
+    } else {
+      s.stop(band.outcome());
+    }
+  }
   if (!s.stopped) {
     s.outcome.sign = s.reader.sign();
-    const status finished = s.writer.finish();
+    const status finished = s.writer.finish(s.outcome.has_band ? &s.outcome.band : nullptr);
     if (!finished.ok()) s.stop(finished);
   }
   return std::move(s.outcome);
+}
+
+std::string report_summary(const report_outcome& outcome) {
+  std::string text = summary_text(outcome.reports, outcome.sign, outcome.bor1_tolerance);
+  if (outcome.has_band) text += band_summary(outcome.band);
+  return text;
 }
 
 report_outcome run_report(const report_options& options, std::istream* e_in,

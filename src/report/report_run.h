@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/whole_file.h"
+#include "report/band_report.h"
 #include "report/feed_report.h"
 #include "report/report_options.h"
 
@@ -51,7 +52,14 @@ struct report_outcome {
   phase_sign_used sign;            ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
   status stopped;                  ///< ok, or what stopped the report
+  double bor1_tolerance = 1;       ///< as the options said
+  bool has_band = false;           ///< --band: the band's answer
+  band_report band;
 };
+
+/// The summary of `outcome` for standard output (and the page): the feeds'
+/// summary, then the band's.
+std::string report_summary(const report_outcome& outcome);
 
 /// One report, a feed at a time (the web page shows its progress and can
 /// stop it between feeds): `step` reads and evaluates the next feed and

@@ -1,0 +1,30 @@
+// The page of a band: efficiency and gain against the frequency, and the
+// feed's VSWR below.
+#ifndef PARABEFF_PLOT_BAND_GRAPH_H_
+#define PARABEFF_PLOT_BAND_GRAPH_H_
+
+#include <string>
+#include <vector>
+
+#include "plot/page.h"
+
+/// One curve: its values at each frequency, its pen and its legend.
+struct band_series {
+  std::vector<double> values;  ///< a value that is not finite is left out
+  double r = 0, g = 0, b = 0;
+  std::string eps_color;       ///< "r g b setrgbcolor"
+  bool dashed = false;
+  std::string legend;
+};
+
+/// The page: the title centred at the top; three graphs against `mhz`
+/// (increasing): the efficiencies (percent, 0 to 100), the gains (dBi,
+/// from the next 1 dB below the lowest to the next above the highest) and
+/// the VSWR (1 to the next whole number above the highest, at least 2; an
+/// empty `vswr` leaves that graph out). A frequency's values are marked
+/// with a small cross as well, so that a band of one frequency shows.
+void draw_band_page(page& p, const std::string& title, const std::vector<double>& mhz,
+                    const std::vector<band_series>& efficiency,
+                    const std::vector<band_series>& gain, const std::vector<double>& vswr);
+
+#endif  // PARABEFF_PLOT_BAND_GRAPH_H_
