@@ -31,6 +31,13 @@ std::string fixed(double value, int decimals, int width = 0) {
 
 double wavelength_m(double mhz) { return LIGHT_M_MHZ / mhz; }
 
+/// Percentage points of `own` over `band`; 0 for less than shows, so that
+/// the searches' last digits do not print as "-0.00".
+double points_lost(double own, double band) {
+  const double points = 100 * (own - band);
+  return std::fabs(points) < 0.005 ? 0.0 : points;
+}
+
 }  // namespace
 
 result<band_report> evaluate_band(std::vector<band_input> inputs, const report_options& options) {
@@ -82,7 +89,7 @@ std::string band_summary(const band_report& band) {
            fixed(d.bor1_gain_dbi, 2, 10) + fixed(100 * d.classic.with_phase * d.surface, 2, 11) +
            fixed(d.classic_gain_dbi, 2, 13) + fixed(own.shift, 4, 15) +
            fixed(100 * own.bor1.aperture, 2, 12) +
-           fixed(100 * (own.bor1.aperture - d.bor1.aperture), 2, 15) + "\n";
+           fixed(points_lost(own.bor1.aperture, d.bor1.aperture), 2, 15) + "\n";
   }
   return out;
 }
