@@ -1,0 +1,413 @@
+#include "analysis/offset_dish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "analysis/phase_center.h"
+#include "pattern/core_math.h"
+
+namespace {
+
+using complex = std::complex<double>;
+constexpr double RADIAN = PI / 180;
+
+/// A vector of three complex components (a field) or real ones.
+struct vec {
+  double x = 0, y = 0, z = 0;
+};
+struct cvec {
+  complex x, y, z;
+};
+double dot(const vec& a, const vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+cvec scaled(const vec& a, complex s) { return {a.x * s, a.y * s, a.z * s}; }
+cvec operator+(const cvec& a, const cvec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+cvec operator*(const cvec& a, complex s) { return {a.x * s, a.y * s, a.z * s}; }
+complex dot(const vec& a, const cvec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+/// The feed's complex co-polar fields of both planes on the grid, with the
+/// phase errors of no shift (the shift is a factor of its own).
+struct feed_fields {
+  explicit feed_fields(const feed_grid& feed) {
+    const phase_errors error = phase_error_for_shift(feed.e_phase, feed.h_phase, 0);
+    for (int i = 0; i < GRID_SIZE; ++i) {
+      const int k = std::min(i, LAST_PHASE_ERROR);
+      e[i] = core_math::polar(std::sqrt(feed.e_power[i]), error.e[k]);
+      h[i] = core_math::polar(std::sqrt(feed.h_power[i]), error.h[k]);
+    }
+    double total = 0;  // int (P_E + P_H) sin over 0..pi, trapezoid rule
+    for (int i = 0; i < GRID_SIZE; ++i) {
+      const double f = (feed.e_power[i] + feed.h_power[i]) * core_math::sin(i * RADIAN);
+      total += (i == 0 || i == GRID_SIZE - 1) ? f / 2 : f;
+    }
+    power = PI * total * RADIAN;  // int |E|^2 dOmega of one linear feed
+  }
+  /// E_E and E_H at `theta` degrees, linear between the grid's degrees.
+  void at(double theta, complex& ee, complex& eh) const {
+    const int i = std::min(static_cast<int>(theta), GRID_SIZE - 2);
+    const double t = theta - i;
+    ee = e[i] + (e[i + 1] - e[i]) * t;
+    eh = h[i] + (h[i + 1] - h[i]) * t;
+  }
+  complex e[GRID_SIZE], h[GRID_SIZE];
+  double power = 0;
+};
+
+/// The frame of the feed: its axis (from the focus toward the dish, tilted
+/// from -z toward +x) and its E-plane direction, in the plane of symmetry.
+struct feed_frame {
+  explicit feed_frame(double tilt) {
+    const double t = tilt * RADIAN;
+    axis = {core_math::sin(t), 0, -core_math::cos(t)};
+    e_dir = {core_math::cos(t), 0, core_math::sin(t)};
+    h_dir = {0, 1, 0};
+  }
+  vec axis, e_dir, h_dir;
+};
+
+/// What a ray leaving the focus along `d` brings to the aperture plane: its
+/// field there for no shift (a field per feed polarization), 1 - cos of
+/// its angle off the feed's axis, and r.
+struct aperture_ray {
+  cvec field_x, field_y;  ///< the feed polarized along its E-plane, and turned by 90 degrees
+  cvec co_x, co_y;        ///< the same of the feed's CO part alone (E_E = E_H = CO)
+  double one_minus_cos = 0;
+};
+
+aperture_ray ray_along(const vec& d, double focal, const feed_frame& frame,
+                       const feed_fields& fields, bool circular) {
+  aperture_ray out;
+  const double c = std::max(-1.0, std::min(1.0, dot(d, frame.axis)));
+  const double s_e = dot(d, frame.e_dir), s_h = dot(d, frame.h_dir);
+  const double sin_t = std::sqrt(std::max(0.0, 1 - c * c));
+  const double theta = core_math::atan2(sin_t, c) / RADIAN;
+  double cos_p = 1, sin_p = 0;
+  if (sin_t > 1e-12) {
+    cos_p = s_e / sin_t;
+    sin_p = s_h / sin_t;
+  }
+  // The spherical unit vectors of the feed's frame at d.
+  const vec rho_dir = {cos_p * frame.e_dir.x + sin_p * frame.h_dir.x,
+                       cos_p * frame.e_dir.y + sin_p * frame.h_dir.y,
+                       cos_p * frame.e_dir.z + sin_p * frame.h_dir.z};
+  const vec theta_dir = {c * rho_dir.x - sin_t * frame.axis.x, c * rho_dir.y - sin_t * frame.axis.y,
+                         c * rho_dir.z - sin_t * frame.axis.z};
+  const vec phi_dir = {-sin_p * frame.e_dir.x + cos_p * frame.h_dir.x,
+                       -sin_p * frame.e_dir.y + cos_p * frame.h_dir.y,
+                       -sin_p * frame.e_dir.z + cos_p * frame.h_dir.z};
+  complex ee, eh;
+  fields.at(theta, ee, eh);
+  // The point on the paraboloid: r = 2 f / (1 - d_z), the normal there.
+  const double r = 2 * focal / (1 - d.z);
+  const vec p = {r * d.x, r * d.y, focal + r * d.z};
+  vec n = {-p.x / (2 * focal), -p.y / (2 * focal), 1};
+  const double length = std::sqrt(dot(n, n));
+  n = {n.x / length, n.y / length, n.z / length};
+  auto reflected = [&](const cvec& e) {
+    const complex along = dot(n, e);
+    return cvec{(2.0 * along * n.x - e.x) / r, (2.0 * along * n.y - e.y) / r,
+                (2.0 * along * n.z - e.z) / r};
+  };
+  auto along_e = [&](complex e, complex h) {
+    return reflected(scaled(theta_dir, e * cos_p) + scaled(phi_dir, -h * sin_p));
+  };
+  auto turned = [&](complex e, complex h) {
+    return reflected(scaled(theta_dir, e * sin_p) + scaled(phi_dir, h * cos_p));
+  };
+  const complex co = (ee + eh) * 0.5;
+  out.field_x = along_e(ee, eh);
+  out.co_x = along_e(co, co);
+  if (circular) {
+    out.field_y = turned(ee, eh);
+    out.co_y = turned(co, co);
+  }
+  out.one_minus_cos = 1 - c;
+  return out;
+}
+
+/// Sums over the aperture: of the co-polar field (of the whole feed, and
+/// of its CO part alone, E_c) and of the powers.
+struct sums {
+  complex co;          ///< int E_co dA
+  double co_abs = 0;   ///< int |E_c| dA
+  double co_power = 0; ///< int |E_c|^2 dA
+  double power = 0;    ///< int |E|^2 dA
+  complex co_open;     ///< int E_co dA outside the feed's shadow
+};
+
+/// The co-polar part of an aperture field: x^ for a linear feed; for a
+/// circular one the hand given by `hand` (+1 or -1).
+complex co_part(const cvec& e, bool circular, int hand) {
+  if (!circular) return e.x;
+  return (e.x - complex(0, hand) * e.y) / std::sqrt(2.0);
+}
+
+/// The aperture's cells: Gauss-Legendre in the radius (with its weight r),
+/// uniform in the angle, over the circle of the projection.
+struct cell {
+  double x, y, area;
+};
+std::vector<cell> aperture_cells(const offset_geometry& g) {
+  static const double nodes[12] = {0.0640568928626056, 0.1911188674736163, 0.3150426796961634,
+                                   0.4337935076260451, 0.5454214713888395, 0.6480936519369755,
+                                   0.7401241915785544, 0.8200019859739029, 0.8864155270044011,
+                                   0.9382745520027328, 0.9747285559713095, 0.9951872199970214};
+  static const double weights[12] = {0.1279381953467522, 0.1258374563468283, 0.1216704729278034,
+                                     0.1155056680537256, 0.1074442701159656, 0.0976186521041139,
+                                     0.0861901615319533, 0.0733464814110803, 0.0592985849154368,
+                                     0.0442774388174198, 0.0285313886289337, 0.0123412297999872};
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  const int angles = 96;
+  std::vector<cell> cells;
+  for (int side = -1; side <= 1; side += 2) {
+    for (int k = 0; k < 12; ++k) {
+      // 24 nodes on [0, 1]: the 12 of [-1, 1]'s halves mapped each way.
+      const double u = 0.5 * (1 + side * nodes[k]);
+      const double rho = radius * u;
+      const double w = 0.5 * weights[k] * radius * rho * (2 * PI / angles);
+      for (int a = 0; a < angles; ++a) {
+        const double phi = (a + 0.5) * 2 * PI / angles;
+        cells.push_back({centre + rho * core_math::cos(phi), rho * core_math::sin(phi), w});
+      }
+    }
+  }
+  return cells;
+}
+
+/// The aperture of one dish and tilt, ready for any shift: per cell the
+/// co-polar field for no shift and the angle factor of the shift's phase.
+class offset_aperture {
+ public:
+  offset_aperture(const feed_grid& feed, const offset_geometry& g, const offset_feed& how)
+      : fields_(feed), geometry_(g), how_(how) {
+    const feed_frame frame(how.tilt);
+    const double blocked = how.feed_diameter / 2;
+    for (const cell& c : aperture_cells(g)) {
+      // The ray to the point above (x, y): from the focus to the paraboloid.
+      const double z = (c.x * c.x + c.y * c.y) / (4 * g.focal);
+      vec d = {c.x, c.y, z - g.focal};
+      const double r = std::sqrt(dot(d, d));
+      d = {d.x / r, d.y / r, d.z / r};
+      const aperture_ray ray = ray_along(d, g.focal, frame, fields_, how.circular);
+      point p;
+      p.area = c.area;
+      p.one_minus_cos = ray.one_minus_cos;
+      p.open = !(blocked > 0 && c.x * c.x + c.y * c.y < blocked * blocked);
+      const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
+      const cvec co = how.circular ? ray.co_x + ray.co_y * complex(0, 1) : ray.co_x;
+      for (int hand = 0; hand < 2; ++hand) {
+        p.hand[hand] = co_part(e, how.circular, hand == 0 ? 1 : -1);
+        p.co_hand[hand] = co_part(co, how.circular, hand == 0 ? 1 : -1);
+      }
+      p.power = std::norm(e.x) + std::norm(e.y) + std::norm(e.z);
+      p.x = c.x;
+      p.y = c.y;
+      points_.push_back(p);
+    }
+    // The co-hand: the one that carries more of the field at no shift.
+    complex sum[2];
+    for (const point& p : points_) {
+      sum[0] += p.hand[0] * p.area;
+      sum[1] += p.hand[1] * p.area;
+    }
+    hand_ = std::norm(sum[1]) > std::norm(sum[0]) ? 1 : 0;
+  }
+
+  /// The budget at `shift` wavelengths along the feed's axis.
+  offset_budget budget(double shift) const {
+    sums s;
+    for (const point& p : points_) {
+      const complex turn = core_math::polar(1, -2 * PI * shift * p.one_minus_cos);
+      const complex co = p.hand[hand_] * turn;
+      if (p.open) s.co_open += co * p.area;
+      s.co += co * p.area;
+      s.co_abs += core_math::abs(p.co_hand[hand_]) * p.area;
+      s.co_power += std::norm(p.co_hand[hand_]) * p.area;
+      s.power += p.power * p.area;
+    }
+    return from_sums(s);
+  }
+
+  /// |F(0, v)|^2 of the co-polar field at `shift`: the beam at sin(psi) = v
+  /// across the plane of symmetry.
+  double beam_across(double v, double shift) const {
+    complex f;
+    for (const point& p : points_) {
+      const complex co = p.hand[hand_] * core_math::polar(1, -2 * PI * shift * p.one_minus_cos);
+      f += co * core_math::polar(p.area, 2 * PI * v * p.y);
+    }
+    return std::norm(f);
+  }
+
+  const feed_fields& fields() const { return fields_; }
+
+ private:
+  struct point {
+    double x = 0, y = 0, area = 0, one_minus_cos = 0, power = 0;
+    complex hand[2];     ///< the co-polar field of each hand (linear: both the same)
+    complex co_hand[2];  ///< the same of the feed's CO part alone
+    bool open = true;
+  };
+
+  offset_budget from_sums(const sums& s) const {
+    offset_budget b;
+    const double area = PI * geometry_.diameter * geometry_.diameter / 4;
+    const double feed_power = fields_.power * (how_.circular ? 2 : 1);
+    b.spillover = s.power / feed_power;
+    b.polarization = s.co_power / s.power;
+    b.illumination = s.co_abs * s.co_abs / (area * s.co_power);
+    b.phase = std::norm(s.co) / (s.co_abs * s.co_abs);
+    b.blockage = std::norm(s.co) > 0 ? std::norm(s.co_open) / std::norm(s.co) : 0;
+    b.aperture = b.spillover * b.polarization * b.illumination * b.phase * b.blockage;
+    const double circumference = PI * geometry_.diameter;
+    b.gain_dbi = 10 * core_math::log10(b.aperture * circumference * circumference);
+    return b;
+  }
+
+  feed_fields fields_;
+  offset_geometry geometry_;
+  offset_feed how_;
+  std::vector<point> points_;
+  int hand_ = 0;
+};
+
+/// Golden-section search for the largest value of `f` on [lo, hi].
+template <typename F>
+double golden_max(F f, double lo, double hi, double tolerance) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+  double fa = f(a), fb = f(b);
+  while (hi - lo > tolerance) {
+    if (fa > fb) {
+      hi = b; b = a; fb = fa; a = hi - ratio * (hi - lo); fa = f(a);
+    } else {
+      lo = a; a = b; fa = fb; b = lo + ratio * (hi - lo); fb = f(b);
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+}  // namespace
+
+offset_angles angles_of(const offset_geometry& g) {
+  offset_angles a;
+  auto angle = [&](double x) { return 2 * core_math::atan(x / (2 * g.focal)) / RADIAN; };
+  auto distance = [&](double theta) {
+    const double c = core_math::cos(theta * RADIAN / 2);
+    return g.focal / (c * c);
+  };
+  a.near_rim = angle(g.clearance);
+  a.far_rim = angle(g.clearance + g.diameter);
+  a.bisector = (a.near_rim + a.far_rim) / 2;
+  a.half_angle = (a.far_rim - a.near_rim) / 2;
+  a.equivalent_fd = 1 / (4 * core_math::tan(a.half_angle * RADIAN / 2));
+  a.near_distance = distance(a.near_rim);
+  a.far_distance = distance(a.far_rim);
+  return a;
+}
+
+result<offset_geometry> geometry_from_rim(double width, double height, double depth) {
+  auto refused = [](const char* what) {
+    failure why;
+    why.code = failure_code::usage;
+    why.name = "--rim-m";
+    why.what = what;
+    return why;
+  };
+  if (!(width > 0) || !(height > 0) || !(depth > 0)) {
+    return refused("--rim-m takes WIDTH,HEIGHT,DEPTH, three numbers of metres above 0");
+  }
+  if (height < width) {
+    return refused("--rim-m: the HEIGHT (the rim's axis along the plane of symmetry) is the "
+                   "longer one, at least the WIDTH");
+  }
+  offset_geometry g;
+  g.diameter = width;
+  g.focal = width * width * width / (16 * height * depth);
+  const double tan_a = std::sqrt((height / width) * (height / width) - 1);
+  g.clearance = 2 * g.focal * tan_a - width / 2;
+  return g;
+}
+
+result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
+                                        const offset_feed& how) {
+  const offset_aperture aperture(feed, g, how);
+  offset_budget b = aperture.budget(how.shift);
+  if (!std::isfinite(b.aperture) || !(b.aperture > 0)) {
+    failure why;
+    why.code = failure_code::not_finite;
+    why.what = "the feed puts no field on the offset dish";
+    return why;
+  }
+  if (how.circular) {
+    // The squint: the peak of the co-hand beam across the plane of symmetry.
+    const double reach = 0.5 / g.diameter;
+    const double v = golden_max([&](double s) { return aperture.beam_across(s, how.shift); },
+                                -reach, reach, 1e-9 / g.diameter);
+    b.squint = core_math::atan2(v, std::sqrt(1 - v * v)) / RADIAN;
+  }
+  return b;
+}
+
+double offset_efficiency_over_directions(const feed_grid& feed, const offset_geometry& g,
+                                         const offset_feed& how) {
+  const feed_fields fields(feed);
+  const feed_frame frame(how.tilt);
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  const double step = 0.25;
+  complex co_sum[2];
+  for (double t = step / 2; t < 180; t += step) {
+    const double st = core_math::sin(t * RADIAN), ct = core_math::cos(t * RADIAN);
+    const int around = 1440;
+    for (int k = 0; k < around; ++k) {
+      const double p = (k + 0.5) * 2 * PI / around;
+      const double cp = core_math::cos(p), sp = core_math::sin(p);
+      const vec d = {ct * frame.axis.x + st * (cp * frame.e_dir.x + sp * frame.h_dir.x),
+                     ct * frame.axis.y + st * (cp * frame.e_dir.y + sp * frame.h_dir.y),
+                     ct * frame.axis.z + st * (cp * frame.e_dir.z + sp * frame.h_dir.z)};
+      if (d.z >= 1 - 1e-12) continue;  // away from the dish
+      const double r = 2 * g.focal / (1 - d.z);
+      const double x = r * d.x, y = r * d.y;
+      if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
+      const aperture_ray ray = ray_along(d, g.focal, frame, fields, how.circular);
+      const double area = r * r * st * (step * RADIAN) * (2 * PI / around);
+      const complex shift = core_math::polar(1, -2 * PI * how.shift * ray.one_minus_cos);
+      const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
+      co_sum[0] += co_part(e, how.circular, 1) * shift * area;
+      co_sum[1] += co_part(e, how.circular, -1) * shift * area;
+    }
+  }
+  const double co = std::max(std::norm(co_sum[0]), std::norm(co_sum[1]));
+  const double area = PI * g.diameter * g.diameter / 4;
+  return co / (area * fields.power * (how.circular ? 2 : 1));
+}
+
+double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
+  const double bisector = angles_of(g).bisector;
+  return golden_max(
+      [&](double tilt) {
+        how.tilt = tilt;
+        const offset_budget b = offset_aperture(feed, g, how).budget(how.shift);
+        return std::isfinite(b.aperture) ? b.aperture : -1.0;
+      },
+      bisector - 20, bisector + 20, 0.01);
+}
+
+double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
+  const offset_aperture aperture(feed, g, how);
+  auto value = [&](double shift) {
+    const offset_budget b = aperture.budget(shift);
+    return std::isfinite(b.aperture) ? b.aperture : -1.0;
+  };
+  constexpr double STEP = 0.1;
+  double best = 0, best_value = value(0);
+  for (int i = -40; i <= 40; ++i) {
+    const double v = value(i * STEP);
+    if (v > best_value) {
+      best_value = v;
+      best = i * STEP;
+    }
+  }
+  const double found = golden_max(value, best - STEP, best + STEP, 1e-6);
+  return value(found) >= best_value ? found : best;
+}
