@@ -915,3 +915,90 @@ TEST_F(Report, ABandHasOnePositionAndItsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// An offset dish: the geometry from --focal and --clearance or from the
+// rim, the budget, the searches, the CSV over the tilts (or over f), the
+// page; the options that do not go with it are refused.
+TEST_F(Report, AnOffsetDish) {
+  const run_result r = report(dir, "--offset --dish=30 --focal=20 --clearance=3 --csv=o.csv "
+                                   "--json=o.json --svg=o.svg --eps=o.eps e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json offset = json::parse(read_file(dir.path("o.json")))["feeds"][0]["offset"];
+  // The rim angles from their closed form 2 atan(x / 2f).
+  EXPECT_NEAR(offset["near_rim_deg"].get<double>(), 2 * std::atan(3.0 / 40) * 180 / M_PI, 1e-9);
+  EXPECT_NEAR(offset["far_rim_deg"].get<double>(), 2 * std::atan(33.0 / 40) * 180 / M_PI, 1e-9);
+  EXPECT_NEAR(offset["tilt_deg"].get<double>(),
+              (offset["near_rim_deg"].get<double>() + offset["far_rim_deg"].get<double>()) / 2,
+              1e-12);
+  const json& b = offset["budget"];
+  double product = 1;
+  for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",
+                             "phase_percent", "blockage_percent"}) {
+    EXPECT_GT(b[factor].get<double>(), 0) << factor;
+    EXPECT_LE(b[factor].get<double>(), 100 + 1e-9) << factor;
+    product *= b[factor].get<double>() / 100;
+  }
+  EXPECT_NEAR(b["aperture_percent"].get<double>(), 100 * product, 1e-9);
+  EXPECT_GE(offset["best_tilt"]["aperture_percent"].get<double>(),
+            b["aperture_percent"].get<double>() - 1e-9);
+  EXPECT_GE(offset["best_position"]["aperture_percent"].get<double>(),
+            offset["best_tilt"]["aperture_percent"].get<double>() - 1e-9);
+  const csv_table csv = read_csv(read_file(dir.path("o.csv")));
+  ASSERT_EQ(csv.rows.size(), 41u);  // the bisector and 20 degrees either side
+  EXPECT_EQ(csv.header.front(), "tilt_deg");
+  EXPECT_NEAR(csv.rows[20][0], offset["tilt_deg"].get<double>(), 1e-9);
+  EXPECT_EQ(csv.rows[20][csv.column("aperture_percent")], b["aperture_percent"].get<double>());
+  if (have_ghostscript()) {
+    EXPECT_EQ(render_errors(dir.path("o.eps")), "");
+  }
+  EXPECT_NE(r.out.find("Offset dish: diameter 30.000 wavelengths"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Classic budget"), std::string::npos);
+  // A family of dishes: a row per focal length.
+  const run_result family = report(dir, "--offset --dish=30 --focal=15:25:5 --clearance=3 "
+                                        "--csv=f.csv e.txt h.txt");
+  ASSERT_EQ(family.status, 0) << family.err;
+  const csv_table rows = read_csv(read_file(dir.path("f.csv")));
+  ASSERT_EQ(rows.rows.size(), 3u);
+  EXPECT_EQ(rows.header.front(), "focal_wavelengths");
+  EXPECT_EQ(rows.rows[2][0], 25);
+  // The rim in metres at a frequency: the same dish as its f and c.
+  const double wavelength = 299.792458 / 10000;  // 10 GHz
+  const double f = 20 * wavelength, c = 3 * wavelength, d = 30 * wavelength;
+  const double xc = c + d / 2, tan_a = xc / (2 * f);
+  const double height = d * std::sqrt(1 + tan_a * tan_a);
+  const double depth = d * d / (16 * f * std::sqrt(1 + tan_a * tan_a));
+  char rim[160];
+  std::snprintf(rim, sizeof rim, "--rim-m=%.17g,%.17g,%.17g", d, height, depth);
+  const run_result measured = report(dir, std::string("--offset ") + rim +
+                                              " -F 10000 --json=m.json e.txt h.txt");
+  ASSERT_EQ(measured.status, 0) << measured.err;
+  const json m = json::parse(read_file(dir.path("m.json")))["feeds"][0]["offset"];
+  EXPECT_NEAR(m["focal_wavelengths"].get<double>(), 20, 1e-9);
+  EXPECT_NEAR(m["clearance_wavelengths"].get<double>(), 3, 1e-9);
+  EXPECT_NE(measured.out.find(" m, parent focal length"), std::string::npos) << measured.out;
+  struct bad {
+    const char* args;
+    const char* message;
+  };
+  for (const bad& c : {bad{"--offset --dish=30 --clearance=3 e.txt h.txt", "needs its focal length"},
+                       bad{"--offset --dish=30 --focal=20 e.txt h.txt", "needs its clearance"},
+                       bad{"--dish=30 --focal=20 e.txt h.txt", "are for an offset dish"},
+                       bad{"--rim-m=1,1.1,0.1 -F 1000 e.txt h.txt", "--rim-m is for an offset dish"},
+                       bad{"--offset --rim-m=1,0.9,0.1 -F 1000 e.txt h.txt", "HEIGHT"},
+                       bad{"--offset --rim-m=1,x,0.1 -F 1000 e.txt h.txt", "WIDTH,HEIGHT,DEPTH"},
+                       bad{"--offset --rim-m=1,1.2,0.1 e.txt h.txt", "need the frequency"},
+                       bad{"--offset --dish=30 --focal=20 --clearance=3 --beam e.txt h.txt",
+                           "for a prime-focus dish"},
+                       bad{"--offset --dish=30 --focal=0 --clearance=3 e.txt h.txt",
+                           "--focal takes a length above 0"},
+                       bad{"--offset --dish=30 --focal=20 --clearance=3 --feed-tilt=95 e.txt h.txt",
+                           "--feed-tilt takes a number of degrees from -90 to 90"}}) {
+    const run_result refused = report(dir, c.args);
+    EXPECT_EQ(refused.status, 2) << c.args;
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << c.args << ": " << refused.err;
+  }
+}
+
+}  // namespace

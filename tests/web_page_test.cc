@@ -284,6 +284,39 @@ TEST(WebPage, ShowsTheBeamAndTheNoise) {
   EXPECT_EQ(steps[5]["json"], "");
 }
 
+// An offset dish chosen on the page: its JSON is the program's with the
+// same options, and a wrong geometry is named beside it.
+TEST(WebPage, ShowsAnOffsetDish) {
+  REQUIRE_WEB_PAGE();
+  temp_dir dir;
+  dir.write("e_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
+  dir.write("h_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  dir.write("steps.json", R"([
+    ["choose", ["e", "e_plane.txt"]],
+    ["choose", ["h", "h_plane.txt"]],
+    ["type", ["focal", "14"]],
+    ["type", ["clearance", "2"]],
+    ["type", ["dish-kind", "offset"]],
+    ["tick", "circular"],
+    ["type", ["frequency", "10000"]],
+    ["type", ["rim", "1,0.9,0.1"]]
+  ])");
+  const json steps = driven(dir);
+  ASSERT_EQ(steps.size(), 8u) << steps.dump(1);
+  for (const json& step : steps) ASSERT_TRUE(step["json"].is_string()) << step.dump(1);
+  int numbers = 0;
+  expect_same(json::parse(steps[4]["json"].get<std::string>()),
+              report_json(dir, "--dish=20 --feed=1.5 --offset --focal=14 --clearance=2 "
+                               "--shift=estimate e_plane.txt h_plane.txt"),
+              "", numbers);
+  const json circular = json::parse(steps[5]["json"].get<std::string>());
+  EXPECT_TRUE(circular["feeds"][0]["offset"]["circular"].get<bool>());
+  EXPECT_NE(steps[5]["summary"].get<std::string>().find("squint"), std::string::npos);
+  // A rim whose height is below its width: the message beside the dish.
+  EXPECT_NE(steps[7]["messages"].value("message-offset", "").find("HEIGHT"), std::string::npos)
+      << steps[7]["messages"];
+}
+
 // A NEC-2 file of many frequencies: the page shows how far it is and can
 // be stopped; run to its end, its JSON is the program's.
 TEST(WebPage, ShowsItsProgressAndCanBeStopped) {

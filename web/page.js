@@ -21,12 +21,14 @@ const $ = (id) => document.getElementById(id);
 
 /// Where a message about each input is shown.
 const MESSAGE_PLACES = ['e', 'h', 'nec', 'dish', 'frequency', 'feed', 'given', 'shift', 'sign',
-  'surface', 'elevation', 'options'];
+  'surface', 'elevation', 'offset', 'options'];
 
 /// The input that an option of parabeff-report's messages belongs to.
 const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--feed', 'feed'],
   ['--fd', 'given'], ['--half-angle', 'given'], ['--shift', 'shift'], ['--phase-sign', 'sign'],
-  ['--surface-rms', 'surface'], ['--elevation', 'elevation'],
+  ['--surface-rms', 'surface'], ['--elevation', 'elevation'], ['--offset', 'offset'],
+  ['--focal', 'offset'], ['--clearance', 'offset'], ['--rim-m', 'offset'],
+  ['--feed-tilt', 'offset'], ['offset dish', 'offset'],
   ['sizes in metres need the frequency', 'frequency']];
 
 function readFile(file) {
@@ -101,31 +103,50 @@ function showSettingsFromFiles(frequencies) {
 /// files, as a list: each file name is one argument, whatever it holds.
 function argumentsFor() {
   const args = [];
-  const dish = $('dish').value.trim();
-  args.push(($('dish-unit').value === 'm' ? '--dish-m=' : '--dish=') + dish);
+  const offset = $('dish-kind').value === 'offset';
+  const rim = $('rim').value.trim();
+  const metres = $('dish-unit').value === 'm';
+  if (!(offset && rim !== '')) {
+    args.push((metres ? '--dish-m=' : '--dish=') + $('dish').value.trim());
+  }
+  if (offset) {
+    args.push('--offset');
+    if (rim !== '') {
+      args.push('--rim-m=' + rim);
+    } else {
+      args.push((metres ? '--focal-m=' : '--focal=') + $('focal').value.trim());
+      args.push((metres ? '--clearance-m=' : '--clearance=') + ($('clearance').value.trim() || '0'));
+    }
+    const tilt = $('feed-tilt').value.trim();
+    if (tilt !== '') args.push('--feed-tilt=' + tilt);
+    if ($('circular').checked) args.push('--circular');
+  }
   const frequency = $('frequency').value.trim();
   if (frequency !== '' && !state.nec) args.push('--frequency=' + frequency);
   const feed = $('feed').value.trim() || '0';
   args.push(($('feed-unit').value === 'm' ? '--feed-m=' : '--feed=') + feed);
   const given = $('given').value;
-  if (given !== 'none') args.push('--' + given + '=' + $('given-value').value.trim());
+  if (given !== 'none' && !offset) args.push('--' + given + '=' + $('given-value').value.trim());
   const shift = $('shift').value;
   args.push('--shift=' + (shift === 'number' ? $('shift-value').value.trim() : shift));
   args.push('--csv=parabeff.csv', '--json=parabeff.json', '--eps=parabeff.eps',
             '--svg=parabeff.svg');
-  if ($('beam').checked) args.push('--beam-csv=parabeff-beam.csv', '--beam-svg=parabeff-beam.svg');
+  // The beam and the noise are the prime-focus dish's.
+  if ($('beam').checked && !offset) {
+    args.push('--beam-csv=parabeff-beam.csv', '--beam-svg=parabeff-beam.svg');
+  }
   const surface = $('surface').value.trim();
   if (surface !== '') {
     args.push(($('surface-unit').value === 'mm' ? '--surface-rms-mm=' : '--surface-rms=') + surface);
   }
-  const elevation = $('elevation').value.trim();
+  const elevation = offset ? '' : $('elevation').value.trim();
   if (elevation !== '') {
     for (const one of elevation.split(/[\s,]+/)) args.push('--elevation=' + one);
     args.push('--e-plane=' + $('e-plane').value);
   }
   if (state.nec) {
     // Several frequencies: the one feed position and dish for the band too.
-    if (frequencyCount(state.nec.text) > 1) {
+    if (frequencyCount(state.nec.text) > 1 && !offset) {
       args.push('--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg');
     }
     args.push('--nec=' + state.nec.name);
@@ -378,7 +399,8 @@ async function start() {
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
-    'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane']) {
+    'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane',
+    'dish-kind', 'focal', 'clearance', 'rim', 'feed-tilt', 'circular']) {
     $(id).addEventListener('input', update);
     $(id).addEventListener('change', update);
   }

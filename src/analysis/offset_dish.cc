@@ -131,7 +131,8 @@ struct sums {
   complex co;          ///< int E_co dA
   double co_abs = 0;   ///< int |E_c| dA
   double co_power = 0; ///< int |E_c|^2 dA
-  double power = 0;    ///< int |E|^2 dA
+  double co_part = 0;  ///< int |E_CO|^2 dA: the whole field of the CO part
+  double xp_part = 0;  ///< int |E_XP|^2 dA: of the XP part
   complex co_open;     ///< int E_co dA outside the feed's shadow
 };
 
@@ -199,7 +200,9 @@ class offset_aperture {
         p.hand[hand] = co_part(e, how.circular, hand == 0 ? 1 : -1);
         p.co_hand[hand] = co_part(co, how.circular, hand == 0 ? 1 : -1);
       }
-      p.power = std::norm(e.x) + std::norm(e.y) + std::norm(e.z);
+      const cvec xp = e + co * complex(-1, 0);
+      p.co_part = std::norm(co.x) + std::norm(co.y) + std::norm(co.z);
+      p.xp_part = std::norm(xp.x) + std::norm(xp.y) + std::norm(xp.z);
       p.x = c.x;
       p.y = c.y;
       points_.push_back(p);
@@ -223,7 +226,8 @@ class offset_aperture {
       s.co += co * p.area;
       s.co_abs += core_math::abs(p.co_hand[hand_]) * p.area;
       s.co_power += std::norm(p.co_hand[hand_]) * p.area;
-      s.power += p.power * p.area;
+      s.co_part += p.co_part * p.area;
+      s.xp_part += p.xp_part * p.area;
     }
     return from_sums(s);
   }
@@ -243,7 +247,7 @@ class offset_aperture {
 
  private:
   struct point {
-    double x = 0, y = 0, area = 0, one_minus_cos = 0, power = 0;
+    double x = 0, y = 0, area = 0, one_minus_cos = 0, co_part = 0, xp_part = 0;
     complex hand[2];     ///< the co-polar field of each hand (linear: both the same)
     complex co_hand[2];  ///< the same of the feed's CO part alone
     bool open = true;
@@ -253,8 +257,9 @@ class offset_aperture {
     offset_budget b;
     const double area = PI * geometry_.diameter * geometry_.diameter / 4;
     const double feed_power = fields_.power * (how_.circular ? 2 : 1);
-    b.spillover = s.power / feed_power;
-    b.polarization = s.co_power / s.power;
+    const double parts = s.co_part + s.xp_part;
+    b.spillover = parts / feed_power;
+    b.polarization = (s.co_part / parts) * (s.co_power / s.co_part);
     b.illumination = s.co_abs * s.co_abs / (area * s.co_power);
     b.phase = std::norm(s.co) / (s.co_abs * s.co_abs);
     b.blockage = std::norm(s.co) > 0 ? std::norm(s.co_open) / std::norm(s.co) : 0;

@@ -74,14 +74,20 @@ struct offset_budget {
 /// by the paraboloid (E_r = 2 (n.E) n - E, n the surface normal) and comes
 /// to the aperture plane with |E_ap| = |E| / r, dA = r^2 dOmega. The
 /// co-polar reference is x^ (linear) or the co-hand (x^ - j y^)/sqrt 2
-/// (circular). With E_c the co-polar aperture field of the feed's CO part
-/// alone (E_E = E_H = CO, the BOR1 co-polar field; the XP part is
-/// cross-polar as in the BOR1 budget, whose factors these are for a centred
-/// dish): spillover = the feed's power on the dish over all of it;
-/// polarization = int |E_c|^2 / int |E|^2; illumination = (int |E_c|)^2 /
-/// (A int |E_c|^2); phase = |int E_co|^2 / (int |E_c|)^2, E_co the whole
-/// feed's co-polar field, so that the product is |int E_co|^2 / (A P)
-/// (integrals
+/// (circular). The feed's field is split as the BOR1 budget splits it:
+/// E_CO, the aperture field of its CO part alone (E_E = E_H = CO), and
+/// E_XP, that of its XP part; E_c is the co-polar component of E_CO, E_co
+/// that of the whole field. Then (these are the BOR1 budget's factors for
+/// a centred dish):
+///   spillover    = (int |E_CO|^2 + int |E_XP|^2) / P (P the feed's power;
+///                  the power on the dish but for the parts' cross term,
+///                  which vanishes round a centred dish)
+///   polarization = int |E_CO|^2 / (int |E_CO|^2 + int |E_XP|^2) times
+///                  int |E_c|^2 / int |E_CO|^2 (the offset's own cross-
+///                  polar field of the CO part)
+///   illumination = (int |E_c|)^2 / (A int |E_c|^2)
+///   phase        = |int E_co|^2 / (int |E_c|)^2
+/// so that the product is |int E_co|^2 / (A P) (integrals
 /// over the aperture circle of area A, by a polar grid of 64 rings of 96
 /// cells, each cell split in 4); a central disc of the feed's diameter is
 /// taken out when the feed's shadow (the disc round the parent's axis)

@@ -8,6 +8,12 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
   budget_request& request = report.request;
   request.dish_diameter =
       options.dish_metres > 0 ? options.dish_metres / wavelength : options.dish_wavelengths;
+  if (options.offset) {
+    // The prime-focus figures are of a dish of the offset dish's diameter.
+    const result<offset_geometry> g = offset_geometry_of(options, mhz);
+    if (!g.ok()) return g.why();
+    request.dish_diameter = g->diameter;
+  }
   request.feed_diameter =
       options.feed_metres > 0 ? options.feed_metres / wavelength : options.feed_wavelengths;
   request.shift_from = options.shift_from;
@@ -39,6 +45,17 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
       point.figures = *figures;
       report.sweep.push_back(point);
     }
+  }
+  if (options.offset) {
+    const double shift = options.shift_from == shift_choice::given ? options.shift
+                                                                    : report.budget.estimate.center;
+    result<offset_report> offset =
+        evaluate_offset(feed.planes, options, mhz, shift,
+                        !options.csv_file.empty() || !options.eps_file.empty() ||
+                            !options.svg_file.empty());
+    if (!offset.ok()) return of_feed(offset.why());
+    report.has_offset = true;
+    report.offset = std::move(offset).value();
   }
   const dish_figures& dish = report.beam_dish();
   if (options.wants_beam()) {

@@ -9,6 +9,7 @@
 #include "analysis/feed_budget.h"
 #include "analysis/noise_budget.h"
 #include "nec/feed_match.h"
+#include "report/offset_report.h"
 #include "report/report_inputs.h"
 #include "report/report_options.h"
 
@@ -41,6 +42,8 @@ struct feed_report {
   bool has_check = false;           ///< the NEC-2 output had the 45-degree plane
   bor1_check check;                 ///< over the beam's dish
   bool check_holds = true;          ///< within the tolerance
+  bool has_offset = false;          ///< --offset: the feed in an offset dish
+  offset_report offset;
 };
 
 /// Speed of light, metres times MHz: a wavelength is this over the MHz.

@@ -247,6 +247,37 @@ ordered_json feed_json(const feed_report& r) {
                  {"cross_polar_45_db", number(b.cross_db)},
                  {"cross_polar_45_deg", number(b.cross_deg)}};
   }
+  if (r.has_offset) {
+    const offset_report& o = r.offset;
+    auto budget = [](const offset_budget& b) {
+      return ordered_json{{"spillover_percent", number(100 * b.spillover)},
+                          {"polarization_percent", number(100 * b.polarization)},
+                          {"illumination_percent", number(100 * b.illumination)},
+                          {"phase_percent", number(100 * b.phase)},
+                          {"blockage_percent", number(100 * b.blockage)},
+                          {"aperture_percent", number(100 * b.aperture)},
+                          {"gain_dbi", number(b.gain_dbi)},
+                          {"squint_deg", number(b.squint)}};
+    };
+    f["offset"] = {{"focal_wavelengths", number(o.geometry.focal)},
+                   {"diameter_wavelengths", number(o.geometry.diameter)},
+                   {"clearance_wavelengths", number(o.geometry.clearance)},
+                   {"near_rim_deg", number(o.angles.near_rim)},
+                   {"far_rim_deg", number(o.angles.far_rim)},
+                   {"bisector_deg", number(o.angles.bisector)},
+                   {"half_angle_deg", number(o.angles.half_angle)},
+                   {"equivalent_f_over_d", number(o.angles.equivalent_fd)},
+                   {"near_rim_distance_wavelengths", number(o.angles.near_distance)},
+                   {"far_rim_distance_wavelengths", number(o.angles.far_distance)},
+                   {"circular", o.circular},
+                   {"tilt_deg", number(o.tilt)},
+                   {"shift_wavelengths", number(o.shift)},
+                   {"budget", budget(o.at)},
+                   {"best_tilt_deg", number(o.best_tilt)},
+                   {"best_tilt", budget(o.at_best_tilt)},
+                   {"best_shift_wavelengths", number(o.best_shift)},
+                   {"best_position", budget(o.at_best_shift)}};
+  }
   if (r.has_match) {
     const feed_match& m = r.match;
     f["match"] = {{"resistance_ohms", number(m.impedance.real())},
@@ -482,6 +513,14 @@ void beam_table(std::string& out, const std::vector<feed_report>& reports) {
 std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign,
                          double bor1_tolerance) {
   std::string out;
+  if (reports.size() > 1 && reports.front().has_offset) {
+    out += sign_line(sign);
+    for (const feed_report& r : reports) {
+      out += "\nAt " + fixed(r.feed.mhz, 2) + " MHz:";
+      out += offset_summary(r.offset);
+    }
+    return out;
+  }
   if (reports.size() > 1) {
     out += sign_line(sign);
     const bool given = reports.front().budget.classic.has_given;
@@ -523,6 +562,11 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
                   : r.shift_from == shift_choice::best ? "the best position"
                                                        : "the estimate");
     out += line;
+    if (r.has_offset) {
+      // An offset dish: its own budget instead of the prime-focus ones.
+      out += offset_summary(r.offset);
+      continue;
+    }
     out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
     budget_lines(out, b.classic, false);
     out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";

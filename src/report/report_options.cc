@@ -12,7 +12,8 @@ enum long_only {
   DISH_M = 1000, FEED_M, NEC, FD, HALF_ANGLE, CSV, JSON, EPS, SVG, SWEEP_CSV, MAX_SHIFT,
   POLARIZATION, AXIS, FLOOR, PHASE_SIGN, BEAM, BEAM_SPAN, BEAM_CSV, BEAM_SVG, BEAM_EPS,
   SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
-  BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS
+  BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
+  CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR
 };
 
 /// Reads the whole of `text` as a finite number.
@@ -85,6 +86,45 @@ const file_option FILE_OPTIONS[] = {
     {BAND_SVG, "band-svg", &report_options::band_svg_file},
     {BAND_EPS, "band-eps", &report_options::band_eps_file},
 };
+
+/// Reads `value` as numbers separated by `separator`: exactly `count` of
+/// them, each finite, into `out`.
+bool numbers(const std::string& value, char separator, size_t count, std::vector<double>& out) {
+  out.clear();
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type end = value.find(separator, start);
+    double x = 0;
+    if (!number(value.substr(start, end == std::string::npos ? std::string::npos : end - start), x)) {
+      return false;
+    }
+    out.push_back(x);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out.size() == count;
+}
+
+/// Sets the focal length from `value`: one length above 0 (at most 1e5),
+/// or a range FROM:TO:STEP of them (at most 1000).
+std::string set_focal(const std::string& value, const char* name, std::vector<double>& to) {
+  const std::string refused = std::string("--") + name +
+                              " takes a length above 0 and at most 100000, or a range "
+                              "FROM:TO:STEP of them with a step above 0, not '" + value + "'";
+  std::vector<double> v;
+  to.clear();
+  if (numbers(value, ':', 1, v) && v[0] > 0 && v[0] <= 1e5) {
+    to.push_back(v[0]);
+    return "";
+  }
+  if (!numbers(value, ':', 3, v) || !(v[0] > 0) || !(v[1] <= 1e5) || v[0] > v[1] || !(v[2] > 0)) {
+    return refused;
+  }
+  const double count = std::floor((v[1] - v[0]) / v[2] * (1 + 1e-12));
+  if (count + 1 > 1000) return std::string("--") + name + " gives at most 1000 lengths";
+  for (int i = 0; i <= static_cast<int>(count); ++i) to.push_back(std::min(v[0] + i * v[2], v[1]));
+  return "";
+}
 
 /// The most elevations a report takes (a range of them included).
 constexpr size_t MOST_ELEVATIONS = 1000;
@@ -185,6 +225,44 @@ std::string set_other(int code, const std::string& value, report_options& o) {
     case BAND:
       o.band = true;
       return "";
+    case OFFSET:
+      o.offset = true;
+      return "";
+    case CIRCULAR:
+      o.circular = true;
+      return "";
+    case FOCAL:
+      return set_focal(value, "focal", o.focal_wavelengths);
+    case FOCAL_M:
+      return set_focal(value, "focal-m", o.focal_metres);
+    case CLEARANCE:
+    case CLEARANCE_M:
+      if (number(value, x) && std::fabs(x) <= 1e5) {
+        (code == CLEARANCE ? o.clearance_wavelengths : o.clearance_metres) = x;
+        o.clearance_given = true;
+        return "";
+      }
+      return std::string(code == CLEARANCE ? "--clearance" : "--clearance-m") +
+             " takes a length from -100000 to 100000, not '" + value + "'";
+    case RIM_M: {
+      std::vector<double> v;
+      if (numbers(value, ',', 3, v) && v[0] > 0 && v[1] > 0 && v[2] > 0 && v[0] <= 1e4 &&
+          v[1] <= 1e4 && v[2] <= 1e4) {
+        o.rim_width = v[0];
+        o.rim_height = v[1];
+        o.rim_depth = v[2];
+        return "";
+      }
+      return "--rim-m takes WIDTH,HEIGHT,DEPTH, three numbers of metres above 0 and at most "
+             "10000, not '" + value + "'";
+    }
+    case FEED_TILT:
+      if (number(value, x) && std::fabs(x) <= 90) {
+        o.tilt_given = true;
+        o.feed_tilt = x;
+        return "";
+      }
+      return "--feed-tilt takes a number of degrees from -90 to 90, not '" + value + "'";
     case BAND_GOAL:
       if (value == "min" || value == "mean") {
         o.goal = value == "min" ? band_goal::lowest : band_goal::mean;
@@ -226,8 +304,31 @@ std::string check_together(const report_options& o, int files) {
     return files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
                      : "only two pattern files are taken";
   }
-  if ((o.dish_wavelengths > 0) == (o.dish_metres > 0)) {
+  const bool rim = o.rim_width > 0;
+  if (rim && !o.offset) return "--rim-m is for an offset dish (--offset)";
+  if (rim && (o.dish_wavelengths > 0 || o.dish_metres > 0)) {
+    return "give the offset dish by --rim-m or by --dish and --focal, not both";
+  }
+  if (!rim && (o.dish_wavelengths > 0) == (o.dish_metres > 0)) {
     return "give the dish diameter once: --dish in wavelengths or --dish-m in metres";
+  }
+  if (!o.offset && (!o.focal_wavelengths.empty() || !o.focal_metres.empty() ||
+                    o.clearance_given || o.tilt_given || o.circular)) {
+    return "--focal, --clearance, --feed-tilt and --circular are for an offset dish (--offset)";
+  }
+  if (o.offset && !rim) {
+    if (o.focal_wavelengths.empty() == o.focal_metres.empty()) {
+      return "an offset dish needs its focal length once: --focal in wavelengths or "
+             "--focal-m in metres (or --rim-m)";
+    }
+    if (!o.clearance_given) return "an offset dish needs its clearance: --clearance or --clearance-m";
+  }
+  if (o.offset && rim && (!o.focal_wavelengths.empty() || !o.focal_metres.empty() ||
+                          o.clearance_given)) {
+    return "give the offset dish by --rim-m or by --focal and --clearance, not both";
+  }
+  if (o.offset && (o.wants_band() || o.wants_beam() || !o.elevations.empty())) {
+    return "--band, the beam and the noise are for a prime-focus dish, not --offset";
   }
   if (o.feed_wavelengths > 0 && o.feed_metres > 0) {
     return "give the feed diameter once: --feed or --feed-m";
@@ -253,7 +354,9 @@ std::string check_together(const report_options& o, int files) {
 }  // namespace
 
 std::string missing_frequency(const report_options& options, double mhz) {
-  if ((options.dish_metres > 0 || options.feed_metres > 0 || options.surface_mm > 0) &&
+  if ((options.dish_metres > 0 || options.feed_metres > 0 || options.surface_mm > 0 ||
+       !options.focal_metres.empty() || options.clearance_metres != 0 ||
+       options.rim_width > 0) &&
       !(mhz > 0)) {
     return "sizes in metres need the frequency (--frequency)";
   }
@@ -329,6 +432,21 @@ const char* report_usage() {
          "      --sky-k=K, --ground-k=K, --receiver-k=K\n"
          "                              brightness of the sky and the ground, the\n"
          "                              receiver's noise (default 10, 290 and 35)\n"
+         "An offset dish (the part of a paraboloid of focal length f whose projection is\n"
+         "a circle of the dish diameter, its near edge at the clearance c from the axis):\n"
+         "      --offset                evaluate an offset dish, with:\n"
+         "      --focal=WAVELENGTHS, --focal-m=METRES\n"
+         "                              the parent's f, or a range FROM:TO:STEP (the\n"
+         "                              CSV then has a row per f)\n"
+         "      --clearance=WAVELENGTHS, --clearance-m=METRES\n"
+         "                              c (-D/2: the centred dish)\n"
+         "      --rim-m=WIDTH,HEIGHT,DEPTH\n"
+         "                              or the dish as measured: the rim's axes and the\n"
+         "                              depth square to the rim at the deepest point\n"
+         "      --feed-tilt=DEGREES     the feed's axis from the parent's (default: the\n"
+         "                              bisector of the rim angles)\n"
+         "      --circular              a circularly polarized feed (the co-hand field\n"
+         "                              counts; the beam squint is given)\n"
          "A NEC-2 output: the match, the BOR1 check, a whole band:\n"
          "      --z0=OHMS               the line the feed's impedance is matched to\n"
          "                              (above 0, at most 10000; default 50)\n"
@@ -395,6 +513,14 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"band-csv", required_argument, nullptr, BAND_CSV},
       {"band-svg", required_argument, nullptr, BAND_SVG},
       {"band-eps", required_argument, nullptr, BAND_EPS},
+      {"offset", no_argument, nullptr, OFFSET},
+      {"focal", required_argument, nullptr, FOCAL},
+      {"focal-m", required_argument, nullptr, FOCAL_M},
+      {"clearance", required_argument, nullptr, CLEARANCE},
+      {"clearance-m", required_argument, nullptr, CLEARANCE_M},
+      {"rim-m", required_argument, nullptr, RIM_M},
+      {"feed-tilt", required_argument, nullptr, FEED_TILT},
+      {"circular", no_argument, nullptr, CIRCULAR},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};

@@ -43,6 +43,15 @@ struct report_options {
   band_goal goal = band_goal::lowest;
   std::string band_csv_file, band_svg_file, band_eps_file;
 
+  bool offset = false;         ///< an offset dish (--offset)
+  std::vector<double> focal_wavelengths, focal_metres;  ///< f, one or a range
+  double clearance_wavelengths = 0, clearance_metres = 0;
+  bool clearance_given = false;
+  double rim_width = 0, rim_height = 0, rim_depth = 0;  ///< --rim-m, metres
+  bool tilt_given = false;
+  double feed_tilt = 0;        ///< degrees
+  bool circular = false;
+
   /// The band is to be searched.
   bool wants_band() const {
     return band || !band_csv_file.empty() || !band_svg_file.empty() || !band_eps_file.empty();

@@ -5,6 +5,7 @@
 
 #include "analysis/phase_center.h"
 #include "plot/beam_graph.h"
+#include "plot/offset_graph.h"
 #include "plot/eps_page.h"
 #include "plot/graphs.h"
 #include "plot/svg_page.h"
@@ -72,6 +73,57 @@ std::string beam_page_eps(const feed_report& report, const std::string& title) {
 std::string beam_page_svg(const feed_report& report, const std::string& title) {
   svg_page p(title);
   draw_beam(p, report, title);
+  return p.text();
+}
+
+namespace {
+
+void draw_offset(page& p, const feed_report& report, const std::string& title) {
+  const offset_report& o = report.offset;
+  std::vector<double> x;
+  band_series aperture, spill, polarization;
+  aperture.legend = "aperture efficiency";
+  aperture.r = 1;
+  aperture.eps_color = "1 0 0 setrgbcolor";
+  spill.legend = "spillover";
+  spill.b = 1;
+  spill.eps_color = "0 0 1 setrgbcolor";
+  polarization.legend = "polarization";
+  polarization.g = 0.6;
+  polarization.eps_color = "0 0.6 0 setrgbcolor";
+  polarization.dashed = true;
+  for (const offset_row& row : o.rows) {
+    x.push_back(o.rows_over_focal ? row.focal : row.tilt);
+    aperture.values.push_back(100 * row.budget.aperture);
+    spill.values.push_back(100 * row.budget.spillover);
+    polarization.values.push_back(100 * row.budget.polarization);
+  }
+  offset_drawing dish;
+  dish.focal = o.geometry.focal;
+  dish.diameter = o.geometry.diameter;
+  dish.clearance = o.geometry.clearance;
+  dish.tilt = o.tilt;
+  draw_offset_page(p, title, x,
+                   o.rows_over_focal ? "Focal length of the parent, wavelengths"
+                                     : "Feed tilt from the parent's axis, degrees",
+                   {aperture, spill, polarization}, dish);
+}
+
+}  // namespace
+
+std::string offset_page_eps(const feed_report& report, const std::string& title) {
+  std::ostringstream out;
+  eps_page p(out);
+  p.begin_document(title);
+  draw_offset(p, report, title);
+  p.end_document();
+  p.finish();
+  return out.str();
+}
+
+std::string offset_page_svg(const feed_report& report, const std::string& title) {
+  svg_page p(title);
+  draw_offset(p, report, title);
   return p.text();
 }
 

@@ -24,6 +24,11 @@ std::string report_page_svg(const feed_report& report, const feed_grid& feed,
 std::string beam_page_eps(const feed_report& report, const std::string& title);
 std::string beam_page_svg(const feed_report& report, const std::string& title);
 
+/// The page of the offset dish of `report` (which has one): the
+/// efficiency against the feed tilt and the geometry to scale.
+std::string offset_page_eps(const feed_report& report, const std::string& title);
+std::string offset_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 

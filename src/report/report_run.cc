@@ -102,7 +102,7 @@ class report_writer {
       const status taken = names_.take(*page);
       if (!taken.ok()) return taken;
     }
-    if (csv_ != NONE) sink_.append(csv_, csv_header(frequency_));
+    if (csv_ != NONE && !options_.offset) sink_.append(csv_, csv_header(frequency_));
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_header(frequency_));
     return status();
@@ -117,7 +117,15 @@ class report_writer {
       }
       sink_.append(json_, json_feed(report, feeds_ == 0));
     }
-    if (csv_ != NONE) sink_.append(csv_, csv_rows(report, frequency_));
+    if (csv_ != NONE && options_.offset) {
+      // The header waits for the first feed: its rows are over the tilt or f.
+      if (feeds_ == 0) {
+        sink_.append(csv_, offset_csv_header(report.offset.rows_over_focal, frequency_));
+      }
+      sink_.append(csv_, offset_csv_rows(report.offset, report.feed.mhz, frequency_));
+    } else if (csv_ != NONE) {
+      sink_.append(csv_, csv_rows(report, frequency_));
+    }
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
     ++feeds_;
@@ -197,8 +205,13 @@ class report_writer {
   std::vector<std::string> page_texts(const feed_report& report, const feed_grid& grid) const {
     const std::string title = report_title(report);
     std::vector<std::string> texts(4);
-    if (!options_.eps_file.empty()) texts[0] = report_page_eps(report, grid, title);
-    if (!options_.svg_file.empty()) texts[1] = report_page_svg(report, grid, title);
+    if (report.has_offset) {
+      if (!options_.eps_file.empty()) texts[0] = offset_page_eps(report, title);
+      if (!options_.svg_file.empty()) texts[1] = offset_page_svg(report, title);
+    } else {
+      if (!options_.eps_file.empty()) texts[0] = report_page_eps(report, grid, title);
+      if (!options_.svg_file.empty()) texts[1] = report_page_svg(report, grid, title);
+    }
     if (!options_.beam_eps_file.empty()) texts[2] = beam_page_eps(report, title);
     if (!options_.beam_svg_file.empty()) texts[3] = beam_page_svg(report, title);
     return texts;
@@ -239,6 +252,7 @@ status check_sizes(const report_feed& feed, const report_options& options) {
   const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
   const std::string missing = missing_frequency(options, mhz);
   if (!missing.empty()) return usage_failure(missing);
+  if (options.rim_width > 0) return status();  // the rim gives the dish, checked there
   const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
                                               : options.dish_wavelengths;
   const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ

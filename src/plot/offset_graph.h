@@ -1,0 +1,27 @@
+// The page of an offset dish: its efficiency against the feed tilt (or the
+// focal length), and its geometry drawn to scale.
+#ifndef PARABEFF_PLOT_OFFSET_GRAPH_H_
+#define PARABEFF_PLOT_OFFSET_GRAPH_H_
+
+#include <string>
+#include <vector>
+
+#include "plot/band_graph.h"
+#include "plot/page.h"
+
+/// The dish as drawn: lengths in one unit, angles in degrees from the
+/// parent's axis toward the dish.
+struct offset_drawing {
+  double focal = 0, diameter = 0, clearance = 0;
+  double tilt = 0;  ///< the feed's axis
+};
+
+/// The whole page: the title; the efficiencies (percent) against `x`
+/// (`x_label`: the tilt or f); below, the parent parabola in the plane of
+/// symmetry, the dish on it drawn thick, the focus, the feed's axis, and
+/// the rays from the focus to the rims, all to one scale.
+void draw_offset_page(page& p, const std::string& title, const std::vector<double>& x,
+                      const std::string& x_label, const std::vector<band_series>& efficiency,
+                      const offset_drawing& dish);
+
+#endif  // PARABEFF_PLOT_OFFSET_GRAPH_H_
