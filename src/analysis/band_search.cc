@@ -4,24 +4,9 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+#include "analysis/golden_search.h"
 
-/// Golden-section search for the largest value of `f` on [lo, hi] to
-/// `tolerance`: the argument found.
-template <typename F>
-double golden_max(F f, double lo, double hi, double tolerance) {
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-  double fa = f(a), fb = f(b);
-  while (hi - lo > tolerance) {
-    if (fa > fb) {
-      hi = b; b = a; fb = fa; a = hi - ratio * (hi - lo); fa = f(a);
-    } else {
-      lo = a; a = b; fa = fb; b = lo + ratio * (hi - lo); fb = f(b);
-    }
-  }
-  return (lo + hi) / 2;
-}
+namespace {
 
 class band {
  public:

@@ -6,6 +6,7 @@
 
 #include "analysis/bessel.h"
 #include "analysis/bor1_budget.h"
+#include "analysis/golden_search.h"
 #include "analysis/phase_center.h"
 #include "pattern/core_math.h"
 
@@ -132,18 +133,9 @@ double half_power_angle(Level level, double step) {
 /// between its neighbours: the angle and the value.
 template <typename F>
 std::pair<double, double> refined_peak(F f, const std::vector<double>& angles, size_t i) {
-  double lo = angles[i > 0 ? i - 1 : 0], hi = angles[std::min(i + 1, angles.size() - 1)];
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-  double fa = f(a), fb = f(b);
-  for (int n = 0; n < 24; ++n) {
-    if (fa > fb) {
-      hi = b; b = a; fb = fa; a = hi - ratio * (hi - lo); fa = f(a);
-    } else {
-      lo = a; a = b; fa = fb; b = lo + ratio * (hi - lo); fb = f(b);
-    }
-  }
-  const double angle = (lo + hi) / 2;
+  const double lo = angles[i > 0 ? i - 1 : 0], hi = angles[std::min(i + 1, angles.size() - 1)];
+  // 24 golden sections of the bracket between the neighbours.
+  const double angle = golden_max(f, lo, hi, (hi - lo) * 1e-5);
   return {angle, f(angle)};
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/golden_search.h"
 #include "analysis/strips.h"
 #include "pattern/core_math.h"
 
@@ -105,26 +106,7 @@ double best_shift(const feed_grid& feed, const budget_request& request, double h
       best = shift;
     }
   }
-  double lo = best - STEP, hi = best + STEP;
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-  double fa = value(a), fb = value(b);
-  while (hi - lo > 1e-6) {
-    if (fa > fb) {
-      hi = b;
-      b = a;
-      fb = fa;
-      a = hi - ratio * (hi - lo);
-      fa = value(a);
-    } else {
-      lo = a;
-      a = b;
-      fa = fb;
-      b = lo + ratio * (hi - lo);
-      fb = value(b);
-    }
-  }
-  const double found = (lo + hi) / 2;
+  const double found = golden_max(value, best - STEP, best + STEP, 1e-6);
   return value(found) >= best_value ? found : best;
 }
 

@@ -87,29 +87,22 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
   p.translate(LEFT, 20);
   p.comment("%start offset geometry");
   p.digits(5);
-  p.line_width(1);
-  const int steps = 100;
-  for (int i = 0; i <= steps; ++i) {
-    const double gx = x_lo + (x_hi - x_lo) * i / steps;
-    const plot_point q = at(gx, gx * gx / (4 * f));
-    if (i == 0) {
-      p.move_to(q);
-    } else {
-      p.line_to(q);
+  // The parent parabola from `from` to `to`, in 100 straight pieces.
+  auto arc = [&](double from, double to, int width) {
+    p.line_width(width);
+    for (int i = 0; i <= 100; ++i) {
+      const double gx = from + (to - from) * i / 100;
+      const plot_point q = at(gx, gx * gx / (4 * f));
+      if (i == 0) {
+        p.move_to(q);
+      } else {
+        p.line_to(q);
+      }
     }
-  }
-  p.stroke();
-  p.line_width(3);
-  for (int i = 0; i <= steps; ++i) {
-    const double gx = near + dish.diameter * i / steps;
-    const plot_point q = at(gx, gx * gx / (4 * f));
-    if (i == 0) {
-      p.move_to(q);
-    } else {
-      p.line_to(q);
-    }
-  }
-  p.stroke();
+    p.stroke();
+  };
+  arc(x_lo, x_hi, 1);
+  arc(near, far, 3);  // the dish
   p.line_width(1);
   // The rays from the focus to both rims, and the feed's axis.
   for (double gx : {near, far}) {

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "plot/band_graph.h"
-#include "plot/eps_page.h"
-#include "plot/svg_page.h"
 #include "report/feed_report.h"
 #include "report/report_data.h"
+#include "report/report_page.h"
 
 namespace {
 
@@ -20,13 +18,7 @@ ordered_json number(double value) {
 }
 
 std::string fixed(double value, int decimals, int width = 0) {
-  char text[48];
-  if (std::isfinite(value)) {
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-  } else {
-    std::snprintf(text, sizeof text, "%*s", width, "-");
-  }
-  return text;
+  return fixed_or_dash(value, decimals, width);
 }
 
 double wavelength_m(double mhz) { return LIGHT_M_MHZ / mhz; }
@@ -205,17 +197,9 @@ void draw_band(page& p, const band_report& band, const std::string& title) {
 }  // namespace
 
 std::string band_page_eps(const band_report& band, const std::string& title) {
-  std::ostringstream out;
-  eps_page p(out);
-  p.begin_document(title);
-  draw_band(p, band, title);
-  p.end_document();
-  p.finish();
-  return out.str();
+  return page_as_eps(title, [&](page& p) { draw_band(p, band, title); });
 }
 
 std::string band_page_svg(const band_report& band, const std::string& title) {
-  svg_page p(title);
-  draw_band(p, band, title);
-  return p.text();
+  return page_as_svg(title, [&](page& p) { draw_band(p, band, title); });
 }

@@ -9,15 +9,7 @@ namespace {
 
 constexpr double LIGHT = 299.792458;  ///< metres times MHz
 
-std::string fixed(double value, int decimals) {
-  char text[48];
-  if (std::isfinite(value)) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  } else {
-    std::snprintf(text, sizeof text, "-");
-  }
-  return text;
-}
+std::string fixed(double value, int decimals) { return fixed_or_dash(value, decimals); }
 
 std::string budget_words(const offset_budget& b, bool circular) {
   std::string text = fixed(100 * b.aperture, 2) + " %, " + fixed(b.gain_dbi, 2) +

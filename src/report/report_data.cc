@@ -69,16 +69,8 @@ void add(std::string& line, double value) {
   line += decimal_text(value);
 }
 
-/// `value` with `decimals` decimals, at least `width` characters wide; "-"
-/// for a value that is not a number: no "nan" or "inf" is ever printed.
 std::string fixed(double value, int decimals, int width = 0) {
-  char text[48];
-  if (std::isfinite(value)) {
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-  } else {
-    std::snprintf(text, sizeof text, "%*s", width, "-");
-  }
-  return text;
+  return fixed_or_dash(value, decimals, width);
 }
 
 std::string percent(double fraction) { return fixed(100 * fraction, 2) + " %"; }
@@ -125,6 +117,16 @@ void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
 }
 
 }  // namespace
+
+std::string fixed_or_dash(double value, int decimals, int width) {
+  char text[48];
+  if (std::isfinite(value)) {
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+  } else {
+    std::snprintf(text, sizeof text, "%*s", width, "-");
+  }
+  return text;
+}
 
 std::string decimal_text(double value) {
   if (!std::isfinite(value)) return "";

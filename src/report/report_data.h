@@ -13,6 +13,10 @@ struct report_sources {
   phase_sign_used sign;
 };
 
+/// `value` with `decimals` decimals, at least `width` characters wide; "-"
+/// for a value that is not a number: no "nan" or "inf" is ever printed.
+std::string fixed_or_dash(double value, int decimals, int width = 0);
+
 /// A number as a plain C-locale decimal, the shortest that reads back as
 /// the same double; "" for a value that is not finite.
 std::string decimal_text(double value);

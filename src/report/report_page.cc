@@ -32,22 +32,30 @@ void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
                         colour);
 }
 
-std::string report_page_eps(const feed_report& report, const feed_grid& feed,
-                            const std::string& title) {
+std::string page_as_eps(const std::string& title, const std::function<void(page&)>& draw) {
   std::ostringstream out;
   eps_page p(out);
   p.begin_document(title);
-  draw_report_page(p, report, feed, title);
+  draw(p);
   p.end_document();
   p.finish();
   return out.str();
 }
 
+std::string page_as_svg(const std::string& title, const std::function<void(page&)>& draw) {
+  svg_page p(title);
+  draw(p);
+  return p.text();
+}
+
+std::string report_page_eps(const feed_report& report, const feed_grid& feed,
+                            const std::string& title) {
+  return page_as_eps(title, [&](page& p) { draw_report_page(p, report, feed, title); });
+}
+
 std::string report_page_svg(const feed_report& report, const feed_grid& feed,
                             const std::string& title) {
-  svg_page p(title);
-  draw_report_page(p, report, feed, title);
-  return p.text();
+  return page_as_svg(title, [&](page& p) { draw_report_page(p, report, feed, title); });
 }
 
 namespace {
@@ -61,19 +69,11 @@ void draw_beam(page& p, const feed_report& report, const std::string& title) {
 }  // namespace
 
 std::string beam_page_eps(const feed_report& report, const std::string& title) {
-  std::ostringstream out;
-  eps_page p(out);
-  p.begin_document(title);
-  draw_beam(p, report, title);
-  p.end_document();
-  p.finish();
-  return out.str();
+  return page_as_eps(title, [&](page& p) { draw_beam(p, report, title); });
 }
 
 std::string beam_page_svg(const feed_report& report, const std::string& title) {
-  svg_page p(title);
-  draw_beam(p, report, title);
-  return p.text();
+  return page_as_svg(title, [&](page& p) { draw_beam(p, report, title); });
 }
 
 namespace {
@@ -112,19 +112,11 @@ void draw_offset(page& p, const feed_report& report, const std::string& title) {
 }  // namespace
 
 std::string offset_page_eps(const feed_report& report, const std::string& title) {
-  std::ostringstream out;
-  eps_page p(out);
-  p.begin_document(title);
-  draw_offset(p, report, title);
-  p.end_document();
-  p.finish();
-  return out.str();
+  return page_as_eps(title, [&](page& p) { draw_offset(p, report, title); });
 }
 
 std::string offset_page_svg(const feed_report& report, const std::string& title) {
-  svg_page p(title);
-  draw_offset(p, report, title);
-  return p.text();
+  return page_as_svg(title, [&](page& p) { draw_offset(p, report, title); });
 }
 
 std::string report_title(const feed_report& report) {

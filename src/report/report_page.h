@@ -3,10 +3,16 @@
 #ifndef PARABEFF_REPORT_REPORT_PAGE_H_
 #define PARABEFF_REPORT_REPORT_PAGE_H_
 
+#include <functional>
 #include <string>
 
 #include "plot/page.h"
 #include "report/feed_report.h"
+
+/// The page that `draw` draws, as a whole EPS document (titled `title`) or
+/// SVG text.
+std::string page_as_eps(const std::string& title, const std::function<void(page&)>& draw);
+std::string page_as_svg(const std::string& title, const std::function<void(page&)>& draw);
 
 /// Draws the page of `report` onto `p` (after the document start).
 void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
