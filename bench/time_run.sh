@@ -20,6 +20,11 @@ runs=${2:-301}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPARABEFF_TESTS=OFF > /dev/null
 cmake --build "$build" -j "$(nproc)" --target parabeff > /dev/null
 program=$build/parabeff
+# parabeff-report needs the JSON library; its cases are left out without it.
+report=""
+if cmake --build "$build" -j "$(nproc)" --target parabeff-report > /dev/null 2>&1; then
+  report=$build/parabeff-report
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,3 +71,19 @@ echo "each further request:            $per_request bare start-ups (goal 0.15)"
 echo "the example's system calls alone: $floor_ratio bare start-ups"
 awk -v n="$none_ratio" -v e="$e_ratio" -v p="$p_ratio" 'BEGIN {
   printf "where the example run goes:      %.3f up to the first request, %.3f its E request, %.3f its P request\n", n, e - n, p - n }'
+
+# parabeff-report: the summary of the example at a given dish, and what the
+# dish's beam and an offset dish add to it (each a difference of medians).
+if [ -n "$report" ]; then
+  dish="--dish=20 --feed=1.5 --fd=0.4 e_plane.txt h_plane.txt"
+  read -r _ _ summary_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    "$report" $dish)
+  read -r _ _ beam_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    "$report" $dish --beam)
+  read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    "$report" --offset --focal=14 --clearance=2 $dish)
+  echo "parabeff-report, the summary:    $summary_ratio bare start-ups"
+  awk -v s="$summary_ratio" -v b="$beam_ratio" -v o="$offset_ratio" 'BEGIN {
+    printf "  what --beam adds:              %.3f (goal 1)\n", b - s
+    printf "  an offset dish instead:        %.3f more (goal 2)\n", o - s }'
+fi

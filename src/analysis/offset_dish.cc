@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 
 #include "analysis/golden_search.h"
 #include "analysis/phase_center.h"
@@ -12,6 +13,29 @@ namespace {
 
 using complex = std::complex<double>;
 constexpr double RADIAN = PI / 180;
+
+/// 1 / (k (k - 1)) for k = 0 .. 29: the steps of the series below.
+struct series_steps {
+  series_steps() {
+    for (int k = 2; k < 30; ++k) of[k] = 1.0 / (k * (k - 1));
+  }
+  double of[30] = {};
+};
+
+/// e^(j x): x brought to within pi of 0, then the series of cos and sin to
+/// the 28th and 29th powers (within 3e-16 there). The phase turns of the
+/// shifts are many: this is several times quicker than a general cos and
+/// sin.
+complex phase_turn(double x) {
+  static const series_steps step;
+  const double turns = std::round(x / (2 * PI));
+  const double r = x - turns * (2 * PI);
+  const double r2 = r * r;
+  double c = 1, s = 1;
+  for (int k = 28; k >= 2; k -= 2) c = 1 - r2 * step.of[k] * c;
+  for (int k = 29; k >= 3; k -= 2) s = 1 - r2 * step.of[k] * s;
+  return {c, r * s};
+}
 
 /// A vector of three complex components (a field) or real ones.
 struct vec {
@@ -42,7 +66,25 @@ struct feed_fields {
       total += (i == 0 || i == GRID_SIZE - 1) ? f / 2 : f;
     }
     power = PI * total * RADIAN;  // int |E|^2 dOmega of one linear feed
+    // The same fields against the cosine of the angle, for the rays: a
+    // table in steps of 2/COSINES, linear between (the fields are even in
+    // the angle, so smooth in its cosine also at the axis).
+    for (int k = 0; k <= COSINES; ++k) {
+      const double c = -1 + 2.0 * k / COSINES;
+      at(core_math::atan2(std::sqrt(std::max(0.0, 1 - c * c)), c) / RADIAN, e_of_cos[k],
+         h_of_cos[k]);
+    }
   }
+  /// E_E and E_H at the angle whose cosine is `c`.
+  void at_cosine(double c, complex& ee, complex& eh) const {
+    const double u = (c + 1) * (COSINES / 2.0);
+    const int k = std::min(std::max(static_cast<int>(u), 0), COSINES - 1);
+    const double t = u - k;
+    ee = e_of_cos[k] + (e_of_cos[k + 1] - e_of_cos[k]) * t;
+    eh = h_of_cos[k] + (h_of_cos[k + 1] - h_of_cos[k]) * t;
+  }
+  static constexpr int COSINES = 4096;
+  complex e_of_cos[COSINES + 1], h_of_cos[COSINES + 1];
   /// E_E and E_H at `theta` degrees, linear between the grid's degrees.
   void at(double theta, complex& ee, complex& eh) const {
     const int i = std::min(static_cast<int>(theta), GRID_SIZE - 2);
@@ -81,7 +123,6 @@ aperture_ray ray_along(const vec& d, double focal, const feed_frame& frame,
   const double c = std::max(-1.0, std::min(1.0, dot(d, frame.axis)));
   const double s_e = dot(d, frame.e_dir), s_h = dot(d, frame.h_dir);
   const double sin_t = std::sqrt(std::max(0.0, 1 - c * c));
-  const double theta = core_math::atan2(sin_t, c) / RADIAN;
   double cos_p = 1, sin_p = 0;
   if (sin_t > 1e-12) {
     cos_p = s_e / sin_t;
@@ -97,7 +138,7 @@ aperture_ray ray_along(const vec& d, double focal, const feed_frame& frame,
                        -sin_p * frame.e_dir.y + cos_p * frame.h_dir.y,
                        -sin_p * frame.e_dir.z + cos_p * frame.h_dir.z};
   complex ee, eh;
-  fields.at(theta, ee, eh);
+  fields.at_cosine(c, ee, eh);
   // The point on the paraboloid: r = 2 f / (1 - d_z), the normal there.
   const double r = 2 * focal / (1 - d.z);
   const vec p = {r * d.x, r * d.y, focal + r * d.z};
@@ -149,48 +190,86 @@ complex co_part(const cvec& e, bool circular, int hand) {
 struct cell {
   double x, y, area;
 };
-std::vector<cell> aperture_cells(const offset_geometry& g) {
-  static const double nodes[12] = {0.0640568928626056, 0.1911188674736163, 0.3150426796961634,
-                                   0.4337935076260451, 0.5454214713888395, 0.6480936519369755,
-                                   0.7401241915785544, 0.8200019859739029, 0.8864155270044011,
-                                   0.9382745520027328, 0.9747285559713095, 0.9951872199970214};
-  static const double weights[12] = {0.1279381953467522, 0.1258374563468283, 0.1216704729278034,
-                                     0.1155056680537256, 0.1074442701159656, 0.0976186521041139,
-                                     0.0861901615319533, 0.0733464814110803, 0.0592985849154368,
-                                     0.0442774388174198, 0.0285313886289337, 0.0123412297999872};
-  const double radius = g.diameter / 2, centre = g.clearance + radius;
-  const int angles = 96;
-  std::vector<cell> cells;
-  for (int side = -1; side <= 1; side += 2) {
-    for (int k = 0; k < 12; ++k) {
-      // 24 nodes on [0, 1]: the 12 of [-1, 1]'s halves mapped each way.
-      const double u = 0.5 * (1 + side * nodes[k]);
-      const double rho = radius * u;
-      const double w = 0.5 * weights[k] * radius * rho * (2 * PI / angles);
-      for (int a = 0; a < angles; ++a) {
-        const double phi = (a + 0.5) * 2 * PI / angles;
-        cells.push_back({centre + rho * core_math::cos(phi), rho * core_math::sin(phi), w});
+
+constexpr int RADII = 12;   ///< Gauss-Legendre nodes across the radius
+constexpr int ANGLES = 48;  ///< steps round the aperture's centre
+
+/// The Gauss-Legendre nodes and weights of `n` points on [-1, 1], by
+/// Newton's method on the Legendre polynomial from the usual first guesses.
+struct gauss_legendre {
+  explicit gauss_legendre(int n) : node(n), weight(n) {
+    for (int i = 0; i < n; ++i) {
+      double x = core_math::cos(PI * (i + 0.75) / (n + 0.5)), derivative = 1;
+      for (int turn = 0; turn < 100; ++turn) {
+        double p0 = 1, p1 = x;  // P_0, P_1, then up to P_n
+        for (int k = 2; k <= n; ++k) {
+          const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        derivative = n * (x * p1 - p0) / (x * x - 1);
+        const double step = p1 / derivative;
+        x -= step;
+        if (std::fabs(step) < 1e-16) break;
       }
+      node[i] = x;
+      weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+    }
+  }
+  std::vector<double> node, weight;
+};
+
+std::vector<cell> aperture_cells(const offset_geometry& g) {
+  static const gauss_legendre rule(RADII);
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  std::vector<cell> cells;
+  for (int k = 0; k < RADII; ++k) {
+    const double rho = radius * 0.5 * (1 + rule.node[k]);  // [-1, 1] onto [0, R]
+    const double w = 0.5 * rule.weight[k] * radius * rho * (2 * PI / ANGLES);
+    for (int a = 0; a < ANGLES; ++a) {
+      const double phi = (a + 0.5) * 2 * PI / ANGLES;
+      cells.push_back({centre + rho * core_math::cos(phi), rho * core_math::sin(phi), w});
     }
   }
   return cells;
 }
 
-/// The aperture of one dish and tilt, ready for any shift: per cell the
-/// co-polar field for no shift and the angle factor of the shift's phase.
-class offset_aperture {
- public:
-  offset_aperture(const feed_grid& feed, const offset_geometry& g, const offset_feed& how)
-      : fields_(feed), geometry_(g), how_(how) {
-    const feed_frame frame(how.tilt);
-    const double blocked = how.feed_diameter / 2;
-    for (const cell& c : aperture_cells(g)) {
+}  // namespace
+
+/// What every tilt of one feed in one dish shares: the feed's fields, and
+/// the aperture's cells with the direction of each one's ray from the
+/// focus.
+struct offset_setup {
+  offset_setup(const feed_grid& feed, const offset_geometry& g)
+      : fields(new feed_fields(feed)), geometry(g), cells(aperture_cells(g)) {
+    for (const cell& c : cells) {
       // The ray to the point above (x, y): from the focus to the paraboloid.
       const double z = (c.x * c.x + c.y * c.y) / (4 * g.focal);
       vec d = {c.x, c.y, z - g.focal};
       const double r = std::sqrt(dot(d, d));
-      d = {d.x / r, d.y / r, d.z / r};
-      const aperture_ray ray = ray_along(d, g.focal, frame, fields_, how.circular);
+      directions.push_back({d.x / r, d.y / r, d.z / r});
+    }
+  }
+  std::unique_ptr<feed_fields> fields;  ///< large: on the heap
+  offset_geometry geometry;
+  std::vector<cell> cells;
+  std::vector<vec> directions;
+};
+
+namespace {
+
+/// The aperture of one dish and tilt, ready for any shift: per cell the
+/// co-polar field for no shift and the angle factor of the shift's phase.
+class offset_aperture {
+ public:
+  offset_aperture(const offset_setup& setup, const offset_feed& how)
+      : fields_(*setup.fields), geometry_(setup.geometry), how_(how) {
+    const offset_geometry& g = setup.geometry;
+    const feed_frame frame(how.tilt);
+    const double blocked = how.feed_diameter / 2;
+    for (size_t i = 0; i < setup.cells.size(); ++i) {
+      const cell& c = setup.cells[i];
+      const aperture_ray ray = ray_along(setup.directions[i], g.focal, frame, fields_, how.circular);
       point p;
       p.area = c.area;
       p.one_minus_cos = ray.one_minus_cos;
@@ -217,11 +296,29 @@ class offset_aperture {
     hand_ = std::norm(sum[1]) > std::norm(sum[0]) ? 1 : 0;
   }
 
+  /// The aperture efficiency at the shifts `first` + k `step` (k = 0 ..
+  /// count - 1): each cell's phase turned on from one shift to the next.
+  std::vector<double> scan(double first, double step, int count) const {
+    std::vector<complex> turn, by;
+    for (const point& p : points_) {
+      turn.push_back(phase_turn(-2 * PI * first * p.one_minus_cos));
+      by.push_back(phase_turn(-2 * PI * step * p.one_minus_cos));
+    }
+    std::vector<double> values;
+    const offset_budget base = budget(first);
+    const double per_co = base.aperture / std::norm(sum_co(turn));
+    for (int k = 0; k < count; ++k) {
+      values.push_back(per_co * std::norm(sum_co(turn)));
+      for (size_t i = 0; i < turn.size(); ++i) turn[i] *= by[i];
+    }
+    return values;
+  }
+
   /// The budget at `shift` wavelengths along the feed's axis.
   offset_budget budget(double shift) const {
     sums s;
     for (const point& p : points_) {
-      const complex turn = core_math::polar(1, -2 * PI * shift * p.one_minus_cos);
+      const complex turn = phase_turn(-2 * PI * shift * p.one_minus_cos);
       const complex co = p.hand[hand_] * turn;
       if (p.open) s.co_open += co * p.area;
       s.co += co * p.area;
@@ -238,13 +335,25 @@ class offset_aperture {
   double beam_across(double v, double shift) const {
     complex f;
     for (const point& p : points_) {
-      const complex co = p.hand[hand_] * core_math::polar(1, -2 * PI * shift * p.one_minus_cos);
+      const complex co = p.hand[hand_] * phase_turn(-2 * PI * shift * p.one_minus_cos);
       f += co * core_math::polar(p.area, 2 * PI * v * p.y);
     }
     return std::norm(f);
   }
 
   const feed_fields& fields() const { return fields_; }
+
+ private:
+  /// int E_co dA with each cell's field turned by `turn`.
+  complex sum_co(const std::vector<complex>& turn) const {
+    complex sum;
+    for (size_t i = 0; i < points_.size(); ++i) {
+      sum += points_[i].hand[hand_] * turn[i] * points_[i].area;
+    }
+    return sum;
+  }
+
+ public:
 
  private:
   struct point {
@@ -270,7 +379,7 @@ class offset_aperture {
     return b;
   }
 
-  feed_fields fields_;
+  const feed_fields& fields_;
   offset_geometry geometry_;
   offset_feed how_;
   std::vector<point> points_;
@@ -319,9 +428,28 @@ result<offset_geometry> geometry_from_rim(double width, double height, double de
   return g;
 }
 
+offset_evaluator::offset_evaluator(const feed_grid& feed, const offset_geometry& g)
+    : setup_(new offset_setup(feed, g)) {}
+
+offset_evaluator::~offset_evaluator() = default;
+
 result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
                                         const offset_feed& how) {
-  const offset_aperture aperture(feed, g, how);
+  return offset_evaluator(feed, g).efficiency(how);
+}
+
+double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
+  return offset_evaluator(feed, g).best_tilt(how);
+}
+
+double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
+  return offset_evaluator(feed, g).best_shift(how);
+}
+
+result<offset_budget> offset_evaluator::efficiency(const offset_feed& how) const {
+  const offset_setup& setup = *setup_;
+  const offset_geometry& g = setup.geometry;
+  const offset_aperture aperture(setup, how);
   offset_budget b = aperture.budget(how.shift);
   if (!std::isfinite(b.aperture) || !(b.aperture > 0)) {
     failure why;
@@ -341,7 +469,8 @@ result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geom
 
 double offset_efficiency_over_directions(const feed_grid& feed, const offset_geometry& g,
                                          const offset_feed& how) {
-  const feed_fields fields(feed);
+  const std::unique_ptr<feed_fields> table(new feed_fields(feed));
+  const feed_fields& fields = *table;
   const feed_frame frame(how.tilt);
   const double radius = g.diameter / 2, centre = g.clearance + radius;
   const double step = 0.25;
@@ -361,7 +490,7 @@ double offset_efficiency_over_directions(const feed_grid& feed, const offset_geo
       if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
       const aperture_ray ray = ray_along(d, g.focal, frame, fields, how.circular);
       const double area = r * r * st * (step * RADIAN) * (2 * PI / around);
-      const complex shift = core_math::polar(1, -2 * PI * how.shift * ray.one_minus_cos);
+      const complex shift = phase_turn(-2 * PI * how.shift * ray.one_minus_cos);
       const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
       co_sum[0] += co_part(e, how.circular, 1) * shift * area;
       co_sum[1] += co_part(e, how.circular, -1) * shift * area;
@@ -372,32 +501,36 @@ double offset_efficiency_over_directions(const feed_grid& feed, const offset_geo
   return co / (area * fields.power * (how.circular ? 2 : 1));
 }
 
-double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
-  const double bisector = angles_of(g).bisector;
+double offset_evaluator::best_tilt(offset_feed how) const {
+  const offset_setup& setup = *setup_;
+  const double bisector = angles_of(setup.geometry).bisector;
   return golden_max(
       [&](double tilt) {
         how.tilt = tilt;
-        const offset_budget b = offset_aperture(feed, g, how).budget(how.shift);
+        const offset_budget b = offset_aperture(setup, how).budget(how.shift);
         return std::isfinite(b.aperture) ? b.aperture : -1.0;
       },
-      bisector - 20, bisector + 20, 0.01);
+      bisector - 12, bisector + 12, 0.05);
 }
 
-double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
-  const offset_aperture aperture(feed, g, how);
+double offset_evaluator::best_shift(offset_feed how) const {
+  const offset_aperture aperture(*setup_, how);
   auto value = [&](double shift) {
     const offset_budget b = aperture.budget(shift);
     return std::isfinite(b.aperture) ? b.aperture : -1.0;
   };
+  // Only the co-polar sum moves with the shift: the scan turns each cell's
+  // phase on by a step instead of working it out again.
   constexpr double STEP = 0.1;
+  const std::vector<double> scanned = aperture.scan(-40 * STEP, STEP, 81);
   double best = 0, best_value = value(0);
   for (int i = -40; i <= 40; ++i) {
-    const double v = value(i * STEP);
+    const double v = std::isfinite(scanned[i + 40]) ? scanned[i + 40] : -1.0;
     if (v > best_value) {
       best_value = v;
       best = i * STEP;
     }
   }
-  const double found = golden_max(value, best - STEP, best + STEP, 1e-6);
+  const double found = golden_max(value, best - STEP, best + STEP, 1e-5);
   return value(found) >= best_value ? found : best;
 }

@@ -4,6 +4,7 @@
 #ifndef PARABEFF_ANALYSIS_OFFSET_DISH_H_
 #define PARABEFF_ANALYSIS_OFFSET_DISH_H_
 
+#include <memory>
 #include <vector>
 
 #include "analysis/feed_budget.h"
@@ -88,8 +89,8 @@ struct offset_budget {
 ///   illumination = (int |E_c|)^2 / (A int |E_c|^2)
 ///   phase        = |int E_co|^2 / (int |E_c|)^2
 /// so that the product is |int E_co|^2 / (A P) (integrals
-/// over the aperture circle of area A, by a polar grid of 64 rings of 96
-/// cells, each cell split in 4); a central disc of the feed's diameter is
+/// over the aperture circle of area A: 12 Gauss-Legendre radii round its
+/// centre, 48 steps round); a central disc of the feed's diameter is
 /// taken out when the feed's shadow (the disc round the parent's axis)
 /// falls inside the aperture. A feed with no field on the dish is
 /// not_finite.
@@ -104,10 +105,27 @@ double offset_efficiency_over_directions(const feed_grid& feed, const offset_geo
                                          const offset_feed& how);
 
 /// The feed tilt (degrees) that maximises the aperture efficiency, by a
-/// golden-section search 20 degrees either side of the bisector, to 0.01;
+/// golden-section search 12 degrees either side of the bisector, to 0.05;
 /// and the shift (wavelengths) along the feed's axis that maximises it at
-/// a tilt, as for the prime-focus dish's best shift.
+/// a tilt, as the prime-focus dish's best shift is found (but to 1e-5).
 double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how);
 double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how);
+
+struct offset_setup;
+
+/// offset_efficiency, best_offset_tilt and best_offset_shift for one feed
+/// in one dish, what they share (the feed's fields, the aperture's cells
+/// and rays) worked out once. Holds `feed` by reference.
+class offset_evaluator {
+ public:
+  offset_evaluator(const feed_grid& feed, const offset_geometry& g);
+  ~offset_evaluator();
+  result<offset_budget> efficiency(const offset_feed& how) const;
+  double best_tilt(offset_feed how) const;
+  double best_shift(offset_feed how) const;
+
+ private:
+  std::unique_ptr<offset_setup> setup_;
+};
 
 #endif  // PARABEFF_ANALYSIS_OFFSET_DISH_H_
