@@ -5,7 +5,7 @@
 #   - the example run (both example pattern files, one E and one P request);
 #   - each further request: 41 requests against 1, the difference over 40;
 #   - a program that makes only the system calls of the example run
-#     (bench/syscall_floor.cc), the floor for a dynamically linked program;
+#     (bench/syscall_floor.cc), linked as the programs are: their floor;
 #   - where the example run's time goes: the run up to the first request
 #     (start-up, the set-up answers, reading and listing both files), then
 #     its E request and its P request each on their own, less that.
@@ -33,7 +33,10 @@ cp "$root/examples/e_plane.txt" "$root/examples/h_plane.txt" "$root/examples/ans
 printf '#include <iostream>\nint main() { std::cout << "ready" << std::endl; }\n' > bare.cc
 g++ -O2 -o bare bare.cc
 g++ -O2 -o pair_timer "$root/bench/pair_timer.cc"
-g++ -O2 -o syscall_floor "$root/bench/syscall_floor.cc"
+# The floor is linked as the programs are (the C++ library's parts in it,
+# bound at start-up), so that it is the floor of this build.
+g++ -O2 -ffunction-sections -fdata-sections -o syscall_floor "$root/bench/syscall_floor.cc" \
+  -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,-z,now
 : > empty.txt
 
 # Requests: mode E to one page name, after the set-up answers.
