@@ -155,6 +155,8 @@ class report_writer {
         cut->clear();
         cut->shrink_to_fit();
       }
+      report.offset.rows.clear();
+      report.offset.rows.shrink_to_fit();
     }
     return status();
   }
