@@ -474,10 +474,12 @@ void match_lines(std::string& out, const feed_report& r, double tolerance) {
 void match_table(std::string& out, const std::vector<feed_report>& reports, double tolerance) {
   const feed_report& first = reports.front();
   if (!first.has_match && !first.has_check) return;
-  out += "\nMatch (Z0 " + fixed(first.match.z0, 1) + " ohms) and BOR1 check (tolerance " +
-         fixed(tolerance, 2) + " dB) at each frequency:\n";
-  out += "     MHz    R ohms    X ohms    VSWR  RL dB  field dB  co dB  cross NEC  cross BOR1"
-         "  BOR1\n";
+  // The check's columns only where the output has the 45-degree plane.
+  out += "\nMatch (Z0 " + fixed(first.match.z0, 1) + " ohms)" +
+         (first.has_check ? " and BOR1 check (tolerance " + fixed(tolerance, 2) + " dB)" : "") +
+         " at each frequency:\n";
+  out += "     MHz    R ohms    X ohms    VSWR  RL dB";
+  out += first.has_check ? "  field dB  co dB  cross NEC  cross BOR1  BOR1\n" : "\n";
   for (const feed_report& r : reports) {
     out += fixed(r.feed.mhz, 2, 8);
     if (r.has_match) {
