@@ -19,43 +19,67 @@ constexpr double LN2_HI = 6.93147180369123816490e-01;
 constexpr double LN2_LO = 1.90821492927058770002e-10;
 constexpr double LN10 = 2.30258509299404568402;
 
-/// 1 / n! for n = 0..23, worked out once.
-struct inverse_factorials {
-  inverse_factorials() {
+/// The coefficients of the series below, (-1)^k / (2k+1)! (sin) and
+/// (-1)^k / (2k)! (cos) for k = 1..11, worked out by the compiler: 1 / n!
+/// as the quotient of 1 by the running product of doubles, n = 0..23, the
+/// values the series always took (so every result keeps its bits), with
+/// no check at each call and no order of start-up to mind.
+struct series_coefficients {
+  constexpr series_coefficients() {
+    double f[24] = {};
     double factorial = 1;
-    value[0] = 1;
+    f[0] = 1;
     for (int n = 1; n < 24; ++n) {
       factorial *= n;
-      value[n] = 1 / factorial;
+      f[n] = 1 / factorial;
+    }
+    for (int k = 1; k <= 11; ++k) {
+      sine[k] = k % 2 ? -f[2 * k + 1] : f[2 * k + 1];
+      cosine[k] = k % 2 ? -f[2 * k] : f[2 * k];
     }
   }
-  double value[24];
+  double sine[12] = {};
+  double cosine[12] = {};
 };
-const inverse_factorials& inverse_factorial() {
-  static const inverse_factorials table;
-  return table;
-}
+constexpr series_coefficients COEFFICIENTS;
+
+/// (-1)^k / (2k+1) for the atan series (k = 1..25) and 1 / (2k+1) for the
+/// log series (k = 1..30), worked out by the compiler: the same quotients
+/// the loops below always took.
+struct odd_reciprocals {
+  constexpr odd_reciprocals() {
+    for (int k = 1; k <= 30; ++k) {
+      plain[k] = 1.0 / (2 * k + 1);
+      alternating[k] = (k % 2 == 1 ? -1.0 : 1.0) / (2 * k + 1);
+    }
+  }
+  double plain[31] = {};
+  double alternating[31] = {};
+};
+constexpr odd_reciprocals RECIPROCALS;
 
 /// sin and cos of |r| <= pi/4 by their Taylor series, to r^23 and r^22
 /// (what is left is below 1e-20 of the result): sin r = r + r z q with
 /// q the sum over k >= 1 of (-1)^k z^(k-1) / (2k+1)!, and cos r = 1 + z q
 /// with (2k)! in place of (2k+1)!; z = r^2.
-double taylor_tail(double z, int odd) {
-  const double* f = inverse_factorial().value;
+double taylor_tail(double z, const double (&c)[12]) {
   double q = 0;
-  for (int k = 11; k >= 1; --k) q = (k % 2 ? -f[2 * k + odd] : f[2 * k + odd]) + z * q;
+  for (int k = 11; k >= 1; --k) q = c[k] + z * q;
   return q;
 }
 
-double sin_small(double r) { return r + r * (r * r) * taylor_tail(r * r, 1); }
+double sin_small(double r) { return r + r * (r * r) * taylor_tail(r * r, COEFFICIENTS.sine); }
 
-double cos_small(double r) { return 1.0 + (r * r) * taylor_tail(r * r, 0); }
+double cos_small(double r) { return 1.0 + (r * r) * taylor_tail(r * r, COEFFICIENTS.cosine); }
 
 /// x reduced to r in [-pi/4, pi/4] with x = n pi/2 + r; returns n mod 4.
 int reduce(double x, double& r) {
   const double n = std::floor(x * (2 / PI) + 0.5);
   r = ((x - n * PIO2_1) - n * PIO2_2) - n * PIO2_3;
-  const long long k = static_cast<long long>(std::fmod(n, 4.0));
+  // n mod 4 by whole numbers while n is one exactly (the usual case).
+  const long long k = std::fabs(n) < 4503599627370496.0  // 2^52
+                          ? static_cast<long long>(n) % 4
+                          : static_cast<long long>(std::fmod(n, 4.0));
   return static_cast<int>((k + 4) % 4);
 }
 
@@ -67,7 +91,7 @@ double atan_unit(double x) {
   const double z = y * y;
   // atan y = y + y z s, s = sum over k >= 1 of (-1)^k z^(k-1) / (2k+1).
   double series = 0;
-  for (int k = 25; k >= 1; --k) series = (k % 2 == 1 ? -1.0 : 1.0) / (2 * k + 1) + z * series;
+  for (int k = 25; k >= 1; --k) series = RECIPROCALS.alternating[k] + z * series;
   return 4 * (y + y * z * series);
 }
 
@@ -83,7 +107,7 @@ double log_positive(double x) {
   const double t = (m - 1) / (m + 1);
   const double z = t * t;
   double series = 0;
-  for (int k = 30; k >= 1; --k) series = 1.0 / (2 * k + 1) + z * series;
+  for (int k = 30; k >= 1; --k) series = RECIPROCALS.plain[k] + z * series;
   const double log_m = 2 * (t + t * z * series);
   return e * LN2_HI + (e * LN2_LO + log_m);
 }
