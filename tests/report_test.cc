@@ -932,6 +932,11 @@ TEST_F(Report, AnOffsetDish) {
   EXPECT_NEAR(offset["tilt_deg"].get<double>(),
               (offset["near_rim_deg"].get<double>() + offset["far_rim_deg"].get<double>()) / 2,
               1e-12);
+  // At the bisector the feed's axis is as far from either rim.
+  EXPECT_NEAR(offset["near_rim_from_feed_deg"].get<double>(),
+              offset["far_rim_from_feed_deg"].get<double>(), 1e-12);
+  EXPECT_NEAR(offset["near_rim_from_feed_deg"].get<double>(),
+              offset["half_angle_deg"].get<double>(), 1e-12);
   const json& b = offset["budget"];
   double product = 1;
   for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",

@@ -129,6 +129,9 @@ std::string offset_summary(const offset_report& r) {
   out += "  focus: " + fixed(a.near_distance * unit, decimals) + name + " from the near rim, " +
          fixed(a.far_distance * unit, decimals) + name + " from the far rim, " +
          fixed(g.focal * unit, decimals) + name + " above the parent's vertex\n";
+  out += "  from the feed's axis (tilted " + fixed(r.tilt, 2) + " degrees): the near rim " +
+         fixed(r.tilt - a.near_rim, 2) + ", the far rim " + fixed(a.far_rim - r.tilt, 2) +
+         " degrees\n";
   out += std::string("  feed: ") + (r.circular ? "circularly" : "linearly") +
          " polarized, tilted " + fixed(r.tilt, 2) + " degrees, shifted " + fixed(r.shift, 3) +
          " wavelengths along its axis: " + budget_words(r.at, r.circular) + "\n";

@@ -273,6 +273,8 @@ ordered_json feed_json(const feed_report& r) {
                    {"far_rim_distance_wavelengths", number(o.angles.far_distance)},
                    {"circular", o.circular},
                    {"tilt_deg", number(o.tilt)},
+                   {"near_rim_from_feed_deg", number(o.tilt - o.angles.near_rim)},
+                   {"far_rim_from_feed_deg", number(o.angles.far_rim - o.tilt)},
                    {"shift_wavelengths", number(o.shift)},
                    {"budget", budget(o.at)},
                    {"best_tilt_deg", number(o.best_tilt)},
