@@ -341,8 +341,6 @@ class offset_aperture {
     return std::norm(f);
   }
 
-  const feed_fields& fields() const { return fields_; }
-
  private:
   /// int E_co dA with each cell's field turned by `turn`.
   complex sum_co(const std::vector<complex>& turn) const {
@@ -353,9 +351,6 @@ class offset_aperture {
     return sum;
   }
 
- public:
-
- private:
   struct point {
     double x = 0, y = 0, area = 0, one_minus_cos = 0, co_part = 0, xp_part = 0;
     complex hand[2];     ///< the co-polar field of each hand (linear: both the same)

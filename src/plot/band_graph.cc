@@ -145,6 +145,11 @@ void draw_band_page(page& p, const std::string& title, const std::vector<double>
     const axes a{x_lo, x_hi, lo, lo + step * std::ceil((hi - lo) / step)};
     draw_axes(p, tops[1], a, step, "Gain, dBi");
     for (size_t i = 0; i < gain.size(); ++i) draw_series(p, a, mhz, gain[i], static_cast<int>(i));
+    if (vswr.empty()) {  // the lowest graph: the frequency's label under it
+      p.font("Helvetica-Bold", 11);
+      p.move_to({WIDTH / 2 - 15, -12});
+      p.show("Frequency, MHz", "", " show");
+    }
     p.grestore();
   }
   if (!vswr.empty()) {
