@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "analysis/feed_budget.h"
+#include "cosine_feed.h"
 
 namespace {
 
@@ -32,20 +33,6 @@ bool figures_at(const feed_grid& feed, const budget_request& request, double hal
   const result<dish_figures> found = dish_at(feed, request, half_angle, shift);
   if (found.ok()) figures = *found;
   return found.ok();
-}
-
-/// A feed of cos^q_e power in the E-plane and cos^q_h in the H-plane, none
-/// behind it, with the phase of a phase centre `d` wavelengths from the
-/// focus (2 pi d (1 - cos theta)) plus a boresight phase.
-feed_grid cosine_feed(double q_e, double q_h, double d = 0, double boresight = 0) {
-  feed_grid feed;
-  for (int i = 0; i < GRID_SIZE; ++i) {
-    const double c = std::cos(i * PI / 180);
-    feed.e_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_e) : 0;
-    feed.h_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_h) : 0;
-    feed.e_phase[i] = feed.h_phase[i] = boresight + 2 * PI_APPROX * d * (1 - c);
-  }
-  return feed;
 }
 
 /// Simpson's rule for f over [a, b] (radians).

@@ -11,6 +11,7 @@
 #include "analysis/bor1_budget.h"
 #include "analysis/feed_budget.h"
 #include "analysis/noise_budget.h"
+#include "cosine_feed.h"
 
 namespace {
 
@@ -108,24 +109,11 @@ TEST(Beam, AParabolicTaperHasItsClosedForm) {
   EXPECT_NEAR(beam->sidelobe_h_db, 24.64, 0.1);
 }
 
-/// A cos^q feed with unequal planes and the phase of a phase centre `d`
-/// wavelengths away.
-feed_grid cosine_feed(double q_e, double q_h, double d = 0) {
-  feed_grid feed;
-  for (int i = 0; i < GRID_SIZE; ++i) {
-    const double c = std::cos(i * RAD);
-    feed.e_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_e) + 1e-6 : 1e-6;
-    feed.h_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_h) + 1e-6 : 1e-6;
-    feed.e_phase[i] = feed.h_phase[i] = 2 * PI_APPROX * d * (1 - c);
-  }
-  return feed;
-}
-
 // Unequal planes make a cross-polar field in the 45-degree plane (and the
 // two co-polar planes differ); the E-plane of a feed narrower in E is
 // wider, since its aperture is tapered more along E.
 TEST(Beam, UnequalPlanesMakeCrossPolarizationAt45Degrees) {
-  const result<beam_pattern> beam = compute_beam(cosine_feed(4, 2), dish(30, 60));
+  const result<beam_pattern> beam = compute_beam(floored_feed(4, 2), dish(30, 60));
   ASSERT_TRUE(beam.ok());
   EXPECT_TRUE(std::isfinite(beam->cross_db));
   EXPECT_GT(beam->cross_db, 15);
@@ -134,7 +122,7 @@ TEST(Beam, UnequalPlanesMakeCrossPolarizationAt45Degrees) {
   EXPECT_LT(beam->cross_deg, 2 * beam->beamwidth_e);
   EXPECT_GT(beam->beamwidth_e, beam->beamwidth_h);
   // More unequal planes, more cross-polar field.
-  const result<beam_pattern> worse = compute_beam(cosine_feed(6, 1.5), dish(30, 60));
+  const result<beam_pattern> worse = compute_beam(floored_feed(6, 1.5), dish(30, 60));
   ASSERT_TRUE(worse.ok());
   EXPECT_LT(worse->cross_db, beam->cross_db);
 }
@@ -170,7 +158,7 @@ std::complex<double> cartesian_field(const feed_grid& feed, double diameter, dou
 // The E-plane cut against the Cartesian sum (in-phase feed), to 0.05 dB
 // in the main beam and 0.3 dB on the first sidelobe.
 TEST(Beam, TheECutAgreesWithASumOverTheAperturePlane) {
-  const feed_grid feed = cosine_feed(3, 1.5);
+  const feed_grid feed = floored_feed(3, 1.5);
   const double diameter = 12, t0 = 55;
   const result<beam_pattern> beam = compute_beam(feed, dish(diameter, t0));
   ASSERT_TRUE(beam.ok());
@@ -192,7 +180,7 @@ TEST(Beam, BoresightGainIsTheBor1ApertureGain) {
   };
   for (const gain_case& c : {gain_case{0.3, 0, 64}, gain_case{0, 2.5, 58.5},
                              gain_case{-0.2, 0, 75}}) {
-    const feed_grid feed = cosine_feed(2.5, 1.8);
+    const feed_grid feed = floored_feed(2.5, 1.8);
     budget_request request;
     request.dish_diameter = 25;
     request.feed_diameter = c.feed_diameter;
@@ -211,7 +199,7 @@ TEST(Surface, RuzeFactorIsItsClosedForm) {
   EXPECT_NEAR(ruze_factor(1.0 / 16), std::exp(-PI * PI / 16), 1e-15);
   EXPECT_EQ(ruze_factor(0), 1);
   // In the gain and the BOR1 aperture efficiency, not in the table's row.
-  const feed_grid feed = cosine_feed(2, 2);
+  const feed_grid feed = floored_feed(2, 2);
   budget_request request;
   request.dish_diameter = 20;
   const result<dish_figures> smooth = dish_at(feed, request, 60, 0);

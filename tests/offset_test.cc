@@ -6,23 +6,13 @@
 #include <cmath>
 
 #include "analysis/feed_budget.h"
+#include "cosine_feed.h"
 #include "analysis/offset_dish.h"
 
 namespace {
 
 const double PI = std::acos(-1.0);
 const double RAD = PI / 180;
-
-feed_grid cosine_feed(double q_e, double q_h) {
-  feed_grid feed;
-  for (int i = 0; i < GRID_SIZE; ++i) {
-    const double c = std::cos(i * RAD);
-    feed.e_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_e) + 1e-6 : 1e-6;
-    feed.h_power[i] = i <= 90 ? std::pow(std::max(c, 0.0), q_h) + 1e-6 : 1e-6;
-    feed.e_phase[i] = feed.h_phase[i] = 0;
-  }
-  return feed;
-}
 
 // Cut from a known paraboloid: the rim's width and height from its points,
 // the depth as the largest distance of the surface from the rim's plane,
@@ -87,7 +77,7 @@ TEST(OffsetGeometry, AnglesOfACentredDishAreAPrimeFocusDish) {
 // factors within 0.05 points of the BOR1 budget's.
 TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
   for (const auto& [q_e, q_h] : {std::make_pair(2.0, 2.0), std::make_pair(3.0, 1.5)}) {
-    const feed_grid feed = cosine_feed(q_e, q_h);
+    const feed_grid feed = floored_feed(q_e, q_h);
     const double diameter = 20, focal = 8;  // f/D 0.4
     const result<offset_budget> offset =
         offset_efficiency(feed, {focal, diameter, -diameter / 2}, offset_feed());
@@ -108,7 +98,7 @@ TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
 // The same efficiency summed over the feed's directions, for an offset
 // dish, within 0.05 points.
 TEST(OffsetBudget, TheApertureAndTheDirectionsAgree) {
-  const feed_grid feed = cosine_feed(4, 3);
+  const feed_grid feed = floored_feed(4, 3);
   const offset_geometry g{12, 20, 2};
   offset_feed how;
   how.tilt = angles_of(g).bisector;
@@ -121,7 +111,7 @@ TEST(OffsetBudget, TheApertureAndTheDirectionsAgree) {
 // A linear feed in an offset dish makes a cross-polar field that grows
 // with the offset; a circular one with E = H loses nothing to polarization.
 TEST(OffsetBudget, LinearFeedsLosePolarizationCircularOnesDoNot) {
-  const feed_grid feed = cosine_feed(3, 3);
+  const feed_grid feed = floored_feed(3, 3);
   double last = 1;
   for (double clearance : {-10.0, 0.0, 4.0, 10.0}) {
     const offset_geometry g{10, 20, clearance};
@@ -142,7 +132,7 @@ TEST(OffsetBudget, LinearFeedsLosePolarizationCircularOnesDoNot) {
 // The beam squint of a circular feed: sin(psi) = lambda sin(t0) / (4 pi f)
 // within 5 %, t0 the feed's offset angle.
 TEST(OffsetBudget, TheSquintOfACircularFeed) {
-  const feed_grid feed = cosine_feed(4, 4);
+  const feed_grid feed = floored_feed(4, 4);
   for (const offset_geometry g : {offset_geometry{6, 10, 1}, offset_geometry{8, 12, 3}}) {
     offset_feed how;
     how.circular = true;
@@ -157,7 +147,7 @@ TEST(OffsetBudget, TheSquintOfACircularFeed) {
 // The best tilt of a symmetric feed in a mildly offset dish is near the
 // bisector.
 TEST(OffsetBudget, TheBestTiltOfASymmetricFeedIsNearTheBisector) {
-  const feed_grid feed = cosine_feed(6, 6);
+  const feed_grid feed = floored_feed(6, 6);
   for (const offset_geometry g : {offset_geometry{16, 20, 0.5}, offset_geometry{14, 20, 1.5}}) {
     const double best = best_offset_tilt(feed, g, offset_feed());
     const offset_angles a = angles_of(g);

@@ -95,6 +95,13 @@ void expect_same(const json& a, const json& b, const std::string& path, int& num
   }
 }
 
+/// The bundled example patterns, as e_plane.txt and h_plane.txt in `dir`.
+void write_examples(const temp_dir& dir) {
+  for (const char* name : {"e_plane.txt", "h_plane.txt"}) {
+    dir.write(name, read_file(std::string(PARABEFF_EXAMPLES) + "/" + name));
+  }
+}
+
 TEST(WebPage, TheExampleGivesTheReportsJsonAndItsPage) {
   REQUIRE_WEB_PAGE();
   temp_dir dir;
@@ -103,8 +110,7 @@ TEST(WebPage, TheExampleGivesTheReportsJsonAndItsPage) {
   ASSERT_FALSE(text.empty()) << dom.substr(0, 2000);
   const json page = json::parse(text);
   // The page's settings at the start: dish 20 wavelengths, feed 1.5, f/D 0.4.
-  dir.write("e_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
-  dir.write("h_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  write_examples(dir);
   const run_result r = run_shell(dir, std::string("exec '") + PARABEFF_REPORT_BINARY +
                                           "' --dish=20 --feed=1.5 --fd=0.4 --shift=estimate "
                                           "--json=r.json e_plane.txt h_plane.txt", "");
@@ -251,8 +257,7 @@ TEST(WebPage, UsedThroughItsFileInputs) {
 TEST(WebPage, ShowsTheBeamAndTheNoise) {
   REQUIRE_WEB_PAGE();
   temp_dir dir;
-  dir.write("e_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
-  dir.write("h_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  write_examples(dir);
   dir.write("steps.json", R"([
     ["choose", ["e", "e_plane.txt"]],
     ["choose", ["h", "h_plane.txt"]],
@@ -278,7 +283,7 @@ TEST(WebPage, ShowsTheBeamAndTheNoise) {
   EXPECT_NE(steps[4]["summary"].get<std::string>().find("G/T dB/K"), std::string::npos);
   EXPECT_EQ(steps[4]["svg_pages"], 2);
   // An elevation out of range: the message beside it, no answer.
-  EXPECT_NE(steps[5]["messages"]["message-elevation"].get<std::string>().find("0 to 90"),
+  EXPECT_NE(steps[5]["messages"].value("message-elevation", "").find("0 to 90"),
             std::string::npos)
       << steps[5]["messages"];
   EXPECT_EQ(steps[5]["json"], "");
@@ -289,8 +294,7 @@ TEST(WebPage, ShowsTheBeamAndTheNoise) {
 TEST(WebPage, ShowsAnOffsetDish) {
   REQUIRE_WEB_PAGE();
   temp_dir dir;
-  dir.write("e_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
-  dir.write("h_plane.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  write_examples(dir);
   dir.write("steps.json", R"([
     ["choose", ["e", "e_plane.txt"]],
     ["choose", ["h", "h_plane.txt"]],

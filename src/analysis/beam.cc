@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 
 #include "analysis/bessel.h"
 #include "analysis/bor1_budget.h"
@@ -67,12 +68,7 @@ class aperture {
       }
     }
     while (nodes_.size() % 4 != 0) nodes_.push_back({0, 0, 0});
-    double total = 0;  // pi int (P_E + P_H) sin, by the trapezoid rule on the grid
-    for (int i = 0; i < GRID_SIZE; ++i) {
-      const double f = (feed.e_power[i] + feed.h_power[i]) * core_math::sin(i * RADIAN);
-      total += (i == 0 || i == GRID_SIZE - 1) ? f / 2 : f;
-    }
-    power_ = PI * total * RADIAN;
+    power_ = radiated_power(feed);
   }
 
   /// The integrals at `psi` degrees off the axis.
@@ -177,18 +173,22 @@ result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& req
   const double coarse = 0.2 * 180 / PI / request.dish_diameter;
   beam.beamwidth_e = 2 * half_power_angle(e_level, coarse);
   beam.beamwidth_h = 2 * half_power_angle(h_level, coarse);
-  double narrow = std::min(beam.beamwidth_e, beam.beamwidth_h);
-  if (!std::isfinite(narrow)) narrow = 58 / request.dish_diameter;
-  const double wide = std::isfinite(std::max(beam.beamwidth_e, beam.beamwidth_h))
-                          ? std::max(beam.beamwidth_e, beam.beamwidth_h)
-                          : narrow;
+  // The narrower and the wider of the widths found (58/D degrees when
+  // neither is).
+  double narrow = 58 / request.dish_diameter, wide = narrow;
+  bool found = false;
+  for (double width : {beam.beamwidth_e, beam.beamwidth_h}) {
+    if (!std::isfinite(width)) continue;
+    narrow = found ? std::min(narrow, width) : width;
+    wide = found ? std::max(wide, width) : width;
+    found = true;
+  }
   if (request.span > MOST_BEAMWIDTHS * wide) {
-    failure why;
-    why.code = failure_code::usage;
-    why.name = "--beam-span";
-    why.what = "--beam-span takes at most 100 beamwidths of this dish (" + std::to_string(MOST_BEAMWIDTHS * wide) +
-               " degrees), not " + std::to_string(request.span);
-    return why;
+    char words[160];
+    std::snprintf(words, sizeof words,
+                  "--beam-span takes at most 100 beamwidths of this dish (%.6g degrees), not %.6g",
+                  MOST_BEAMWIDTHS * wide, request.span);
+    return make_failure(failure_code::usage, words, "--beam-span");
   }
   const double span = std::min(request.span > 0 ? request.span : 10 * wide, 90.0);
   const double step = std::max(narrow / 12, span / MOST_SAMPLES);

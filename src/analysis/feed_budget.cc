@@ -38,6 +38,19 @@ double ruze_factor(double rms) {
   return core_math::exp10(-x * x / 2.302585092994045684);  // e^-x^2 as a power of 10
 }
 
+double radiated_power(const feed_grid& feed) {
+  double total = 0;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double f = (feed.e_power[i] + feed.h_power[i]) * core_math::sin(i * (PI / 180));
+    total += (i == 0 || i == GRID_SIZE - 1) ? f / 2 : f;
+  }
+  return PI * total * (PI / 180);
+}
+
+double fd_ratio_of(double half_angle) {
+  return 1 / (4 * core_math::tan(half_angle * PI / 360));
+}
+
 double half_angle_of(double fd_ratio) {
   return 2 * core_math::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }

@@ -16,6 +16,11 @@ struct feed_grid {
   grid e_power, h_power, e_phase, h_phase;
 };
 
+/// The power the feed radiates, up to its scale: int |E|^2 dOmega with
+/// |E|^2 = P_E cos^2 phi + P_H sin^2 phi, pi int_0^pi (P_E + P_H) sin,
+/// by the trapezoid rule on the grid.
+double radiated_power(const feed_grid& feed);
+
 /// How the phase-centre shift is chosen.
 enum class shift_choice { given, estimate, best };
 
@@ -77,6 +82,9 @@ double dish_gain_dbi(double efficiency, double dish_diameter);
 
 /// The half-angle (degrees) of a dish of `fd_ratio`: 2 atan(1 / (4 f/D)).
 double half_angle_of(double fd_ratio);
+
+/// The f/D of a dish of `half_angle` degrees: 1 / (4 tan(half_angle / 2)).
+double fd_ratio_of(double half_angle);
 
 /// Evaluates `feed` for `request`; or the first fault of the classic budget
 /// (zero_edge, not_finite, with its half-angle) at a row, a best dish, the

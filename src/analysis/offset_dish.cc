@@ -60,12 +60,7 @@ struct feed_fields {
       e[i] = core_math::polar(std::sqrt(feed.e_power[i]), error.e[k]);
       h[i] = core_math::polar(std::sqrt(feed.h_power[i]), error.h[k]);
     }
-    double total = 0;  // int (P_E + P_H) sin over 0..pi, trapezoid rule
-    for (int i = 0; i < GRID_SIZE; ++i) {
-      const double f = (feed.e_power[i] + feed.h_power[i]) * core_math::sin(i * RADIAN);
-      total += (i == 0 || i == GRID_SIZE - 1) ? f / 2 : f;
-    }
-    power = PI * total * RADIAN;  // int |E|^2 dOmega of one linear feed
+    power = radiated_power(feed);  // of one linear feed
     // The same fields against the cosine of the angle, for the rays: a
     // table in steps of 2/COSINES, linear between (the fields are even in
     // the angle, so smooth in its cosine also at the axis).
@@ -394,7 +389,7 @@ offset_angles angles_of(const offset_geometry& g) {
   a.far_rim = angle(g.clearance + g.diameter);
   a.bisector = (a.near_rim + a.far_rim) / 2;
   a.half_angle = (a.far_rim - a.near_rim) / 2;
-  a.equivalent_fd = 1 / (4 * core_math::tan(a.half_angle * RADIAN / 2));
+  a.equivalent_fd = fd_ratio_of(a.half_angle);
   a.near_distance = distance(a.near_rim);
   a.far_distance = distance(a.far_rim);
   return a;
@@ -402,11 +397,7 @@ offset_angles angles_of(const offset_geometry& g) {
 
 result<offset_geometry> geometry_from_rim(double width, double height, double depth) {
   auto refused = [](const char* what) {
-    failure why;
-    why.code = failure_code::usage;
-    why.name = "--rim-m";
-    why.what = what;
-    return why;
+    return make_failure(failure_code::usage, what, "--rim-m");
   };
   if (!(width > 0) || !(height > 0) || !(depth > 0)) {
     return refused("--rim-m takes WIDTH,HEIGHT,DEPTH, three numbers of metres above 0");
@@ -447,10 +438,7 @@ result<offset_budget> offset_evaluator::efficiency(const offset_feed& how) const
   const offset_aperture aperture(setup, how);
   offset_budget b = aperture.budget(how.shift);
   if (!std::isfinite(b.aperture) || !(b.aperture > 0)) {
-    failure why;
-    why.code = failure_code::not_finite;
-    why.what = "the feed puts no field on the offset dish";
-    return why;
+    return make_failure(failure_code::not_finite, "the feed puts no field on the offset dish");
   }
   if (how.circular) {
     // The squint: the peak of the co-hand beam across the plane of symmetry.

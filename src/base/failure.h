@@ -39,6 +39,15 @@ struct failure {
   int exit_status() const { return code == failure_code::usage ? 2 : 1; }
 };
 
+/// The failure of `code` with the words `what` about `name`.
+inline failure make_failure(failure_code code, std::string what = "", std::string name = "") {
+  failure why;
+  why.code = code;
+  why.what = std::move(what);
+  why.name = std::move(name);
+  return why;
+}
+
 /// Nothing, or the failure that stopped it.
 class [[nodiscard]] status {
  public:

@@ -77,10 +77,7 @@ int fail(const failure& why) {
 }
 
 failure usage_error(const std::string& what) {
-  failure why;
-  why.code = failure_code::usage;
-  why.what = what;
-  return why;
+  return make_failure(failure_code::usage, what);
 }
 
 struct convert_options {

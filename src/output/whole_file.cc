@@ -411,11 +411,7 @@ status file_set::commit() {
   state& s = *state_;
   auto give_up = [&](const std::string& name, int error) {
     s.give_up();
-    failure why;
-    why.code = failure_code::cannot_write;
-    why.name = name;
-    why.what = std::strerror(error);
-    return status(why);
+    return status(make_failure(failure_code::cannot_write, std::strerror(error), name));
   };
   if (s.error == 0 && s.signals.came()) s.fail(s.files.empty() ? "" : s.files.back().name, EINTR);
   while (!s.open.empty()) s.close(s.open.front(), true);

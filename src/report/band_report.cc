@@ -32,7 +32,8 @@ double points_lost(double own, double band) {
 
 }  // namespace
 
-result<band_report> evaluate_band(std::vector<band_input> inputs, const report_options& options) {
+result<band_report> evaluate_band(const std::vector<band_input>& inputs,
+                                  const report_options& options) {
   band_report band;
   band.dish_given = options.fd_ratio > 0 || options.half_angle > 0;
   band.dish_in_metres = options.dish_metres > 0;
@@ -41,9 +42,10 @@ result<band_report> evaluate_band(std::vector<band_input> inputs, const report_o
   for (const band_input& in : inputs) {
     band_member m;
     m.feed = &in.planes;
-    m.request = in.request;
-    m.wavelength_m = wavelength_m(in.mhz);
+    m.request = in.frequency.request;
+    m.wavelength_m = wavelength_m(in.frequency.mhz);
     members.push_back(m);
+    band.frequencies.push_back(in.frequency);
   }
   band_request request;
   request.goal = options.goal;
@@ -52,31 +54,29 @@ result<band_report> evaluate_band(std::vector<band_input> inputs, const report_o
   result<band_answer> answer = search_band(members, request);
   if (!answer.ok()) return answer.why();
   band.answer = std::move(answer).value();
-  band.inputs = std::move(inputs);
-  for (band_input& in : band.inputs) in.planes = feed_grid();  // not needed any more
   return band;
 }
 
 std::string band_summary(const band_report& band) {
   const band_answer& a = band.answer;
   std::string out = "\nThe band: one feed position and one dish for all " +
-                    std::to_string(band.inputs.size()) + " frequencies, maximising the " +
+                    std::to_string(band.frequencies.size()) + " frequencies, maximising the " +
                     (band.goal == band_goal::lowest ? "lowest" : "mean") +
                     " BOR1 aperture efficiency (" + fixed(100 * a.goal_value, 2) + " %)\n";
   out += "  feed position: " + fixed(1000 * a.position_m, 3) +
          " mm toward the dish from the focus\n";
   out += "  dish: half-angle " + fixed(a.half_angle, 2) + " degrees, f/D " +
-         fixed(1 / (4 * std::tan(a.half_angle * 3.14159265358979323846 / 360)), 4) +
+         fixed(fd_ratio_of(a.half_angle), 4) +
          (band.dish_given ? " (as given)" : " (found)") + "; its diameter " +
          (band.dish_in_metres ? "in metres, so in wavelengths it grows with the frequency"
                               : "in wavelengths, the same at every frequency") +
          "\n";
   out += "     MHz  dish (wl)  shift (wl)  BOR1 %  BOR1 dBi  classic %  classic dBi"
          "  own best (wl)  own BOR1 %  loss (points)\n";
-  for (size_t i = 0; i < band.inputs.size(); ++i) {
+  for (size_t i = 0; i < band.frequencies.size(); ++i) {
     const dish_figures& d = a.at_band[i];
     const dish_figures& own = a.own_best[i];
-    out += fixed(band.inputs[i].mhz, 2, 8) + fixed(band.inputs[i].request.dish_diameter, 3, 11) +
+    out += fixed(band.frequencies[i].mhz, 2, 8) + fixed(band.frequencies[i].request.dish_diameter, 3, 11) +
            fixed(d.shift, 4, 12) + fixed(100 * d.bor1.aperture, 2, 8) +
            fixed(d.bor1_gain_dbi, 2, 10) + fixed(100 * d.classic.with_phase * d.surface, 2, 11) +
            fixed(d.classic_gain_dbi, 2, 13) + fixed(own.shift, 4, 15) +
@@ -93,8 +93,8 @@ std::string band_csv(const band_report& band) {
       "own_best_shift_wavelengths,own_best_bor1_aperture_percent,own_best_bor1_gain_dBi,"
       "resistance_ohms,reactance_ohms,vswr\n";
   const band_answer& a = band.answer;
-  for (size_t i = 0; i < band.inputs.size(); ++i) {
-    const band_input& in = band.inputs[i];
+  for (size_t i = 0; i < band.frequencies.size(); ++i) {
+    const band_frequency& in = band.frequencies[i];
     const dish_figures& d = a.at_band[i];
     const dish_figures& own = a.own_best[i];
     std::string line = decimal_text(in.mhz);
@@ -123,8 +123,8 @@ std::string band_json(const band_report& band) {
   j["dish_given"] = band.dish_given;
   j["dish_in_metres"] = band.dish_in_metres;
   ordered_json rows = ordered_json::array();
-  for (size_t i = 0; i < band.inputs.size(); ++i) {
-    const band_input& in = band.inputs[i];
+  for (size_t i = 0; i < band.frequencies.size(); ++i) {
+    const band_frequency& in = band.frequencies[i];
     const dish_figures& d = a.at_band[i];
     const dish_figures& own = a.own_best[i];
     ordered_json r;
@@ -178,17 +178,17 @@ void draw_band(page& p, const band_report& band, const std::string& title) {
     s->dashed = true;
   }
   bool any_match = false;
-  for (size_t i = 0; i < band.inputs.size(); ++i) {
+  for (size_t i = 0; i < band.frequencies.size(); ++i) {
     const dish_figures& d = a.at_band[i];
-    mhz.push_back(band.inputs[i].mhz);
+    mhz.push_back(band.frequencies[i].mhz);
     bor1.values.push_back(100 * d.bor1.aperture);
     classic.values.push_back(100 * d.classic.with_phase * d.surface);
     own.values.push_back(100 * a.own_best[i].bor1.aperture);
     bor1_gain.values.push_back(d.bor1_gain_dbi);
     classic_gain.values.push_back(d.classic_gain_dbi);
     own_gain.values.push_back(a.own_best[i].bor1_gain_dbi);
-    vswr.push_back(band.inputs[i].has_match ? band.inputs[i].match.vswr : std::nan(""));
-    any_match = any_match || band.inputs[i].has_match;
+    vswr.push_back(band.frequencies[i].has_match ? band.frequencies[i].match.vswr : std::nan(""));
+    any_match = any_match || band.frequencies[i].has_match;
   }
   draw_band_page(p, title, mhz, {bor1, classic, own}, {bor1_gain, classic_gain, own_gain},
                  any_match ? vswr : std::vector<double>());

@@ -11,19 +11,24 @@
 #include "nec/feed_match.h"
 #include "report/report_options.h"
 
-/// One frequency as the band search takes it.
-struct band_input {
+/// One frequency of the band as its report shows it.
+struct band_frequency {
   double mhz = 0;
-  feed_grid planes;
   budget_request request;  ///< its dish and feed in wavelengths
   bool has_match = false;
   feed_match match;
 };
 
+/// One frequency as the band search takes it: that, and the feed's grid.
+struct band_input {
+  band_frequency frequency;
+  feed_grid planes;
+};
+
 /// The band's answer and what it was found for.
 struct band_report {
   band_answer answer;
-  std::vector<band_input> inputs;  ///< their grids are not needed any more
+  std::vector<band_frequency> frequencies;
   bool dish_given = false;         ///< by --fd or --half-angle
   bool dish_in_metres = false;     ///< the dish scales with the wavelength
   band_goal goal = band_goal::lowest;
@@ -31,7 +36,8 @@ struct band_report {
 
 /// The search over `inputs` (two or more frequencies, or one) for
 /// `options`; or the fault of a frequency's classic budget there.
-result<band_report> evaluate_band(std::vector<band_input> inputs, const report_options& options);
+result<band_report> evaluate_band(const std::vector<band_input>& inputs,
+                                  const report_options& options);
 
 /// The band's lines of the summary.
 std::string band_summary(const band_report& band);

@@ -46,9 +46,6 @@ struct feed_report {
   offset_report offset;
 };
 
-/// Speed of light, metres times MHz: a wavelength is this over the MHz.
-constexpr double LIGHT_M_MHZ = 299.792458;
-
 /// Evaluates `feed` for `options` (sizes in metres taken at the feed's
 /// frequency, or at the option's); or the fault of the classic budget, its
 /// `name` the feed's two sources.

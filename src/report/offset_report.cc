@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double LIGHT = 299.792458;  ///< metres times MHz
-
 std::string fixed(double value, int decimals) { return fixed_or_dash(value, decimals); }
 
 std::string budget_words(const offset_budget& b, bool circular) {
@@ -24,7 +22,7 @@ std::string budget_words(const offset_budget& b, bool circular) {
 }  // namespace
 
 result<offset_geometry> offset_geometry_of(const report_options& o, double mhz) {
-  const double wavelength = mhz > 0 ? LIGHT / mhz : 0;
+  const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
   if (o.rim_width > 0) {
     result<offset_geometry> g = geometry_from_rim(o.rim_width, o.rim_height, o.rim_depth);
     if (!g.ok()) return g;
@@ -49,14 +47,14 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
   offset_report r;
   r.geometry = *geometry;
   const bool metres = o.rim_width > 0 || o.dish_metres > 0 || !o.focal_metres.empty();
-  r.wavelength_m = metres && mhz > 0 ? LIGHT / mhz : 0;
+  r.wavelength_m = metres && mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
   r.angles = angles_of(r.geometry);
   r.circular = o.circular;
   r.tilt = o.tilt_given ? o.feed_tilt : r.angles.bisector;
   offset_feed how;
   how.tilt = r.tilt;
   how.circular = o.circular;
-  how.feed_diameter = o.feed_metres > 0 && mhz > 0 ? o.feed_metres / (LIGHT / mhz)
+  how.feed_diameter = o.feed_metres > 0 && mhz > 0 ? o.feed_metres / (LIGHT_M_MHZ / mhz)
                                                    : o.feed_wavelengths;
   const offset_evaluator dish(feed, r.geometry);
   how.shift = o.shift_from == shift_choice::best ? dish.best_shift(how) : shift;
@@ -80,7 +78,7 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
   if (r.rows_over_focal) {
     for (double focal : focals) {
       offset_row row;
-      row.focal = !o.focal_metres.empty() ? focal * mhz / LIGHT : focal;
+      row.focal = !o.focal_metres.empty() ? focal * mhz / LIGHT_M_MHZ : focal;
       offset_geometry g = r.geometry;
       g.focal = row.focal;
       row.angles = angles_of(g);

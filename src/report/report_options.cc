@@ -105,62 +105,45 @@ bool numbers(const std::string& value, char separator, size_t count, std::vector
   return out.size() == count;
 }
 
-/// Sets the focal length from `value`: one length above 0 (at most 1e5),
-/// or a range FROM:TO:STEP of them (at most 1000).
-std::string set_focal(const std::string& value, const char* name, std::vector<double>& to) {
-  const std::string refused = std::string("--") + name +
-                              " takes a length above 0 and at most 100000, or a range "
-                              "FROM:TO:STEP of them with a step above 0, not '" + value + "'";
+/// The most values one option gives, a range of them included.
+constexpr size_t MOST_VALUES = 1000;
+
+/// Appends to `to` the values of `value`: one number that `in_range`
+/// takes, or a range FROM:TO:STEP of them (FROM <= TO, STEP above 0),
+/// counted rather than added up so that the last one is TO when the steps
+/// reach it exactly. Returns the message of a value it does not take (with
+/// `refused`, the option's words), or of more than MOST_VALUES in all; "".
+template <typename InRange>
+std::string add_values(const std::string& value, InRange in_range, const std::string& option,
+                       const std::string& refused, std::vector<double>& to) {
   std::vector<double> v;
-  to.clear();
-  if (numbers(value, ':', 1, v) && v[0] > 0 && v[0] <= 1e5) {
+  if (numbers(value, ':', 1, v) && in_range(v[0])) {
     to.push_back(v[0]);
-    return "";
+  } else if (numbers(value, ':', 3, v) && in_range(v[0]) && in_range(v[1]) && v[0] <= v[1] &&
+             v[2] > 0) {
+    const double count = std::floor((v[1] - v[0]) / v[2] * (1 + 1e-12));
+    if (count + 1 + static_cast<double>(to.size()) > MOST_VALUES) {
+      return option + " gives at most 1000 values in all, not '" + value + "'";
+    }
+    for (int i = 0; i <= static_cast<int>(count); ++i) to.push_back(std::min(v[0] + i * v[2], v[1]));
+  } else {
+    return option + " takes " + refused + ", or a range FROM:TO:STEP of them with a step above "
+           "0, not '" + value + "'";
   }
-  if (!numbers(value, ':', 3, v) || !(v[0] > 0) || !(v[1] <= 1e5) || v[0] > v[1] || !(v[2] > 0)) {
-    return refused;
-  }
-  const double count = std::floor((v[1] - v[0]) / v[2] * (1 + 1e-12));
-  if (count + 1 > 1000) return std::string("--") + name + " gives at most 1000 lengths";
-  for (int i = 0; i <= static_cast<int>(count); ++i) to.push_back(std::min(v[0] + i * v[2], v[1]));
   return "";
 }
 
-/// The most elevations a report takes (a range of them included).
-constexpr size_t MOST_ELEVATIONS = 1000;
+/// Sets the focal lengths (wavelengths or metres) from `value`.
+std::string set_focal(const std::string& value, const char* name, std::vector<double>& to) {
+  to.clear();
+  return add_values(value, [](double x) { return x > 0 && x <= 1e5; }, std::string("--") + name,
+                    "a length above 0 and at most 100000", to);
+}
 
-/// Adds the elevations of `value` to `o`: one number of degrees (0 to 90),
-/// or a range FROM:TO:STEP (FROM <= TO, STEP above 0). Returns the message
-/// of a value it does not take, or "".
+/// Adds the elevations (degrees, 0 to 90) of `value` to `o`.
 std::string add_elevations(const std::string& value, report_options& o) {
-  const std::string refused = "--elevation takes a number of degrees from 0 to 90, or a range "
-                              "FROM:TO:STEP of them with a step above 0, not '" + value + "'";
-  auto in_range = [](double x) { return x >= 0 && x <= 90; };
-  const std::string::size_type first = value.find(':');
-  double from = 0, to = 0, step = 0;
-  if (first == std::string::npos) {
-    if (!number(value, from) || !in_range(from)) return refused;
-    o.elevations.push_back(from);
-  } else {
-    const std::string::size_type second = value.find(':', first + 1);
-    if (second == std::string::npos || !number(value.substr(0, first), from) ||
-        !number(value.substr(first + 1, second - first - 1), to) ||
-        !number(value.substr(second + 1), step) || !in_range(from) || !in_range(to) ||
-        from > to || !(step > 0)) {
-      return refused;
-    }
-    // Counted, not added up, so that the last one is TO when the steps
-    // reach it exactly.
-    const double count = std::floor((to - from) / step * (1 + 1e-12));
-    if (count + 1 + static_cast<double>(o.elevations.size()) > MOST_ELEVATIONS) {
-      return "--elevation gives at most 1000 elevations, not '" + value + "'";
-    }
-    for (int i = 0; i <= static_cast<int>(count); ++i) {
-      o.elevations.push_back(std::min(from + i * step, to));
-    }
-  }
-  if (o.elevations.size() > MOST_ELEVATIONS) return "--elevation gives at most 1000 elevations";
-  return "";
+  return add_values(value, [](double x) { return x >= 0 && x <= 90; }, "--elevation",
+                    "a number of degrees from 0 to 90", o.elevations);
 }
 
 /// Sets the number option `o` from `value`; returns the message of a value
@@ -527,10 +510,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
   parsed_options parsed;
   report_options& o = parsed.options;
   auto fail = [&](const std::string& message) {
-    failure why;
-    why.code = failure_code::usage;
-    why.what = message;
-    return result<parsed_options>(why);
+    return result<parsed_options>(make_failure(failure_code::usage, message));
   };
   opterr = 0;
   // 0, not 1: getopt starts all anew, also after a parse that stopped inside

@@ -11,6 +11,9 @@
 #include "nec/feed_cuts.h"
 #include "report/report_inputs.h"
 
+/// Speed of light, metres times MHz: a wavelength is this over the MHz.
+constexpr double LIGHT_M_MHZ = 299.792458;
+
 /// Everything parabeff-report is told; sizes as given (wavelengths or
 /// metres), resolved per frequency by `resolve`.
 struct report_options {

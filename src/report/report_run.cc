@@ -32,10 +32,7 @@ std::string page_name(const std::string& base, const std::string& tag) {
 
 /// A usage failure that says `what`.
 failure usage_failure(const std::string& what) {
-  failure why;
-  why.code = failure_code::usage;
-  why.what = what;
-  return why;
+  return make_failure(failure_code::usage, what);
 }
 
 /// The files of one run as they are named: no two the same file, none an
@@ -318,13 +315,8 @@ bool report_session::step() {
   result<feed_report> report = evaluate_report(feed, s.options);
   if (!report.ok()) return s.stop(report.outcome());
   if (s.options.wants_band()) {
-    band_input in;
-    in.mhz = feed.mhz;
-    in.planes = feed.planes;
-    in.request = report->request;
-    in.has_match = report->has_match;
-    in.match = report->match;
-    s.band_inputs.push_back(std::move(in));
+    s.band_inputs.push_back(
+        {{feed.mhz, report->request, report->has_match, report->match}, feed.planes});
   }
   const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
   if (!added.ok()) return s.stop(added);
@@ -340,7 +332,8 @@ report_outcome report_session::finish() {
   s.outcome.warnings = s.reader.warnings();
   s.outcome.bor1_tolerance = s.options.bor1_tolerance;
   if (!s.stopped && !s.band_inputs.empty()) {
-    result<band_report> band = evaluate_band(std::move(s.band_inputs), s.options);
+    result<band_report> band = evaluate_band(s.band_inputs, s.options);
+    s.band_inputs.clear();
     if (band.ok()) {
       s.outcome.has_band = true;
       s.outcome.band = std::move(band).value();

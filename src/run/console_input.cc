@@ -139,11 +139,10 @@ std::string question_of(const char* prompt) {
 }
 
 failure refused_answer(const char* prompt, const std::string& answer) {
-  failure why;
-  why.code = failure_code::answer_refused;
-  why.name = question_of(prompt);
-  why.what = "the answer \"" + answer + "\" to \"" + why.name + "\" was refused";
-  return why;
+  const std::string question = question_of(prompt);
+  return make_failure(failure_code::answer_refused,
+                      "the answer \"" + answer + "\" to \"" + question + "\" was refused",
+                      question);
 }
 
 }  // namespace
@@ -187,8 +186,5 @@ std::string read_line_answer() {
 }
 
 failure end_of_input(const char* prompt) {
-  failure why;
-  why.code = failure_code::input_ended;
-  why.name = question_of(prompt);
-  return why;
+  return make_failure(failure_code::input_ended, "", question_of(prompt));
 }

@@ -78,10 +78,7 @@ result<std::ifstream> analysis_record::check_input_file(const std::string& file_
   std::ifstream file;
   if (!folder) file.open(file_name);
   if (folder || !file.is_open()) {
-    failure why;
-    why.code = failure_code::cannot_open;
-    why.name = file_name;
-    return why;
+    return make_failure(failure_code::cannot_open, "", file_name);
   }
   return file;
 }

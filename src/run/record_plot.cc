@@ -76,10 +76,7 @@ status analysis_record::begin_plot_file(const std::string& file_name) {
   // truncate (and truncating makes ext4 write the file out on its close).
   page_file file(file_name);
   if (!file.is_open()) {
-    failure why;
-    why.code = failure_code::cannot_create;
-    why.name = file_name;
-    return why;
+    return make_failure(failure_code::cannot_create, "", file_name);
   }
   discard_rest_of_line();
   std::cout << "\n Title line for output graph: " << std::flush;

@@ -111,11 +111,8 @@ result<std::string> take_output_name(int& arguments_left, char* argv[],
               << " is a pattern file of this run: writing the page there would"
                  " destroy it.\n";
     if (refusal_ends_run_now()) {
-      failure why;
-      why.code = failure_code::answer_refused;
-      why.name = hit;
-      why.what = "the output file \"" + hit + "\" is a pattern file of this run";
-      return why;
+      return make_failure(failure_code::answer_refused,
+                          "the output file \"" + hit + "\" is a pattern file of this run", hit);
     }
     std::cout << " Please give another name.\n";
     name = ask_file_name(prompt);
@@ -147,11 +144,7 @@ extern "C" void report_console_failure_at_exit() { console_written(); }
 /// failed.
 status page_written(const analysis_record& record, const std::string& name) {
   if (record.page_error == 0) return status();
-  failure why;
-  why.code = failure_code::cannot_write;
-  why.name = name;
-  why.what = std::strerror(record.page_error);
-  return why;
+  return make_failure(failure_code::cannot_write, std::strerror(record.page_error), name);
 }
 
 /// Writes the plot-type prompt and flushes it.
@@ -275,10 +268,7 @@ status run_displacement_sweep(analysis_record& record, double half_angle,
 status run_plot_request(analysis_record& record, char mode, const std::string& name) {
   page_output page;
   if (!page.open(name)) {
-    failure why;
-    why.code = failure_code::cannot_create;
-    why.name = name;
-    return why;
+    return make_failure(failure_code::cannot_create, "", name);
   }
   const std::string& drawn = page.draw_name();
   const status drawn_page = in_turn(
@@ -315,10 +305,7 @@ namespace {
 
 status usable_arguments(int arguments, char* argv[], bool svg_pages) {
   auto refused = [](const std::string& what) {
-    failure why;
-    why.code = failure_code::usage;
-    why.what = what;
-    return why;
+    return make_failure(failure_code::usage, what);
   };
   for (int i = 1; i <= arguments && i <= USED_ARGUMENTS; ++i) {
     if (std::strlen(argv[i]) > static_cast<size_t>(MAX_FILE_NAME)) {
