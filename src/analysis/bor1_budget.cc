@@ -1,5 +1,4 @@
 #include "analysis/bor1_budget.h"
-#include "analysis/phase_center.h"
 #include "pattern/grid.h"
 #include "pattern/core_math.h"
 
@@ -53,28 +52,31 @@ struct grid_geometry {
 
 }  // namespace
 
-bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
-                                const grid& e_error, const grid& h_error,
-                                double half_angle, double blocked_half_angle) {
+double bor1_spillover(const grid& e_power, const grid& h_power, double half_angle) {
   static const grid_geometry geometry;
-  // The fields are needed up to the whole degree at or above the half-angle;
-  // the spillover's whole power over all angles.
-  const int last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
-  double both_sin[GRID_SIZE], co_sin[GRID_SIZE], cross_sin[GRID_SIZE];
-  double co_tan[GRID_SIZE];
-  std::complex<double> co_field_tan[GRID_SIZE];
+  double both_sin[GRID_SIZE];
   for (int i = 0; i < GRID_SIZE; ++i) {
     both_sin[i] = (e_power[i] + h_power[i]) * geometry.sin_full[i];
   }
+  return integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
+}
+
+bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
+                                const std::complex<double>* h_field, double half_angle,
+                                double blocked_half_angle, double spillover) {
+  static const grid_geometry geometry;
+  // The fields are needed up to the whole degree at or above the half-angle.
+  const int last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
+  double co_sin[GRID_SIZE], cross_sin[GRID_SIZE];
+  double co_tan[GRID_SIZE];
+  std::complex<double> co_field_tan[GRID_SIZE];
   for (int i = 0; i <= last; ++i) {
     const double s = geometry.sin_full[i], t = geometry.tan_half[i];
-    const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;  // where the errors are known
-    const std::complex<double> ee = core_math::polar(std::sqrt(e_power[i]), e_error[k]);
-    const std::complex<double> eh = core_math::polar(std::sqrt(h_power[i]), h_error[k]);
-    const std::complex<double> co = (ee + eh) * 0.5, xp = (ee - eh) * 0.5;
+    const std::complex<double> co = (e_field[i] + h_field[i]) * 0.5,
+                               xp = (e_field[i] - h_field[i]) * 0.5;
     co_sin[i] = std::norm(co) * s;
     cross_sin[i] = std::norm(xp) * s;
-    co_tan[i] = core_math::abs(co) * t;
+    co_tan[i] = std::sqrt(std::norm(co)) * t;
     co_field_tan[i] = co * t;
   }
   bor1_budget budget;
@@ -82,7 +84,7 @@ bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
   const double cross_power = integrate(cross_sin, half_angle);
   const double co_amplitude = integrate(co_tan, half_angle);
   const std::complex<double> co_field = integrate(co_field_tan, half_angle);
-  budget.spillover = integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
+  budget.spillover = spillover;
   budget.polarization = co_power / (co_power + cross_power);
   const double cot = 1 / core_math::tan(half_angle * STEP / 2);
   budget.illumination = 2 * cot * cot * co_amplitude * co_amplitude / co_power;

@@ -3,6 +3,8 @@
 #ifndef PARABEFF_ANALYSIS_BOR1_BUDGET_H_
 #define PARABEFF_ANALYSIS_BOR1_BUDGET_H_
 
+#include <complex>
+
 #include "pattern/grid.h"
 
 /// The factors of one dish, as fractions.
@@ -17,11 +19,11 @@ struct bor1_budget {
 };
 
 /// The budget of a dish of `half_angle` degrees (above 0, at most 100) for
-/// a feed whose planes have the powers `e_power`, `h_power` and the phase
-/// errors `e_error`, `h_error` (radians, entries 0..100 used) on the
-/// 1-degree grid. With E_E, E_H the complex co-polar fields of the planes,
-/// CO = (E_E + E_H)/2 and XP = (E_E - E_H)/2 (the cross-polar field in the
-/// 45-degree plane):
+/// a feed whose planes have the complex co-polar fields E_E = `e_field` and
+/// E_H = `h_field` (amplitude and phase error, on the 1-degree grid, entries
+/// 0 up to the whole degree above the half-angle) and the spillover
+/// efficiency `spillover` (bor1_spillover). With CO = (E_E + E_H)/2 and
+/// XP = (E_E - E_H)/2 (the cross-polar field in the 45-degree plane):
 ///   spillover    = int_0^t0 (|E_E|^2+|E_H|^2) sin / int_0^pi (same)
 ///   polarization = int_0^t0 |CO|^2 sin / int_0^t0 (|CO|^2+|XP|^2) sin
 ///   illumination = 2 cot^2(t0/2) (int_0^t0 |CO| tan(theta/2))^2
@@ -32,9 +34,14 @@ struct bor1_budget {
 /// integrated by Simpson's rule on the grid (the 3/8 rule for an odd count,
 /// a straight piece for the fraction of a degree beyond the last), each
 /// integral to its exact upper angle.
-bor1_budget compute_bor1_budget(const grid& e_power, const grid& h_power,
-                                const grid& e_error, const grid& h_error,
-                                double half_angle, double blocked_half_angle);
+bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
+                                const std::complex<double>* h_field, double half_angle,
+                                double blocked_half_angle, double spillover);
+
+/// The spillover efficiency of a dish of `half_angle` degrees for a feed
+/// whose planes have the powers `e_power`, `h_power` on the 1-degree grid:
+/// the first line of the budget above, integrated the same way.
+double bor1_spillover(const grid& e_power, const grid& h_power, double half_angle);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

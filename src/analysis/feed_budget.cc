@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "analysis/golden_search.h"
 #include "analysis/strips.h"
@@ -60,14 +61,61 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
   const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
   std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
   strips_ = compute_strips(mean_, combined.inphase_amplitude);
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    e_amplitude_[i] = std::sqrt(feed.e_power[i]);
+    h_amplitude_[i] = std::sqrt(feed.h_power[i]);
+  }
+  const double ref = feed.e_phase[0];
+  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
+    e_cos_[i] = core_math::cos(feed.e_phase[i] - ref);
+    e_sin_[i] = core_math::sin(feed.e_phase[i] - ref);
+    h_cos_[i] = core_math::cos(feed.h_phase[i] - ref);
+    h_sin_[i] = core_math::sin(feed.h_phase[i] - ref);
+    path_[i] = 1 - core_math::cos(i * (PI / 180));
+  }
+}
+
+dish_evaluator::shift_turn dish_evaluator::turn_of(double shift, int last) const {
+  shift_turn turn;
+  const double whole_turn = shift * 2 * PI_APPROX;
+  for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
+    const double path = path_[i] * whole_turn;
+    turn.c[i] = core_math::cos(path);
+    turn.s[i] = core_math::sin(path);
+  }
+  return turn;
 }
 
 result<dish_figures> dish_evaluator::figures(double half_angle, double shift, bool with_bor1) {
   const int whole = static_cast<int>(half_angle);
+  return figures(half_angle, shift, turn_of(shift, whole + 1), with_bor1);
+}
+
+result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
+                                             const shift_turn& turn, bool with_bor1) {
+  const int whole = static_cast<int>(half_angle);
+  const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
+  // Each plane's phase error as its cosine and sine, at 0..100 degrees.
+  const int known = std::min(last, LAST_PHASE_ERROR);
+  double e_cos[LAST_PHASE_ERROR + 1], e_sin[LAST_PHASE_ERROR + 1];
+  double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
+  for (int i = 0; i <= known; ++i) {
+    const double c = turn.c[i], s = turn.s[i];
+    e_cos[i] = e_cos_[i] * c + e_sin_[i] * s;
+    e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
+    h_cos[i] = h_cos_[i] * c + h_sin_[i] * s;
+    h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
+  }
+  // The in-phase amplitude: the signed root of the mean cosine-weighted
+  // power (no phase error is known past 100 degrees).
   grid inphase = {};
-  const phase_errors error = phase_error_for_shift(feed_.e_phase, feed_.h_phase, shift);
-  const int cut = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
-  combine_inphase(feed_.e_power, feed_.h_power, error.e, error.h, cut, inphase);
+  for (int i = 0; i <= last; ++i) {
+    const bool in = i <= LAST_PHASE_ERROR;
+    const double r =
+        (feed_.e_power[i] * (in ? e_cos[i] : 1.0) + feed_.h_power[i] * (in ? h_cos[i] : 1.0)) *
+        0.5;
+    inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
+  }
   compute_inphase_strips(inphase, whole, strips_);
   dish_figures figures;
   figures.half_angle = half_angle;
@@ -82,9 +130,20 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift, bo
       figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
   figures.surface = surface_;
   if (with_bor1) {
+    std::complex<double> e_field[GRID_SIZE], h_field[GRID_SIZE];
+    for (int i = 0; i <= last; ++i) {
+      const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
+      e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};
+      h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
+    }
+    if (half_angle != spillover_half_angle_) {
+      spillover_ = bor1_spillover(feed_.e_power, feed_.h_power, half_angle);
+      spillover_half_angle_ = half_angle;
+    }
     figures.bor1 = compute_bor1_budget(
-        feed_.e_power, feed_.h_power, error.e, error.h, half_angle,
-        blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
+        e_field, h_field, half_angle,
+        blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle),
+        spillover_);
     figures.bor1.surface = surface_;
     figures.bor1.aperture *= surface_;
   }
@@ -103,20 +162,44 @@ result<dish_figures> dish_at(const feed_grid& feed, const budget_request& reques
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
   dish_evaluator evaluator(feed, request);
-  auto value = [&](double shift) {
-    const result<dish_figures> figures = evaluator.figures(half_angle, shift, bor1);
+  return best_shift(evaluator, half_angle, bor1);
+}
+
+double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
+  auto judged = [&](const result<dish_figures>& figures) {
     if (!figures.ok()) return -1.0;  // a fault is never the best
     const double v = measure(*figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
-  constexpr double STEP = 0.1;  // the scan runs over +-40 steps
-  double best = 0, best_value = value(0);
-  for (int i = -40; i <= 40; ++i) {
-    const double shift = i * STEP;
-    const double v = value(shift);
-    if (v > best_value) {
-      best_value = v;
-      best = shift;
+  auto value = [&](double shift) { return judged(evaluator.figures(half_angle, shift, bor1)); };
+  // The scan over +-40 steps; the turns of its shifts by turning those of
+  // the step before by one step's (the first a shift of 0, no turn).
+  constexpr double STEP = 0.1;
+  constexpr int STEPS = 40;
+  const int last = static_cast<int>(half_angle) + 1;
+  const dish_evaluator::shift_turn step = evaluator.turn_of(STEP, last);
+  dish_evaluator::shift_turn up, down;
+  std::fill(std::begin(up.c), std::end(up.c), 1.0);
+  std::fill(std::begin(up.s), std::end(up.s), 0.0);
+  down = up;
+  double scanned[2 * STEPS + 1];
+  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, up, bor1));
+  for (int j = 1; j <= STEPS; ++j) {
+    for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
+      const double uc = up.c[i], us = up.s[i], dc = down.c[i], ds = down.s[i];
+      up.c[i] = uc * step.c[i] - us * step.s[i];
+      up.s[i] = us * step.c[i] + uc * step.s[i];
+      down.c[i] = dc * step.c[i] + ds * step.s[i];
+      down.s[i] = ds * step.c[i] - dc * step.s[i];
+    }
+    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, up, bor1));
+    scanned[STEPS - j] = judged(evaluator.figures(half_angle, -j * STEP, down, bor1));
+  }
+  double best = 0, best_value = scanned[STEPS];
+  for (int i = -STEPS; i <= STEPS; ++i) {
+    if (scanned[STEPS + i] > best_value) {
+      best_value = scanned[STEPS + i];
+      best = i * STEP;
     }
   }
   const double found = golden_max(value, best - STEP, best + STEP, 1e-6);
@@ -126,7 +209,7 @@ double best_shift(const feed_grid& feed, const budget_request& request, double h
 namespace {
 
 /// The answer of one budget, or the first fault of a dish it evaluates.
-result<budget_answer> answer_for(const feed_grid& feed, const budget_request& request,
+result<budget_answer> answer_for(dish_evaluator& evaluator, const budget_request& request,
                                  const std::vector<dish_figures>& rows, double shift,
                                  bool bor1) {
   budget_answer answer;
@@ -137,15 +220,15 @@ result<budget_answer> answer_for(const feed_grid& feed, const budget_request& re
     dish_figures* figures;
   };
   const double angle = answer.best_dish.half_angle;
-  std::vector<dish> dishes = {{angle, best_shift(feed, request, angle, bor1), &answer.best_position}};
+  std::vector<dish> dishes = {{angle, best_shift(evaluator, angle, bor1), &answer.best_position}};
   if (request.dish_half_angle > 0) {
     answer.has_given = true;
     const double given = request.dish_half_angle;
     dishes.push_back({given, shift, &answer.given});
-    dishes.push_back({given, best_shift(feed, request, given, bor1), &answer.given_best_position});
+    dishes.push_back({given, best_shift(evaluator, given, bor1), &answer.given_best_position});
   }
   for (const dish& d : dishes) {
-    const result<dish_figures> figures = dish_at(feed, request, d.half_angle, d.shift);
+    const result<dish_figures> figures = evaluator.figures(d.half_angle, d.shift, true);
     if (!figures.ok()) return figures.why();
     *d.figures = *figures;
   }
@@ -161,8 +244,9 @@ result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& r
   dish_evaluator evaluator(feed, request);
   auto rows_at = [&](double shift) -> result<std::vector<dish_figures>> {
     std::vector<dish_figures> rows;
+    const dish_evaluator::shift_turn turn = evaluator.turn_of(shift);
     for (int k = FIRST_HALF_ANGLE; k <= LAST_HALF_ANGLE; ++k) {
-      result<dish_figures> row = evaluator.figures(k, shift, true);
+      result<dish_figures> row = evaluator.figures(k, shift, turn, true);
       if (!row.ok()) return row.why();
       rows.push_back(*row);
     }
@@ -175,7 +259,7 @@ result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& r
   if (request.shift_from == shift_choice::best) {
     // The best position for the best dish at the estimate; then the rows
     // at that position.
-    shift = best_shift(feed, request, best_row(*rows, false).half_angle, false);
+    shift = best_shift(evaluator, best_row(*rows, false).half_angle, false);
     rows = rows_at(shift);
     if (!rows.ok()) return rows.why();
   }
@@ -183,7 +267,7 @@ result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& r
   budget.rows = std::move(rows).value();
   for (auto [answer, bor1] : {std::make_pair(&budget.classic, false),
                               std::make_pair(&budget.bor1, true)}) {
-    const result<budget_answer> found = answer_for(feed, request, budget.rows, shift, bor1);
+    const result<budget_answer> found = answer_for(evaluator, request, budget.rows, shift, bor1);
     if (!found.ok()) return found.why();
     *answer = *found;
   }

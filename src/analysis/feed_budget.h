@@ -98,8 +98,19 @@ result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& r
 class dish_evaluator {
  public:
   dish_evaluator(const feed_grid& feed, const budget_request& request);
+  /// cos and sin of the path phase 2 pi shift (1 - cos theta) at 0..100
+  /// degrees: what a shift turns the phases by.
+  struct shift_turn {
+    double c[LAST_PHASE_ERROR + 1], s[LAST_PHASE_ERROR + 1];
+  };
+  /// ... up to `last` degrees (at most 100) only.
+  shift_turn turn_of(double shift, int last = LAST_PHASE_ERROR) const;
+
   /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
   result<dish_figures> figures(double half_angle, double shift, bool with_bor1);
+  /// The same with the shift's turn given (as turn_of gives it, or close).
+  result<dish_figures> figures(double half_angle, double shift, const shift_turn& turn,
+                               bool with_bor1);
 
  private:
   const feed_grid& feed_;
@@ -107,6 +118,16 @@ class dish_evaluator {
   double surface_;
   grid mean_;
   strip_table strips_;
+  grid e_amplitude_, h_amplitude_;  ///< the square roots of the powers
+  /// cos and sin of each plane's phase less the E-plane's boresight phase,
+  /// and 1 - cos theta, at 0..100 degrees: a shift's phase errors are these
+  /// phases turned back by its turn, one sine and one cosine a degree for
+  /// both planes.
+  double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
+  double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
+  double path_[LAST_PHASE_ERROR + 1];
+  double spillover_half_angle_ = -1;  ///< the dish whose BOR1 spillover is kept
+  double spillover_ = 0;
 };
 
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by
@@ -120,5 +141,7 @@ result<dish_figures> dish_at(const feed_grid& feed, const budget_request& reques
 /// golden-section search round the best step, to 1e-6 wavelengths.
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1);
+/// The same through an evaluator of the feed and request.
+double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1);
 
 #endif  // PARABEFF_ANALYSIS_FEED_BUDGET_H_
