@@ -9,8 +9,13 @@
 #   - where the example run's time goes: the run up to the first request
 #     (start-up, the set-up answers, reading and listing both files), then
 #     its E request and its P request each on their own, less that.
-# Goals: the example run at most 1.45 bare start-ups, each further request at
-# most 0.15.
+#   - the same with --svg (README's quick-start command), and its requests;
+#   - parabeff-report on the example: the summary, every file, --beam and an
+#     offset dish;
+#   - with nec2c: each further frequency of NEC-2 output for parabeff-nec and
+#     parabeff-report --nec (21 frequencies against 1), --band over 21, and
+#     the report's peak memory at 500 frequencies.
+# Each line states its goal.
 #
 #   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
 set -euo pipefail
@@ -75,18 +80,68 @@ echo "the example's system calls alone: $floor_ratio bare start-ups"
 awk -v n="$none_ratio" -v e="$e_ratio" -v p="$p_ratio" 'BEGIN {
   printf "where the example run goes:      %.3f up to the first request, %.3f its E request, %.3f its P request\n", n, e - n, p - n }'
 
-# parabeff-report: the summary of the example at a given dish, and what the
-# dish's beam and an offset dish add to it (each a difference of medians).
+# parabeff with --svg (README's quick-start command): the example run and
+# each further request.
+read -r _ _ svg_ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
+  "$program" --svg e_plane.txt h_plane.txt example.eps)
+read -r _ _ svg_one < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
+  "$program" --svg e_plane.txt h_plane.txt)
+read -r _ _ svg_many < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
+  "$program" --svg e_plane.txt h_plane.txt)
+echo "example run with --svg:          $svg_ratio bare start-ups (goal 1.3)"
+awk -v a="$svg_one" -v b="$svg_many" 'BEGIN {
+  printf "each further request with --svg: %.3f bare start-ups (goal 0.12)\n", (b - a) / 40 }'
+
+# parabeff-report: the summary of the example at a given dish, every file,
+# and what the dish's beam and an offset dish add to it (each a difference
+# of medians).
 if [ -n "$report" ]; then
   dish="--dish=20 --feed=1.5 --fd=0.4 e_plane.txt h_plane.txt"
+  files="--csv=r.csv --json=r.json --eps=r.eps --svg=r.svg"
   read -r _ _ summary_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" $dish)
+  read -r _ _ files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    "$report" $dish $files)
   read -r _ _ beam_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" $dish --beam)
   read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" --offset --focal=14 --clearance=2 $dish)
-  echo "parabeff-report, the summary:    $summary_ratio bare start-ups"
+  echo "parabeff-report, the summary:    $summary_ratio bare start-ups (goal 1.5)"
+  echo "  with --csv --json --eps --svg: $files_ratio bare start-ups (goal 2.0)"
   awk -v s="$summary_ratio" -v b="$beam_ratio" -v o="$offset_ratio" 'BEGIN {
     printf "  what --beam adds:              %.3f (goal 1)\n", b - s
     printf "  an offset dish instead:        %.3f more (goal 2)\n", o - s }'
+fi
+
+# NEC-2 output (nec2c's, of the dipole and rod at 1 and at 21 frequencies):
+# what each further frequency costs parabeff-nec and parabeff-report --nec,
+# and the report's peak memory at 500 frequencies with CSV and JSON.
+if [ -n "$report" ] && command -v nec2c > /dev/null; then
+  cmake --build "$build" -j "$(nproc)" --target parabeff-nec > /dev/null
+  convert=$build/parabeff-nec
+  deck() {
+    grep -v '^FR' "$root/examples/nec/dipole_rod.nec" | sed "s/^RP/FR 0 $1 0 0 1200 $2\nRP/" > "f$1.nec"
+    nec2c -i "f$1.nec" -o "f$1.out" > /dev/null
+  }
+  deck 1 0
+  deck 21 10
+  for n in 1 21; do
+    read -r _ _ "nec_$n" < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+      "$convert" "--output=p$n" "f$n.out")
+    read -r _ _ "nec_report_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
+      empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" --csv=n.csv --json=n.json)
+  done
+  awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" 'BEGIN {
+    printf "parabeff-nec, each frequency:    %.3f bare start-ups (goal 0.15)\n", (b - a) / 20
+    printf "parabeff-report --nec, each:     %.3f bare start-ups (goal 0.4)\n", (d - c) / 20 }'
+  # Band search over the 21 frequencies, with the dish's f/D to find.
+  read -r _ _ band_ratio < <(./pair_timer 21 empty.txt ./bare -- empty.txt \
+    "$report" --dish-m=3 --feed-m=0.15 --nec=f21.out --band)
+  awk -v b="$band_ratio" -v d="$nec_report_21" 'BEGIN {
+    printf "  --band over 21 frequencies:    %.3f more\n", b - d }'
+  deck 500 0.5
+  [ -x /usr/bin/time ] || exit 0  # the time package measures the peak
+  peak=$(/usr/bin/time -f %M "$report" --dish-m=3 --feed-m=0.15 --nec=f500.out \
+    --csv=n.csv --json=n.json 2>&1 > /dev/null | tail -n 1)
+  echo "parabeff-report --nec at 500 frequencies, CSV and JSON: peak $((peak / 1024)) MB (goal 16)"
 fi

@@ -104,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
                           "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
                           "-0.00 LINEAR  9.00x1E-01   -118.45  0.0000E+00      0.00\n",
                       false, 0, 14, "all numbers"},
+        fragment_case{"GainWithTwoPoints",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "   10.00      0.00      5.2.0  -999.99     5.20      0.0000     "
+                          "-0.00 LINEAR  9.00E-01   -118.45  0.0000E+00      0.00\n",
+                      false, 0, 14, "all numbers"},
+        fragment_case{"GainPastTheRange",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "   10.00      0.00      1e999  -999.99     5.20      0.0000     "
+                          "-0.00 LINEAR  9.00E-01   -118.45  0.0000E+00      0.00\n",
+                      false, 0, 14, "all numbers"},
+        fragment_case{"MagnitudePastTheRangeByItsFortranExponent",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
+                          "-0.00 LINEAR  9.00+999   -118.45  0.0000E+00      0.00\n",
+                      false, 0, 14, "all numbers"},
+        fragment_case{"SignsExponentsAndBareDigits",
+                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                          "   +10.00      0.00      +5.20  1.5E+01     5     .5     "
+                          "-0. LINEAR  +9.00E-01   -118.45  0.0000E+00      0.00\n",
+                      true, 2, 0, ""},
         fragment_case{"TableBeforeAnyFrequency", NEC_TOP + std::string(HEADING), false, 0, 3,
                       "before any FREQUENCY"}),
     [](const auto& info) { return info.param.name; });

@@ -4,43 +4,137 @@
 
 #include <cmath>
 #include <cstdio>
+#include <charconv>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 namespace {
 
 
 /// Reads a number as NEC-2 prints it, also a Fortran exponent without its
 /// letter ("1.2345-100"). False unless the whole word is one finite number.
-bool read_number(const std::string& word, double& value) {
+/// The texts and values are strtod's and strtol's; a decimal (what NEC-2
+/// prints) is read without copying the word.
+bool read_number(std::string_view word, double& value) {
   if (word.empty()) return false;
-  const char* begin = word.c_str();
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  if (end == begin) return false;
-  if (*end == '-' || *end == '+') {
-    char* exponent_end = nullptr;
-    const long exponent = std::strtol(end, &exponent_end, 10);
-    if (exponent_end == end + 1 || *exponent_end != '\0') return false;
-    value *= core_math::exp10(static_cast<double>(exponent));
-    end = exponent_end;
+  const char* begin = word.data();
+  const char* const stop = begin + word.size();
+  const char* end = nullptr;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  // from_chars and strtod both round correctly: where from_chars takes a
+  // decimal to the word's end or to a Fortran exponent, strtod takes the
+  // same with the same value.
+  const char first = word[0];
+  const bool plain = (first >= '0' && first <= '9') || first == '-' || first == '.';
+  std::from_chars_result read{};
+  if (plain) read = std::from_chars(begin, stop, value);
+  if (plain && read.ec == std::errc() &&
+      (read.ptr == stop || *read.ptr == '-' || *read.ptr == '+')) {
+    end = read.ptr;
+  } else
+#endif
+  {
+    // Whatever else strtod reads (a sign, hexadecimal, a number past the
+    // range), from a copy that ends in a NUL.
+    const std::string copy(word);
+    char* copy_end = nullptr;
+    value = std::strtod(copy.c_str(), &copy_end);
+    if (copy_end == copy.c_str()) return false;
+    end = begin + (copy_end - copy.c_str());
   }
-  return *end == '\0' && std::isfinite(value);
+  if (end < stop && (*end == '-' || *end == '+')) {
+    // strtol's exponent: a sign, then one digit or more, to the word's end
+    // (a number past its range taken as the largest of its sign).
+    const bool negative = *end == '-';
+    const char* digits = end + 1;
+    if (digits == stop || *digits < '0' || *digits > '9') return false;
+    long exponent = 0;
+    const std::from_chars_result e = std::from_chars(digits, stop, exponent);
+    if (e.ptr != stop) return false;
+    if (e.ec == std::errc::result_out_of_range) {
+      exponent = std::numeric_limits<long>::max();
+    }
+    if (negative) exponent = exponent == std::numeric_limits<long>::max()
+                                 ? std::numeric_limits<long>::min()
+                                 : -exponent;
+    value *= core_math::exp10(static_cast<double>(exponent));
+    end = stop;
+  }
+  return end == stop && std::isfinite(value);
+}
+
+/// read_number's answer without the value: at once for a short decimal
+/// without an exponent ("-999.99", finite however its digits round).
+bool is_number(std::string_view word) {
+  size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+  bool digit = false, point = false, plain = word.size() < 300;
+  for (; plain && i < word.size(); ++i) {
+    const char c = word[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      plain = false;
+    }
+  }
+  if (plain && digit) return true;
+  double value;
+  return read_number(word, value);
 }
 
 bool contains(const std::string& line, const char* piece) {
   return line.find(piece) != std::string::npos;
 }
 
-/// The words of a line, form feeds and carriage returns counted as blanks.
-std::vector<std::string> words_of(std::string line) {
-  for (char& c : line) {
-    if (c == '\f' || c == '\r' || c == '\t') c = ' ';
+/// The words of a line into `words` (views into `line`), blanks, tabs,
+/// form feeds, carriage returns and vertical tabs between them.
+void words_of(const std::string& line, std::vector<std::string_view>& words) {
+  words.clear();
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  struct blank_table {
+    constexpr blank_table() {
+      for (const char c : " \f\r\t\v\n") is[static_cast<unsigned char>(c)] = true;
+      is[0] = false;  // the NUL that ends the string above
+    }
+    bool is[256] = {};
+  };
+  static constexpr blank_table blanks;
+  auto blank = [](char c) { return blanks.is[static_cast<unsigned char>(c)]; };
+  while (p < end) {
+    while (p < end && blank(*p)) ++p;
+    const char* start = p;
+    while (p < end && !blank(*p)) ++p;
+    if (p > start) words.emplace_back(start, static_cast<size_t>(p - start));
   }
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
+}
+
+/// True when `line` can hold none of the words that the reader looks for
+/// (every one has a letter or a character outside these, or "---"): only
+/// digits, blanks, signs, points, the letters of E, LINEAR, RIGHT and LEFT,
+/// and no two dashes together. Every pattern row is such a line.
+bool plain_line(const std::string& line) {
+  struct allowed_table {
+    constexpr allowed_table() {
+      for (const char c : "0123456789 \t\f\r\v\n.+-EFGHILNRTA") {
+        allowed[static_cast<unsigned char>(c)] = true;
+      }
+      allowed[0] = false;  // the NUL that ends the string above
+    }
+    bool allowed[256] = {};
+  };
+  static constexpr allowed_table table;
+  char before = 0;
+  for (const char c : line) {
+    if (!table.allowed[static_cast<unsigned char>(c)] || (c == '-' && before == '-')) {
+      return false;
+    }
+    before = c;
+  }
+  return true;
 }
 
 /// A heading line of the pattern table itself (also when repeated after a
@@ -65,34 +159,9 @@ bool read_frequency(const std::string& line, double& mhz) {
   std::string::size_type p = at + 9;
   while (p < line.size() && (line[p] == ' ' || line[p] == ':' || line[p] == '=')) ++p;
   if (p == at + 9 || p >= line.size()) return false;
-  std::istringstream in(line.substr(p));
-  std::string word;
-  in >> word;
-  return read_number(word, mhz) && mhz > 0;
-}
-
-/// Reads one line of at most MAX_NEC_LINE characters into `line` (without
-/// its line end). False at the end of input; `too_long` set, and false, for
-/// a longer line.
-bool read_line(std::istream& in, std::string& line, bool& too_long) {
-  line.clear();
-  too_long = false;
-  std::streambuf* buffer = in.rdbuf();
-  if (buffer == nullptr || !in.good()) return false;
-  using traits = std::char_traits<char>;
-  for (;;) {
-    const traits::int_type c = buffer->sbumpc();
-    if (traits::eq_int_type(c, traits::eof())) {
-      in.setstate(std::ios::eofbit);
-      return !line.empty();
-    }
-    if (traits::to_char_type(c) == '\n') return true;
-    if (line.size() == MAX_NEC_LINE) {
-      too_long = true;
-      return false;
-    }
-    line.push_back(traits::to_char_type(c));
-  }
+  std::vector<std::string_view> words;
+  words_of(line.substr(p), words);
+  return !words.empty() && read_number(words[0], mhz) && mhz > 0;
 }
 
 std::complex<double> field(double magnitude, double phase_degrees) {
@@ -101,27 +170,64 @@ std::complex<double> field(double magnitude, double phase_degrees) {
 
 }  // namespace
 
-nec_reader::nec_reader(std::istream& in) : in_(in) {}
+nec_reader::nec_reader(std::istream& in) : in_(in), buffer_(65536) {}
+
+/// Reads one line of at most MAX_NEC_LINE characters into `line` (without
+/// its line end). False at the end of input; `too_long` set, and false, for
+/// a longer line.
+bool nec_reader::read_line(std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr) return false;
+  for (;;) {
+    if (at_ == filled_) {
+      at_ = 0;
+      filled_ = in_.good() ? static_cast<size_t>(buffer->sgetn(
+                                 buffer_.data(), static_cast<std::streamsize>(buffer_.size())))
+                           : 0;
+      if (filled_ == 0) {
+        in_.setstate(std::ios::eofbit);
+        return !line.empty();
+      }
+    }
+    const char* start = buffer_.data() + at_;
+    const char* end = static_cast<const char*>(std::memchr(start, '\n', filled_ - at_));
+    const size_t length = (end ? end : buffer_.data() + filled_) - start;
+    if (line.size() + length > MAX_NEC_LINE) {
+      too_long = true;
+      return false;
+    }
+    line.append(start, length);
+    at_ += length;
+    if (end) {
+      ++at_;  // past the line end
+      return true;
+    }
+  }
+}
 
 result<std::optional<nec_frequency>> nec_reader::next() {
   if (!failed_.ok()) return failed_;
   if (ended_) return std::optional<nec_frequency>();
   std::string line;
+  std::vector<std::string_view> words;
   bool too_long = false;
-  while (read_line(in_, line, too_long)) {
+  while (read_line(line, too_long)) {
     ++line_number_;
-    if (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
-        contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA")) {
+    const bool plain = plain_line(line);
+    if (!plain && (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
+                   contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA"))) {
       looks_like_nec_ = true;
     }
-    if (contains(line, "ANTENNA INPUT PARAMETERS")) {
+    if (!plain && contains(line, "ANTENNA INPUT PARAMETERS")) {
       in_inputs_ = true;
       continue;
     }
     if (in_inputs_) {
       // TAG SEG, then voltage, current, impedance, admittance (each real
       // and imaginary) and the power: eleven numbers.
-      const std::vector<std::string> words = words_of(line);
+      words_of(line, words);
       double numbers[11];
       bool row = words.size() == 11;
       for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
@@ -132,10 +238,10 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       }
       // The headings come before the rows; anything else after them ends
       // the table.
-      if (!inputs_.empty() || is_section_heading(line)) in_inputs_ = false;
+      if (!inputs_.empty() || (!plain && is_section_heading(line))) in_inputs_ = false;
       if (in_inputs_) continue;
     }
-    if (contains(line, "RADIATION PATTERNS")) {
+    if (!plain && contains(line, "RADIATION PATTERNS")) {
       if (!have_frequency_) {
         return fail(line_number_, "a RADIATION PATTERNS table comes before any FREQUENCY block");
       }
@@ -151,7 +257,7 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       continue;
     }
     double new_mhz = 0;
-    if (read_frequency(line, new_mhz)) {
+    if (!plain && read_frequency(line, new_mhz)) {
       mhz_ = new_mhz;
       have_frequency_ = true;
       looks_like_nec_ = true;
@@ -168,22 +274,25 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       continue;
     }
     if (!in_table_) continue;
-    if (is_section_heading(line)) {
+    if (!plain && is_section_heading(line)) {
       in_table_ = false;
       continue;
     }
-    const std::vector<std::string> words = words_of(line);
+    words_of(line, words);
     double theta = 0, phi = 0;
     if (words.size() < 2 || !read_number(words[0], theta) || !read_number(words[1], phi)) {
       continue;  // a heading repeated after a page break, a blank line
     }
     // THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG PHASE MAG PHASE
+    // The gains, axial ratio and tilt must be numbers; only the fields'
+    // magnitudes and phases are kept.
     const size_t n = words.size();
-    double numbers[11];
+    double numbers[11] = {theta, phi};
     bool readable = n == 11 || n == 12;
-    for (size_t i = 0, k = 0; readable && i < n; ++i) {
+    for (size_t i = 2, k = 2; readable && i < n; ++i) {
       if (n == 12 && i == 7) continue;  // the SENSE word
-      readable = read_number(words[i], numbers[k++]);
+      readable = k < 7 ? is_number(words[i]) : read_number(words[i], numbers[k]);
+      ++k;
     }
     if (!readable) {
       return fail(line_number_,

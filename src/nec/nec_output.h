@@ -73,8 +73,11 @@ class nec_reader {
 
  private:
   failure fail(int line, const std::string& what);
+  bool read_line(std::string& line, bool& too_long);
 
   std::istream& in_;
+  std::vector<char> buffer_;              ///< read from `in_` a piece at a time
+  size_t at_ = 0, filled_ = 0;            ///< the part of `buffer_` not yet taken
   nec_frequency current_;
   bool have_current_ = false;
   bool looks_like_nec_ = false;

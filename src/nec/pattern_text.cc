@@ -1,5 +1,7 @@
 #include "nec/pattern_text.h"
+#include "output/number_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -35,10 +37,24 @@ std::string pattern_text(const feed_cut& cut, const char* plane, double mhz,
   text += line;
   text += "# angle off boresight (deg), dB below the maximum, phase (deg)\n";
   text += "# NEC-2 phase sign: answer N to the first question\n";
+  // Each row as printf's "%.10g %.4f %.3f" gives it, by the fast exact
+  // conversion of the number texts (printf itself for what that does not
+  // take).
+  auto fixed = [](char* out, double value, int decimals) {
+    return std::isfinite(value) && std::fabs(value) < 1e300
+               ? fixed_text(out, value, decimals)
+               : printf_fixed_text(out, value, decimals);
+  };
+  char row[3 * NUMBER_TEXT_SIZE];
   for (size_t i = 0; i < cut.angle.size(); ++i) {
-    std::snprintf(line, sizeof line, "%.10g %.4f %.3f\n", cut.angle[i], cut.level_db[i],
-                  cut.phase[i]);
-    text += line;
+    char* end = std::isfinite(cut.angle[i]) ? general_text(row, cut.angle[i], 10)
+                                            : printf_general_text(row, cut.angle[i], 10);
+    *end++ = ' ';
+    end = fixed(end, cut.level_db[i], 4);
+    *end++ = ' ';
+    end = fixed(end, cut.phase[i], 3);
+    *end++ = '\n';
+    text.append(row, end);
   }
   return text;
 }
