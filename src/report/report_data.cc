@@ -341,15 +341,14 @@ std::string json_head(const report_sources& sources) {
 }
 
 std::string json_feed(const feed_report& report, bool first) {
-  // Indented as an element of the "feeds" array of the document.
-  const std::string text = feed_json(report).dump(2);
-  std::string out = first ? "\n    " : ",\n    ";
-  out.reserve(out.size() + text.size() * 5 / 4);
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\n') out += "    ";
-  }
-  return out;
+  // Indented as an element of the "feeds" array of the document: dumped
+  // as the one element of such an array, whose head and tail are cut off.
+  ordered_json wrapper;
+  wrapper["feeds"] = ordered_json::array({feed_json(report)});
+  std::string text = wrapper.dump(2);
+  constexpr size_t HEAD = sizeof "{\n  \"feeds\": [\n    " - 1;
+  constexpr size_t TAIL = sizeof "\n  ]\n}" - 1;
+  return (first ? "\n    " : ",\n    ") + text.substr(HEAD, text.size() - HEAD - TAIL);
 }
 
 std::string json_tail(bool any_feed) { return any_feed ? "\n  ]\n}\n" : "]\n}\n"; }
