@@ -2,6 +2,7 @@
 #include "output/number_text.h"
 #include "pattern/grid.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,17 +11,47 @@ namespace {
 constexpr double MM = 2.834646;      ///< points per millimetre, as the EPS page has it
 constexpr double PAGE_HEIGHT = 792;  ///< letter page, points: y is turned round it
 
-/// `value` as printf's "%.3f" gives it (by the fast conversion of the
-/// number texts), without the zeros at its end and a point left alone.
-std::string number(double value) {
+/// Writes `value` at `out` as printf's "%.3f" gives it (by the fast
+/// conversion of the number texts), without the zeros at its end and a
+/// point left alone; returns the end of the text (NUMBER_TEXT_SIZE at most).
+char* put_number(char* out, double value) {
   if (!std::isfinite(value)) value = 0;
   if (std::fabs(value) > 1e7) value = value > 0 ? 1e7 : -1e7;  // far off the page
+  char* end = fixed_text(out, value, 3);
+  while (end > out && end[-1] == '0') --end;
+  if (end > out && end[-1] == '.') --end;
+  if (end - out == 2 && out[0] == '-' && out[1] == '0') {
+    out[0] = '0';
+    return out + 1;
+  }
+  return end;
+}
+
+void append_number(std::string& out, double value) {
   char text[NUMBER_TEXT_SIZE];
-  char* end = fixed_text(text, value, 3);
-  while (end > text && end[-1] == '0') --end;
-  if (end > text && end[-1] == '.') --end;
-  if (end - text == 2 && text[0] == '-' && text[1] == '0') return "0";
-  return std::string(text, end);
+  out.append(text, put_number(text, value));
+}
+
+/// Appends the path step `letter` to `x` `y` to `path`.
+void append_step(std::string& path, char letter, double x, double y) {
+  char text[2 * NUMBER_TEXT_SIZE + 2];
+  text[0] = letter;
+  char* end = put_number(text + 1, x);
+  *end++ = ' ';
+  end = put_number(end, y);
+  path.append(text, end);
+}
+
+std::string number(double value) {
+  std::string text;
+  append_number(text, value);
+  return text;
+}
+
+/// Appends a whole number.
+void append_int(std::string& out, long value) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 /// The SVG font attributes of a PostScript font name: the same faces where
@@ -112,11 +143,19 @@ void svg_page::device(double x, double y, double& dx, double& dy) const {
 }
 
 std::string svg_page::color_text() const {
-  char text[48];
-  std::snprintf(text, sizeof text, "rgb(%d,%d,%d)", static_cast<int>(std::lround(now_.r * 255)),
-                static_cast<int>(std::lround(now_.g * 255)),
-                static_cast<int>(std::lround(now_.b * 255)));
+  std::string text;
+  append_color(text);
   return text;
+}
+
+void svg_page::append_color(std::string& out) const {
+  out += "rgb(";
+  append_int(out, std::lround(now_.r * 255));
+  out.push_back(',');
+  append_int(out, std::lround(now_.g * 255));
+  out.push_back(',');
+  append_int(out, std::lround(now_.b * 255));
+  out.push_back(')');
 }
 
 void svg_page::gsave() {
@@ -169,7 +208,7 @@ void svg_page::move_to(plot_point p) {
   now_.x = dx;
   now_.y = PAGE_HEIGHT - dy;
   now_.has_point = true;
-  now_.path += "M" + number(dx) + " " + number(dy);
+  append_step(now_.path, 'M', dx, dy);
   text_open_ = false;
 }
 
@@ -178,7 +217,8 @@ void svg_page::line_to(plot_point p, bool stroke_now) {
   device(p.x * MM, p.y * MM, dx, dy);
   now_.x = dx;
   now_.y = PAGE_HEIGHT - dy;
-  now_.path += (now_.has_point ? "L" : "M") + number(dx) + " " + number(dy);
+  append_step(now_.path, now_.has_point ? 'L' : 'M', dx, dy);
+  now_.has_line = now_.has_line || now_.has_point;
   now_.has_point = true;
   if (stroke_now) stroke();
 }
@@ -186,20 +226,27 @@ void svg_page::line_to(plot_point p, bool stroke_now) {
 void svg_page::move_to_text(double x, double y, const char*) { move_to({x, y}); }
 
 void svg_page::stroke() {
-  if (!now_.path.empty() && now_.path.find('L') != std::string::npos) {
-    body_ += "<path d=\"" + now_.path + "\" fill=\"none\" stroke=\"" + color_text() +
-             "\" stroke-width=\"" + std::to_string(now_.width) + "\"";
+  if (now_.has_line) {
+    body_ += "<path d=\"";
+    body_ += now_.path;
+    body_ += "\" fill=\"none\" stroke=\"";
+    append_color(body_);
+    body_ += "\" stroke-width=\"";
+    append_int(body_, now_.width);
+    body_.push_back('"');
     if (!now_.dash.empty()) {
       body_ += " stroke-dasharray=\"";
       for (size_t i = 0; i < now_.dash.size(); ++i) {
-        body_ += (i ? " " : "") + std::to_string(now_.dash[i]);
+        if (i) body_.push_back(' ');
+        append_int(body_, now_.dash[i]);
       }
-      body_ += "\"";
+      body_.push_back('"');
     }
     body_ += "/>\n";
   }
   now_.path.clear();
   now_.has_point = false;
+  now_.has_line = false;
 }
 
 void svg_page::circle(float radius) {
@@ -211,6 +258,7 @@ void svg_page::circle(float radius) {
            std::to_string(now_.width) + "\"/>\n";
   now_.path.clear();
   now_.has_point = false;
+  now_.has_line = false;
 }
 
 void svg_page::font(const char* name, int size) {
@@ -219,8 +267,13 @@ void svg_page::font(const char* name, int size) {
 }
 
 void svg_page::add_text(const std::string& text, const std::string& font) {
-  const std::string span = "<tspan " + font + " fill=\"" + color_text() + "\">" +
-                           xml_text(text) + "</tspan>";
+  std::string span = "<tspan ";
+  span += font;
+  span += " fill=\"";
+  append_color(span);
+  span += "\">";
+  span += xml_text(text);
+  span += "</tspan>";
   if (text_open_) {
     // The current point has moved on past the text before: continue it.
     body_.insert(body_.size() - 8, span);  // before "</text>\n"
@@ -229,10 +282,15 @@ void svg_page::add_text(const std::string& text, const std::string& font) {
   // Text at the current point (fixed on the page when it was set), turned
   // as the current transformation turns, with the page's y turned round.
   const matrix& m = now_.ctm;
-  const double x = now_.x, y = PAGE_HEIGHT - now_.y;
-  body_ += "<text xml:space=\"preserve\" transform=\"matrix(" + number(m.a) + " " +
-           number(-m.b) + " " + number(-m.c) + " " + number(m.d) + " " + number(x) + " " +
-           number(y) + ")\">" + span + "</text>\n";
+  body_ += "<text xml:space=\"preserve\" transform=\"matrix(";
+  for (const double v : {m.a, -m.b, -m.c, m.d, now_.x}) {
+    append_number(body_, v);
+    body_.push_back(' ');
+  }
+  append_number(body_, PAGE_HEIGHT - now_.y);
+  body_ += ")\">";
+  body_ += span;
+  body_ += "</text>\n";
   text_open_ = true;
 }
 

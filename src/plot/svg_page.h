@@ -54,11 +54,13 @@ class svg_page : public page {
     int font_size = 12;
     std::string path;        ///< the current path, in SVG coordinates
     bool has_point = false;
+    bool has_line = false;   ///< the path draws a line (an L in it)
     double x = 0, y = 0;     ///< the current point, page points (y up)
   };
   void device(double x, double y, double& dx, double& dy) const;
   void add_text(const std::string& text, const std::string& font);
   std::string color_text() const;
+  void append_color(std::string& out) const;
 
   std::string title_;
   std::vector<state> stack_;
