@@ -132,6 +132,30 @@ TEST(WebPage, TheExampleGivesTheReportsJsonAndItsPage) {
   EXPECT_GT(millis, 0);
 }
 
+/// The number in the attribute `name` of the DOM, or -1 without it.
+double attribute_number(const std::string& dom, const std::string& name) {
+  const std::string::size_type at = dom.find(name + "=\"");
+  if (at == std::string::npos) return -1;
+  return std::stod(dom.substr(at + name.size() + 2));
+}
+
+TEST(WebPage, MeasuresItsLoadItsFirstReportAndAWarmOne) {
+  REQUIRE_WEB_PAGE();
+  temp_dir dir;
+  const std::string dom = page_dom(dir, "?example&timing=20");
+  const double load = attribute_number(dom, "data-load-millis");
+  const double first = attribute_number(dom, "data-warmup-millis");
+  const double warm = attribute_number(dom, "data-steady-millis");
+  const double shown = attribute_number(dom, "data-millis");
+  std::cout << "the page: " << load << " ms to the load event, the first report " << first
+            << " ms, a warm report " << warm << " ms (the median of 20), the example's "
+            << shown << " ms\n";
+  EXPECT_GT(load, 0);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(warm, 0);
+  EXPECT_GT(shown, 0);
+}
+
 TEST(WebPage, ABrokenFileShowsItsMessageBesideIt) {
   REQUIRE_WEB_PAGE();
   temp_dir dir;

@@ -393,10 +393,25 @@ async function start() {
   // user's own files comes at once. Its time is kept beside the others.
   const warm = performance.now();
   $('stop').addEventListener('click', stop);
-  core.report(JSON.stringify(['--dish=20', '--fd=0.4', '--csv=w.csv', '--json=w.json',
-    '--eps=w.eps', '--svg=w.svg', 'e_plane.txt', 'h_plane.txt']),
+  const example = () => core.report(JSON.stringify(['--dish=20', '--fd=0.4', '--csv=w.csv',
+    '--json=w.json', '--eps=w.eps', '--svg=w.svg', 'e_plane.txt', 'h_plane.txt']),
   core.exampleEPlane(), core.exampleHPlane());
+  example();
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
+  // ?timing=N: the same report N times more (at most 200), their median
+  // kept beside the others: the time of a report once the code is warm.
+  const query = new URLSearchParams(location.search);
+  const repeats = Math.min(Number(query.get('timing')) || 0, 200);
+  if (repeats > 0) {
+    const times = [];
+    for (let i = 0; i < repeats; ++i) {
+      const t = performance.now();
+      example();
+      times.push(performance.now() - t);
+    }
+    times.sort((a, b) => a - b);
+    $('timing').dataset.steadyMillis = times[times.length >> 1].toFixed(3);
+  }
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
     'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane',
@@ -411,7 +426,6 @@ async function start() {
   });
   // ?example loads the bundled example patterns; e=TEXT, h=TEXT or nec=TEXT
   // give a file's text in the link itself (named e.txt, h.txt, nec.out).
-  const query = new URLSearchParams(location.search);
   if (query.has('example')) {
     state.e = { name: 'e_plane.txt', text: core.exampleEPlane() };
     state.h = { name: 'h_plane.txt', text: core.exampleHPlane() };
@@ -422,6 +436,20 @@ async function start() {
   if (state.nec) state.e = state.h = null;
   filesChanged();
   document.body.dataset.ready = 'yes';
+}
+
+/// The time from the start of the navigation to the load event, kept
+/// beside the report's times.
+function keepLoadTime() {
+  const navigation = performance.getEntriesByType('navigation')[0];
+  const millis = navigation && navigation.loadEventStart > 0 ? navigation.loadEventStart
+                                                             : performance.now();
+  $('timing').dataset.loadMillis = millis.toFixed(3);
+}
+if (document.readyState === 'complete') {
+  keepLoadTime();
+} else {
+  window.addEventListener('load', () => setTimeout(keepLoadTime, 0));
 }
 
 start().catch((error) => {

@@ -159,8 +159,9 @@ bool read_frequency(const std::string& line, double& mhz) {
   std::string::size_type p = at + 9;
   while (p < line.size() && (line[p] == ' ' || line[p] == ':' || line[p] == '=')) ++p;
   if (p == at + 9 || p >= line.size()) return false;
+  const std::string rest = line.substr(p);  // the words are views into it
   std::vector<std::string_view> words;
-  words_of(line.substr(p), words);
+  words_of(rest, words);
   return !words.empty() && read_number(words[0], mhz) && mhz > 0;
 }
 
