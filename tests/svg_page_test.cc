@@ -110,6 +110,65 @@ TEST(SvgPageText, HasTheDashesAndColoursOfTheCurves) {
   EXPECT_EQ(svg.find("stroke-dasharray=\"2 2 0\""), std::string::npos);
 }
 
+/// A page that shows a text where the drawings below start, in `red` or
+/// black, the text left open when `open`.
+void start_page(svg_page& p, bool red, bool open) {
+  p.color(red ? 1 : 0, 0, 0, true, "");
+  p.move_to({10, 10});
+  p.show("before", "", "");
+  if (!open) {  // the text closed, nothing else changed
+    p.gsave();
+    p.grestore();
+  }
+}
+
+/// A drawing that saves a state and leaves it saved, shows a text and draws
+/// a line: what a frame does before its curves.
+void frame_like(page& p) {
+  p.show(" more", "", "");
+  p.gsave();
+  p.translate(5, 5);
+  p.move_to({0, 0});
+  p.line_to({30, 40}, true);
+  p.move_to({1, 2});
+  p.show("inside", "", "");
+}
+
+/// The rest of the page after it: restores the state the drawing saved.
+void after(page& p) {
+  p.grestore();
+  p.move_to({50, 50});
+  p.line_to({60, 70}, true);
+  p.show("after", "", "");
+}
+
+TEST(SvgKeptPiece, WritesWhatTheDrawingWouldFromTheSameStateOnly) {
+  struct state_case {
+    bool first_red, first_open, then_red, then_open;
+  };
+  for (const state_case c : {state_case{false, false, false, false},
+                             state_case{false, false, true, false},
+                             state_case{true, true, true, true},
+                             state_case{false, true, false, false},
+                             state_case{false, false, false, true}}) {
+    svg_page::kept_piece piece;
+    svg_page first("t");
+    start_page(first, c.first_red, c.first_open);
+    first.draw_kept(piece, frame_like);
+    after(first);
+    // The second page through the piece, beside the same page drawn plainly.
+    svg_page kept("t"), plain("t");
+    start_page(kept, c.then_red, c.then_open);
+    start_page(plain, c.then_red, c.then_open);
+    kept.draw_kept(piece, frame_like);
+    frame_like(plain);
+    after(kept);
+    after(plain);
+    EXPECT_EQ(kept.text(), plain.text())
+        << c.first_red << c.first_open << " then " << c.then_red << c.then_open;
+  }
+}
+
 TEST_P(SvgPage, IsTheEpsPageInEveryColourMode) {
   REQUIRE_TOOL(have_renderers() && have_command("xmllint"), "gs, rsvg-convert, pngtopnm or xmllint");
   temp_dir dir;

@@ -125,15 +125,24 @@ std::string xml_text(const std::string& text) {
   return out;
 }
 
-svg_page::svg_page(const std::string& title) : title_(title) {}
+svg_page::svg_page(const std::string& title) : title_(title) {
+  body_.reserve(1 << 17);  // a page of graphs, without growing
+}
 
 std::string svg_page::text() const {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
-         "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
-         "<title>" + xml_text(title_) + "</title>\n"
-         "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n" +
-         body_ + "</svg>\n";
+  const std::string title = xml_text(title_);
+  std::string text;
+  text.reserve(body_.size() + title.size() + 400);
+  text += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
+          "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
+          "<title>";
+  text += title;
+  text += "</title>\n"
+          "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n";
+  text += body_;
+  text += "</svg>\n";
+  return text;
 }
 
 void svg_page::device(double x, double y, double& dx, double& dy) const {
@@ -276,7 +285,9 @@ void svg_page::add_text(const std::string& text, const std::string& font) {
   span += "</tspan>";
   if (text_open_) {
     // The current point has moved on past the text before: continue it.
-    body_.insert(body_.size() - 8, span);  // before "</text>\n"
+    const size_t at = body_.size() - 8;  // before "</text>\n"
+    if (at < first_insert_) first_insert_ = at;
+    body_.insert(at, span);
     return;
   }
   // Text at the current point (fixed on the page when it was set), turned
@@ -295,7 +306,12 @@ void svg_page::add_text(const std::string& text, const std::string& font) {
 }
 
 void svg_page::show(const std::string& text, const char*, const char*, const std::string*) {
-  add_text(text, font_attributes(now_.font, now_.font_size));
+  if (now_.font != attributes_font_ || now_.font_size != attributes_size_) {
+    attributes_ = font_attributes(now_.font, now_.font_size);
+    attributes_font_ = now_.font;
+    attributes_size_ = now_.font_size;
+  }
+  add_text(text, attributes_);
 }
 
 void svg_page::show_lambda(int size) {

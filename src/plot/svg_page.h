@@ -2,6 +2,7 @@
 #ifndef PARABEFF_PLOT_SVG_PAGE_H_
 #define PARABEFF_PLOT_SVG_PAGE_H_
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,22 @@ class svg_page : public page {
   void show_centered(const std::string& measured, const std::string& text, double y_inches,
                      const std::string& eps_measured, const std::string& eps_text) override;
 
+  class kept_piece;
+  /// Appends what `draw` draws on this page: the text kept in `piece` when
+  /// the page is in the state (transformation, colour, line, font, path,
+  /// saved states) that it was first drawn in, else drawn, and kept when it
+  /// neither continued a text from before it nor took back a state saved
+  /// before it. The same drawing from the same state draws the same text.
+  template <typename Draw>
+  void draw_kept(kept_piece& piece, Draw draw);
+
  private:
   /// An affine map (a b c d e f) as in PostScript: x' = a x + c y + e.
   struct matrix {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    bool operator==(const matrix& o) const {
+      return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e && f == o.f;
+    }
   };
   struct state {
     matrix ctm;
@@ -56,6 +69,11 @@ class svg_page : public page {
     bool has_point = false;
     bool has_line = false;   ///< the path draws a line (an L in it)
     double x = 0, y = 0;     ///< the current point, page points (y up)
+    bool operator==(const state& o) const {
+      return ctm == o.ctm && r == o.r && g == o.g && b == o.b && width == o.width &&
+             dash == o.dash && font == o.font && font_size == o.font_size && path == o.path &&
+             has_point == o.has_point && has_line == o.has_line && x == o.x && y == o.y;
+    }
   };
   void device(double x, double y, double& dx, double& dy) const;
   void add_text(const std::string& text, const std::string& font);
@@ -67,7 +85,61 @@ class svg_page : public page {
   state now_;
   std::string body_;
   bool text_open_ = false;  ///< a <text> element that a show continues
+  /// The SVG font attributes of the font last shown in.
+  std::string attributes_, attributes_font_;
+  int attributes_size_ = 0;
+  /// The first place a show continued a text at, since draw_kept set it to
+  /// npos.
+  size_t first_insert_ = std::string::npos;
 };
+
+/// A piece of SVG text kept by draw_kept, with the states it starts from
+/// and ends in.
+class svg_page::kept_piece {
+ public:
+  /// Forgets the piece: it is drawn again the next time.
+  void forget() { drawn_ = false; }
+
+ private:
+  friend class svg_page;
+  bool drawn_ = false;
+  state start_, end_;
+  std::vector<state> stack_;
+  std::vector<state> saved_;  ///< the states it leaves saved
+  bool open_at_start_ = false, open_at_end_ = false;
+  std::string text_;
+};
+
+template <typename Draw>
+void svg_page::draw_kept(kept_piece& piece, Draw draw) {
+  if (piece.drawn_ && text_open_ == piece.open_at_start_ && now_ == piece.start_ &&
+      stack_ == piece.stack_) {
+    body_ += piece.text_;
+    now_ = piece.end_;
+    stack_.insert(stack_.end(), piece.saved_.begin(), piece.saved_.end());
+    text_open_ = piece.open_at_end_;
+    return;
+  }
+  const bool open = text_open_;
+  const state start = now_;
+  const std::vector<state> stack = stack_;
+  const size_t from = body_.size();
+  first_insert_ = std::string::npos;
+  draw(static_cast<page&>(*this));
+  // Kept unless it continued a text from before it or took a saved state
+  // from before it (the states it saves and leaves saved are kept too).
+  if (stack_.size() >= stack.size() && std::equal(stack.begin(), stack.end(), stack_.begin()) &&
+      body_.size() >= from && (first_insert_ == std::string::npos || first_insert_ >= from)) {
+    piece.saved_.assign(stack_.begin() + static_cast<std::ptrdiff_t>(stack.size()), stack_.end());
+    piece.drawn_ = true;
+    piece.open_at_start_ = open;
+    piece.start_ = start;
+    piece.end_ = now_;
+    piece.stack_ = stack;
+    piece.open_at_end_ = text_open_;
+    piece.text_ = body_.substr(from);
+  }
+}
 
 /// `text` for XML character data: & < > " ' as entities, characters that
 /// XML 1.0 does not allow and bytes that are not UTF-8 dropped.

@@ -138,12 +138,16 @@ class analysis_record {
   /// every page. W, R: draw_phase_plot, draw_efficiency_graph.
   kept_text phase_frame;
   kept_text efficiency_frame;
+  /// The same frames' SVG text. W, R: the same.
+  svg_page::kept_piece svg_phase_frame;
+  svg_page::kept_piece svg_efficiency_frame;
   /// The last polar plot and what it was drawn from: every page of a run has
   /// the same plot, so while the patterns (bit for bit) and colour answers
   /// stay those of the last one, its text is written again instead of
   /// drawn. W, R: draw_pattern_plot.
   struct drawn_pattern_plot {
     kept_text plot;
+    svg_page::kept_piece svg_plot;  ///< its SVG text
     bool color_plot = false;
     bool special_plot = false;
     double e_power[GRID_SIZE];

@@ -54,7 +54,7 @@ void append_to_eps_page(const std::string& file_name, int& page_error,
   draw_eps(p);
   p.finish();
   keep_first_error(page_error, file.close());
-  if (svg) draw(static_cast<page&>(*svg));
+  if (svg) draw(*svg);
 }
 
 /// Appends to the page `file_name` what `draw` draws (its x texts by way of
@@ -129,6 +129,7 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
       std::memcmp(last.e_power, e_power, sizeof e_power) != 0 ||
       std::memcmp(last.h_power, h_power, sizeof h_power) != 0) {
     last.plot.drawn = false;
+    last.svg_plot.forget();
     last.color_plot = color_plot;
     last.special_plot = special_plot;
     std::memcpy(last.e_power, e_power, sizeof e_power);
@@ -140,7 +141,10 @@ void analysis_record::draw_pattern_plot(const std::string& file_name) {
         draw_kept(p, last.plot,
                   [&](page& own) { ::draw_pattern_plot(own, e_power, h_power, style); });
       },
-      [&](page& p) { ::draw_pattern_plot(p, e_power, h_power, style); });
+      [&](svg_page& p) {
+        p.draw_kept(last.svg_plot,
+                    [&](page& own) { ::draw_pattern_plot(own, e_power, h_power, style); });
+      });
 }
 
 void analysis_record::draw_phase_plot(const std::string& file_name) {
@@ -151,7 +155,10 @@ void analysis_record::draw_phase_plot(const std::string& file_name) {
         draw_kept(p, phase_frame, [](page& own) { draw_phase_frame(own); });
         draw_phase_curves(p, e_phase_error, h_phase_error, style);
       },
-      [&](page& p) { ::draw_phase_plot(p, e_phase_error, h_phase_error, style); });
+      [&](svg_page& p) {
+        p.draw_kept(svg_phase_frame, [](page& own) { draw_phase_frame(own); });
+        draw_phase_curves(p, e_phase_error, h_phase_error, style);
+      });
 }
 
 void analysis_record::draw_phase_center_label(const std::string& file_name, double shift,
@@ -170,7 +177,10 @@ void analysis_record::draw_efficiency_graph(const std::string& file_name) {
         draw_kept(p, efficiency_frame, [](page& own) { draw_efficiency_frame(own); });
         draw_efficiency_curves(p, curves, style);
       },
-      [&](page& p) { ::draw_efficiency_graph(p, curves, style); });
+      [&](svg_page& p) {
+        p.draw_kept(svg_efficiency_frame, [](page& own) { draw_efficiency_frame(own); });
+        draw_efficiency_curves(p, curves, style);
+      });
 }
 
 void analysis_record::draw_displacement_graph(const std::string& file_name,
