@@ -61,39 +61,90 @@ double bor1_spillover(const grid& e_power, const grid& h_power, double half_angl
   return integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
 }
 
-bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
-                                const std::complex<double>* h_field, double half_angle,
-                                double blocked_half_angle, double spillover) {
+namespace {
+
+/// Adds to `w` the weights that make sum w[i] f[i] the integral that
+/// `integrate` gives of f over 0..`upper` degrees, each term as it has it.
+void add_weights(double upper, double* w) {
+  const int whole = static_cast<int>(upper);
+  const int n = whole;
+  if (n == 1) {
+    w[0] += STEP / 2;
+    w[1] += STEP / 2;
+  } else if (n >= 2) {
+    const int simpson = n % 2 == 0 ? n : n - 3;
+    w[0] += STEP / 3;
+    w[simpson] += STEP / 3;
+    for (int i = 1; i < simpson; ++i) w[i] += (i % 2 ? 4.0 : 2.0) * (STEP / 3);
+    if (simpson != n) {
+      const double e = 3 * STEP / 8;
+      w[simpson] += e;
+      w[simpson + 1] += 3 * e;
+      w[simpson + 2] += 3 * e;
+      w[simpson + 3] += e;
+    }
+  }
+  const double fraction = upper - whole;
+  if (fraction > 0) {
+    // (f[whole] + f[whole] + (f[whole + 1] - f[whole]) fraction) fraction / 2
+    const double half = fraction * STEP / 2;
+    w[whole] += (2 - fraction) * half;
+    w[whole + 1] += fraction * half;
+  }
+}
+
+}  // namespace
+
+bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle) {
   static const grid_geometry geometry;
-  // The fields are needed up to the whole degree at or above the half-angle.
-  const int last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
-  double co_sin[GRID_SIZE], cross_sin[GRID_SIZE];
-  double co_tan[GRID_SIZE];
-  std::complex<double> co_field_tan[GRID_SIZE];
-  for (int i = 0; i <= last; ++i) {
-    const double s = geometry.sin_full[i], t = geometry.tan_half[i];
-    const std::complex<double> co = (e_field[i] + h_field[i]) * 0.5,
-                               xp = (e_field[i] - h_field[i]) * 0.5;
-    co_sin[i] = std::norm(co) * s;
-    cross_sin[i] = std::norm(xp) * s;
-    co_tan[i] = std::sqrt(std::norm(co)) * t;
-    co_field_tan[i] = co * t;
+  bor1_weights weights;
+  weights.last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
+  double w[GRID_SIZE + 1] = {};
+  add_weights(half_angle, w);
+  for (int i = 0; i <= weights.last; ++i) {
+    weights.sin_weight[i] = w[i] * geometry.sin_full[i];
+    weights.tan_weight[i] = w[i] * geometry.tan_half[i];
+  }
+  weights.blocked = blocked_half_angle < half_angle;
+  if (weights.blocked && blocked_half_angle > 0) {
+    double wb[GRID_SIZE + 1] = {};
+    add_weights(blocked_half_angle, wb);
+    for (int i = 0; i <= weights.last; ++i) {
+      weights.blocked_tan_weight[i] = wb[i] * geometry.tan_half[i];
+    }
+  }
+  const double cot = 1 / core_math::tan(half_angle * STEP / 2);
+  weights.two_cot_squared = 2 * cot * cot;
+  return weights;
+}
+
+bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
+                                const std::complex<double>* h_field,
+                                const bor1_weights& weights, double spillover) {
+  double co_power = 0, cross_power = 0, co_amplitude = 0, blocked_amplitude = 0;
+  double field_re = 0, field_im = 0;
+  for (int i = 0; i <= weights.last; ++i) {
+    const double co_re = (e_field[i].real() + h_field[i].real()) * 0.5;
+    const double co_im = (e_field[i].imag() + h_field[i].imag()) * 0.5;
+    const double xp_re = (e_field[i].real() - h_field[i].real()) * 0.5;
+    const double xp_im = (e_field[i].imag() - h_field[i].imag()) * 0.5;
+    const double co_norm = co_re * co_re + co_im * co_im;
+    const double amplitude = std::sqrt(co_norm);
+    co_power += weights.sin_weight[i] * co_norm;
+    cross_power += weights.sin_weight[i] * (xp_re * xp_re + xp_im * xp_im);
+    co_amplitude += weights.tan_weight[i] * amplitude;
+    blocked_amplitude += weights.blocked_tan_weight[i] * amplitude;
+    field_re += weights.tan_weight[i] * co_re;
+    field_im += weights.tan_weight[i] * co_im;
   }
   bor1_budget budget;
-  const double co_power = integrate(co_sin, half_angle);
-  const double cross_power = integrate(cross_sin, half_angle);
-  const double co_amplitude = integrate(co_tan, half_angle);
-  const std::complex<double> co_field = integrate(co_field_tan, half_angle);
   budget.spillover = spillover;
   budget.polarization = co_power / (co_power + cross_power);
-  const double cot = 1 / core_math::tan(half_angle * STEP / 2);
-  budget.illumination = 2 * cot * cot * co_amplitude * co_amplitude / co_power;
-  budget.phase = std::norm(co_field) / (co_amplitude * co_amplitude);
+  budget.illumination = weights.two_cot_squared * co_amplitude * co_amplitude / co_power;
+  budget.phase = (field_re * field_re + field_im * field_im) / (co_amplitude * co_amplitude);
   double blockage = 0;
-  if (blocked_half_angle < half_angle) {
-    const double open = 1 - (blocked_half_angle > 0
-                                 ? integrate(co_tan, blocked_half_angle) / co_amplitude
-                                 : 0.0);
+  if (weights.blocked) {
+    const double open = 1 - blocked_amplitude / co_amplitude;
     blockage = open * open;
   }
   budget.blockage = blockage;

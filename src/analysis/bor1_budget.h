@@ -18,6 +18,22 @@ struct bor1_budget {
   double aperture = 0;  ///< the product of them all
 };
 
+/// The weights of the budget's integrals for one dish: the integral of f
+/// sin(theta) over 0..t0 is the sum of sin_weight[i] f[i] over the grid,
+/// the same with tan(theta/2) (tan_weight), and over 0..tb (blocked_tan_
+/// weight, zero without blockage); worked out once for many feed shifts.
+struct bor1_weights {
+  int last = 0;  ///< the last grid entry a sum takes: the whole degree above t0
+  double sin_weight[GRID_SIZE] = {};
+  double tan_weight[GRID_SIZE] = {};
+  double blocked_tan_weight[GRID_SIZE] = {};
+  bool blocked = false;          ///< tb < t0: the blockage factor is not 0
+  double two_cot_squared = 0;    ///< 2 cot^2(t0/2)
+};
+/// The weights for a dish of `half_angle` degrees (above 0, at most 100)
+/// whose feed's shadow is `blocked_half_angle` degrees.
+bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle);
+
 /// The budget of a dish of `half_angle` degrees (above 0, at most 100) for
 /// a feed whose planes have the complex co-polar fields E_E = `e_field` and
 /// E_H = `h_field` (amplitude and phase error, on the 1-degree grid, entries
@@ -30,13 +46,14 @@ struct bor1_budget {
 ///                  / int_0^t0 |CO|^2 sin
 ///   phase        = |int_0^t0 CO tan(theta/2)|^2 / (int_0^t0 |CO| tan)^2
 ///   blockage     = (1 - int_0^tb |CO| tan / int_0^t0 |CO| tan)^2, 0 when
-///                  tb >= t0, with tb = `blocked_half_angle`
+///                  tb >= t0, with tb the half-angle of the feed's shadow
 /// integrated by Simpson's rule on the grid (the 3/8 rule for an odd count,
 /// a straight piece for the fraction of a degree beyond the last), each
-/// integral to its exact upper angle.
+/// integral to its exact upper angle, as sums of the fields against the
+/// weights of `weights` (bor1_weights_for the dish), in one pass.
 bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
-                                const std::complex<double>* h_field, double half_angle,
-                                double blocked_half_angle, double spillover);
+                                const std::complex<double>* h_field,
+                                const bor1_weights& weights, double spillover);
 
 /// The spillover efficiency of a dish of `half_angle` degrees for a feed
 /// whose planes have the powers `e_power`, `h_power` on the 1-degree grid:

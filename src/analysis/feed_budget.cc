@@ -136,14 +136,14 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
       e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};
       h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
     }
-    if (half_angle != spillover_half_angle_) {
+    if (half_angle != kept_half_angle_) {
       spillover_ = bor1_spillover(feed_.e_power, feed_.h_power, half_angle);
-      spillover_half_angle_ = half_angle;
+      weights_ = bor1_weights_for(
+          half_angle,
+          blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
+      kept_half_angle_ = half_angle;
     }
-    figures.bor1 = compute_bor1_budget(
-        e_field, h_field, half_angle,
-        blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle),
-        spillover_);
+    figures.bor1 = compute_bor1_budget(e_field, h_field, weights_, spillover_);
     figures.bor1.surface = surface_;
     figures.bor1.aperture *= surface_;
   }

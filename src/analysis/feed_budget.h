@@ -126,8 +126,9 @@ class dish_evaluator {
   double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
   double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
   double path_[LAST_PHASE_ERROR + 1];
-  double spillover_half_angle_ = -1;  ///< the dish whose BOR1 spillover is kept
+  double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
   double spillover_ = 0;
+  bor1_weights weights_;
 };
 
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by

@@ -30,19 +30,23 @@ ordered_json dish_json(const dish_figures& d) {
   j["shift_wavelengths"] = number(d.shift);
   j["edge_db"] = number(d.edge_db);
   j["rim_illumination_db"] = number(d.rim_db);
-  j["classic"] = {{"total_percent", number(100 * d.classic.no_phase)},
-                  {"illumination_percent", number(100 * d.classic.illum)},
-                  {"spillover_percent", number(100 * d.classic.spill)},
-                  {"blockage_percent", number(100 * d.classic.block)},
-                  {"with_phase_percent", number(100 * d.classic.with_phase)},
-                  {"gain_dbi", number(d.classic_gain_dbi)}};
-  j["bor1"] = {{"spillover_percent", number(100 * d.bor1.spillover)},
-               {"polarization_percent", number(100 * d.bor1.polarization)},
-               {"illumination_percent", number(100 * d.bor1.illumination)},
-               {"phase_percent", number(100 * d.bor1.phase)},
-               {"blockage_percent", number(100 * d.bor1.blockage)},
-               {"aperture_percent", number(100 * d.bor1.aperture)},
-               {"gain_dbi", number(d.bor1_gain_dbi)}};
+  // Member by member: an initializer list would build each pair as an
+  // array first.
+  ordered_json& classic = j["classic"];
+  classic["total_percent"] = number(100 * d.classic.no_phase);
+  classic["illumination_percent"] = number(100 * d.classic.illum);
+  classic["spillover_percent"] = number(100 * d.classic.spill);
+  classic["blockage_percent"] = number(100 * d.classic.block);
+  classic["with_phase_percent"] = number(100 * d.classic.with_phase);
+  classic["gain_dbi"] = number(d.classic_gain_dbi);
+  ordered_json& bor1 = j["bor1"];
+  bor1["spillover_percent"] = number(100 * d.bor1.spillover);
+  bor1["polarization_percent"] = number(100 * d.bor1.polarization);
+  bor1["illumination_percent"] = number(100 * d.bor1.illumination);
+  bor1["phase_percent"] = number(100 * d.bor1.phase);
+  bor1["blockage_percent"] = number(100 * d.bor1.blockage);
+  bor1["aperture_percent"] = number(100 * d.bor1.aperture);
+  bor1["gain_dbi"] = number(d.bor1_gain_dbi);
   j["surface_percent"] = number(100 * d.surface);
   return j;
 }
