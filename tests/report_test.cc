@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "nec_fragments.h"
 #include "test_support.h"
 
 namespace {
@@ -488,6 +489,33 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
         EXPECT_EQ(read_file(run_dir.path("b.json")), "old json");
       }
     }
+  }
+}
+
+// Every file of the set is synced before any takes its name: with more
+// files than are kept open at once (nine frequencies, a page and its SVG
+// copy each), a page written and closed long before the end fails the run
+// as a file still open at the end does.
+TEST_F(Report, EveryFileIsSyncedBeforeTheSetTakesItsNames) {
+  std::string nec = nec_fragments::NEC_TOP;
+  for (int f = 1290; f <= 1298; ++f) nec += nec_fragments::feed_tables(f);
+  for (const char* failing : {"c_1290MHz.eps", "c_1298MHz.svg", "a.csv"}) {
+    SCOPED_TRACE(failing);
+    temp_dir run_dir;
+    run_dir.write("feed.out", nec);
+    const std::vector<std::string> before = names_in(run_dir);
+    const run_result r = run_shell(
+        run_dir,
+        std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
+            "' PARABEFF_FAIL_CALL=fsync PARABEFF_FAIL_MATCH=" + failing + " exec '" +
+            PARABEFF_REPORT_BINARY +
+            "' --dish=20 --nec=feed.out --csv=a.csv --json=b.json --eps=c.eps --svg=c.svg",
+        "");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(std::string(failing) + " could not be written: Input/output error"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(names_in(run_dir), before);
   }
 }
 

@@ -313,6 +313,37 @@ struct file_set::state {
     open.erase(std::find(open.begin(), open.end(), i));
   }
 
+  /// Syncs every temporary, the open ones first (oldest first), then the
+  /// others in order: it starts the writing out of all of them before it
+  /// waits for any, so that one commit of the file system's journal can
+  /// take them all, instead of one commit a file.
+  void sync_all() {
+    struct to_sync {
+      size_t i;
+      int fd;
+      bool opened_here;
+    };
+    std::vector<to_sync> list;
+    for (const size_t i : open) list.push_back({i, files[i].fd, false});
+    for (size_t i = 0; i < files.size(); ++i) {
+      const pending_file& file = files[i];
+      if (file.direct || file.temp.empty() || file.fd >= 0) continue;
+      const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        fail(file.name, errno);
+        break;
+      }
+      list.push_back({i, fd, true});
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    for (const to_sync& t : list) ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    for (const to_sync& t : list) {
+      if (error == 0 && ::fsync(t.fd) != 0) fail(files[t.i].name, errno);
+      if (t.opened_here && ::close(t.fd) != 0) fail(files[t.i].name, errno);
+    }
+  }
+
   /// The temporary of file `i` open, at its end.
   int fd_of(size_t i) {
     pending_file& file = files[i];
@@ -414,16 +445,8 @@ status file_set::commit() {
     return status(make_failure(failure_code::cannot_write, std::strerror(error), name));
   };
   if (s.error == 0 && s.signals.came()) s.fail(s.files.empty() ? "" : s.files.back().name, EINTR);
-  while (!s.open.empty()) s.close(s.open.front(), true);
-  if (s.sync == file_sync::synced && s.error == 0) {
-    // The files closed earlier are synced now.
-    for (pending_file& file : s.files) {
-      if (file.direct || file.temp.empty() || s.error != 0) continue;
-      const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || ::fsync(fd) != 0) s.fail(file.name, errno);
-      if (fd >= 0 && ::close(fd) != 0) s.fail(file.name, errno);
-    }
-  }
+  if (s.sync == file_sync::synced && s.error == 0) s.sync_all();
+  while (!s.open.empty()) s.close(s.open.front(), false);
   if (s.error != 0) return give_up(s.failed_name, s.error);
   for (const pending_file& file : s.files) {
     if (!file.direct) continue;
