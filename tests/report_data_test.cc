@@ -79,6 +79,17 @@ TEST(ReportData, TheJsonInPiecesIsOneDocumentIndentedAsTheLibraryWritesIt) {
   ASSERT_EQ(j["feeds"].size(), 2u);
   EXPECT_EQ(j["feeds"][1]["frequency_mhz"], 1300);
   EXPECT_DOUBLE_EQ(j["feeds"][1]["rows"][0]["classic"]["with_phase_percent"].get<double>(), 70);
+  // Numbers of every form (exponents, negative zero, whole numbers) and a
+  // feed without rows, laid out as the library lays them out.
+  feed_report extreme = small_report(1e-7, 1e-300);
+  extreme.budget.rows[0].fd_ratio = -0.0;
+  extreme.budget.rows[0].edge_db = 1e22;
+  extreme.budget.rows[1].shift = -123456789.125;
+  feed_report bare = small_report(5, 0.5);
+  bare.budget.rows.clear();
+  const std::string forms = document({extreme, bare}, sources);
+  EXPECT_EQ(nlohmann::ordered_json::parse(forms).dump(2) + "\n", forms);
+  EXPECT_NE(forms.find("\"rows\": []"), std::string::npos);
   // No feed: an empty list.
   const nlohmann::json none = nlohmann::json::parse(document({}, sources));
   EXPECT_TRUE(none["feeds"].is_array());

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -50,6 +52,88 @@ ordered_json dish_json(const dish_figures& d) {
   j["surface_percent"] = number(100 * d.surface);
   return j;
 }
+
+/// Appends `value` as the JSON library's dump writes a double: its
+/// shortest text that reads back, or null when it is not finite.
+void append_json_number(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[64];
+  out.append(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+}
+
+/// Appends the members `names` = `values` of an object whose members are
+/// indented by `indent` spaces, as dump(2) lays them out, with the comma
+/// and line end after the last when `more` members follow.
+void append_members(std::string& out, int indent, const char* const* names,
+                    const double* values, size_t count, bool more) {
+  for (size_t i = 0; i < count; ++i) {
+    out.append(static_cast<size_t>(indent), ' ');
+    out.push_back('"');
+    out += names[i];
+    out += "\": ";
+    append_json_number(out, values[i]);
+    if (i + 1 < count || more) out += ",\n";
+  }
+}
+
+/// Appends the rows' array as dump(2) writes it where its opening bracket
+/// follows a member name indented by `indent` spaces: the same text as the
+/// array of dish_json objects, without building them.
+void append_rows_json(std::string& out, const std::vector<dish_figures>& rows, int indent) {
+  if (rows.empty()) {
+    out += "[]";
+    return;
+  }
+  static const char* const DISH[] = {"half_angle_deg", "f_over_d", "shift_wavelengths",
+                                     "edge_db", "rim_illumination_db"};
+  static const char* const CLASSIC[] = {"total_percent",      "illumination_percent",
+                                        "spillover_percent",  "blockage_percent",
+                                        "with_phase_percent", "gain_dbi"};
+  static const char* const BOR1[] = {"spillover_percent", "polarization_percent",
+                                     "illumination_percent", "phase_percent",
+                                     "blockage_percent", "aperture_percent", "gain_dbi"};
+  const int element = indent + 2, member = indent + 4, inner = indent + 6;
+  out += "[\n";
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const dish_figures& d = rows[r];
+    out.append(static_cast<size_t>(element), ' ');
+    out += "{\n";
+    const double dish[] = {d.half_angle, d.fd_ratio, d.shift, d.edge_db, d.rim_db};
+    append_members(out, member, DISH, dish, 5, true);
+    const double classic[] = {100 * d.classic.no_phase, 100 * d.classic.illum,
+                              100 * d.classic.spill,    100 * d.classic.block,
+                              100 * d.classic.with_phase, d.classic_gain_dbi};
+    const double bor1[] = {100 * d.bor1.spillover, 100 * d.bor1.polarization,
+                           100 * d.bor1.illumination, 100 * d.bor1.phase,
+                           100 * d.bor1.blockage, 100 * d.bor1.aperture, d.bor1_gain_dbi};
+    for (const auto& [name, values, count] :
+         {std::make_tuple("classic", classic, size_t{6}), std::make_tuple("bor1", bor1, size_t{7})}) {
+      out.append(static_cast<size_t>(member), ' ');
+      out += '"';
+      out += name;
+      out += "\": {\n";
+      append_members(out, inner, name[0] == 'c' ? CLASSIC : BOR1, values, count, false);
+      out += '\n';
+      out.append(static_cast<size_t>(member), ' ');
+      out += "},\n";
+    }
+    static const char* const SURFACE[] = {"surface_percent"};
+    const double surface[] = {100 * d.surface};
+    append_members(out, member, SURFACE, surface, 1, false);
+    out += '\n';
+    out.append(static_cast<size_t>(element), ' ');
+    out += r + 1 < rows.size() ? "},\n" : "}\n";
+  }
+  out.append(static_cast<size_t>(indent), ' ');
+  out += ']';
+}
+
+/// The string that stands for the rows in the feed's tree until its text
+/// takes their place.
+constexpr const char* ROWS_MARK = "@rows@";
 
 ordered_json answer_json(const budget_answer& a) {
   ordered_json j;
@@ -220,9 +304,7 @@ ordered_json feed_json(const feed_report& r) {
   f["shift_wavelengths"] = number(r.budget.shift);
   f["classic"] = answer_json(r.budget.classic);
   f["bor1"] = answer_json(r.budget.bor1);
-  ordered_json rows = ordered_json::array();
-  for (const dish_figures& d : r.budget.rows) rows.push_back(dish_json(d));
-  f["rows"] = rows;
+  f["rows"] = ROWS_MARK;  // json_feed writes them in its place
   if (r.has_sweep) {
     ordered_json sweep = ordered_json::array();
     for (const sweep_point& p : r.sweep) {
@@ -349,10 +431,26 @@ std::string json_feed(const feed_report& report, bool first) {
   // as the one element of such an array, whose head and tail are cut off.
   ordered_json wrapper;
   wrapper["feeds"] = ordered_json::array({feed_json(report)});
-  std::string text = wrapper.dump(2);
+  const std::string text = wrapper.dump(2);
   constexpr size_t HEAD = sizeof "{\n  \"feeds\": [\n    " - 1;
   constexpr size_t TAIL = sizeof "\n  ]\n}" - 1;
-  return (first ? "\n    " : ",\n    ") + text.substr(HEAD, text.size() - HEAD - TAIL);
+  // The rows' text where the mark stands (the feed's member "rows", the
+  // only place the mark can stand as a whole value: any other string
+  // holding it is quoted around it).
+  const std::string mark = std::string("\"rows\": \"") + ROWS_MARK + "\"";
+  const size_t at = text.find(mark);
+  std::string out = first ? "\n    " : ",\n    ";
+  out.reserve(text.size() + report.budget.rows.size() * 1100);
+  if (at == std::string::npos) {
+    out.append(text, HEAD, text.size() - HEAD - TAIL);
+    return out;
+  }
+  const size_t line = text.rfind('\n', at) + 1;
+  const size_t value = at + mark.size() - (std::strlen(ROWS_MARK) + 2);
+  out.append(text, HEAD, value - HEAD);
+  append_rows_json(out, report.budget.rows, static_cast<int>(at - line));
+  out.append(text, at + mark.size(), text.size() - TAIL - (at + mark.size()));
+  return out;
 }
 
 std::string json_tail(bool any_feed) { return any_feed ? "\n  ]\n}\n" : "]\n}\n"; }
