@@ -41,9 +41,10 @@ std::string dom_of(const temp_dir& dir, const std::string& url, bool virtual_tim
   return read_file(out);
 }
 
-/// The DOM of the page opened with `query`, after its scripts ran.
+/// The DOM of the page opened with `query`, after its scripts ran and its
+/// module, compiled while the page loads, started.
 std::string page_dom(const temp_dir& dir, const std::string& query) {
-  return dom_of(dir, "file://" + PAGE_DIR + "/index.html" + query, false);
+  return dom_of(dir, "file://" + PAGE_DIR + "/index.html" + query, true);
 }
 
 /// The text of the element with `id` (its tag's end found after it), with
@@ -124,12 +125,9 @@ TEST(WebPage, TheExampleGivesTheReportsJsonAndItsPage) {
   EXPECT_NE(dom.find("<svg"), std::string::npos);
   EXPECT_NE(dom.find("stroke=\"rgb(255,0,0)\" stroke-width=\"2\""), std::string::npos);
   EXPECT_NE(dom.find("download=\"parabeff.csv\""), std::string::npos);
-  // How long the report took, as the page measured it.
-  const std::string::size_type at = dom.find("data-millis=\"");
-  ASSERT_NE(at, std::string::npos);
-  const double millis = std::stod(dom.substr(at + 13));
-  std::cout << "the report took " << millis << " ms in the page\n";
-  EXPECT_GT(millis, 0);
+  // How long the report took, as the page measured it (its figures are
+  // printed by the test below).
+  EXPECT_NE(dom.find("data-millis=\""), std::string::npos);
 }
 
 /// The number in the attribute `name` of the DOM, or -1 without it.

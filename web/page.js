@@ -446,12 +446,16 @@ function keepLoadTime() {
                                                              : performance.now();
   $('timing').dataset.loadMillis = millis.toFixed(3);
 }
-if (document.readyState === 'complete') {
+/// The module is made (its code compiled) once the page has loaded, so
+/// that the page shows at once; then it starts.
+function startWhenLoaded() {
   keepLoadTime();
-} else {
-  window.addEventListener('load', () => setTimeout(keepLoadTime, 0));
+  start().catch((error) => {
+    $('summary').textContent = 'The page could not start: ' + error;
+  });
 }
-
-start().catch((error) => {
-  $('summary').textContent = 'The page could not start: ' + error;
-});
+if (document.readyState === 'complete') {
+  setTimeout(startWhenLoaded, 0);
+} else {
+  window.addEventListener('load', () => setTimeout(startWhenLoaded, 0));
+}
