@@ -129,11 +129,15 @@ if [ -n "$report" ] && command -v nec2c > /dev/null; then
     read -r _ _ "nec_$n" < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
       "$convert" "--output=p$n" "f$n.out")
     read -r _ _ "nec_report_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
+      empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out")
+    read -r _ _ "nec_files_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
       empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" --csv=n.csv --json=n.json)
   done
-  awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" 'BEGIN {
+  awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" \
+    -v e="$nec_files_1" -v f="$nec_files_21" 'BEGIN {
     printf "parabeff-nec, each frequency:    %.3f bare start-ups (goal 0.15)\n", (b - a) / 20
-    printf "parabeff-report --nec, each:     %.3f bare start-ups (goal 0.4)\n", (d - c) / 20 }'
+    printf "parabeff-report --nec, each:     %.3f bare start-ups (goal 0.4)\n", (d - c) / 20
+    printf "  with --csv --json, each:       %.3f bare start-ups\n", (f - e) / 20 }'
   # Band search over the 21 frequencies, with the dish's f/D to find.
   read -r _ _ band_ratio < <(./pair_timer 21 empty.txt ./bare -- empty.txt \
     "$report" --dish-m=3 --feed-m=0.15 --nec=f21.out --band)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "pattern/core_math.h"
 
@@ -76,3 +79,25 @@ TEST(CoreMath, QuadrantsAndSpecialValues) {
 }
 
 }  // namespace
+
+// sin and cos at once give the bits of each alone, in every quadrant, far
+// out and at the values that are not numbers.
+TEST(CoreMath, SincosIsSinBesideCos) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> near(-10, 10), far(-1e6, 1e6);
+  std::vector<double> xs = {0.0, -0.0, M_PI / 4, -M_PI / 2, M_PI, 3 * M_PI / 2, 1e-300, 1e15,
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 2000; ++i) xs.push_back(i % 2 ? near(random) : far(random));
+  for (const double x : xs) {
+    double s = 0, c = 0;
+    core_math::sincos(x, s, c);
+    const double sin_x = core_math::sin(x), cos_x = core_math::cos(x);
+    if (std::isnan(sin_x)) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(&s, &sin_x, sizeof s), 0) << x;
+    EXPECT_EQ(std::memcmp(&c, &cos_x, sizeof c), 0) << x;
+  }
+}

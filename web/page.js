@@ -352,7 +352,7 @@ function update() {
         setTimeout(step, 0);
         return;
       }
-      result = JSON.parse(core.finishReport());
+      result = withFiles(JSON.parse(core.finishReport()));
     } catch (error) {
       moduleStopped(error);
       return;
@@ -361,6 +361,13 @@ function update() {
     showResult(result, performance.now() - start);
   };
   step();
+}
+
+/// `result` of a finished report with its files' texts, name to text.
+function withFiles(result) {
+  result.files = {};
+  for (const name of result.file_names || []) result.files[name] = core.fileText(name);
+  return result;
 }
 
 /// Stops the report in progress.
@@ -393,9 +400,9 @@ async function start() {
   // user's own files comes at once. Its time is kept beside the others.
   const warm = performance.now();
   $('stop').addEventListener('click', stop);
-  const example = () => core.report(JSON.stringify(['--dish=20', '--fd=0.4', '--csv=w.csv',
-    '--json=w.json', '--eps=w.eps', '--svg=w.svg', 'e_plane.txt', 'h_plane.txt']),
-  core.exampleEPlane(), core.exampleHPlane());
+  const example = () => withFiles(JSON.parse(core.report(JSON.stringify(['--dish=20',
+    '--fd=0.4', '--csv=w.csv', '--json=w.json', '--eps=w.eps', '--svg=w.svg', 'e_plane.txt',
+    'h_plane.txt']), core.exampleEPlane(), core.exampleHPlane())));
   example();
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
   // ?timing=N: the same report N times more (at most 200), their median

@@ -111,10 +111,14 @@ std::string step_report(double millis, int most) {
   return result.dump();
 }
 
+/// The files of the last report that finished, for file_text.
+std::vector<file_text> finished_files;
+
 /// Ends the report in progress. Returns a JSON object: "ok"; on success
-/// "summary", "files" (name to text: the CSV, JSON, EPS and SVG asked for),
-/// "warnings", "phase_sign" and "frequencies_mhz"; on failure "error" (the
-/// message the program gives) and "usage".
+/// "summary", "file_names" (the CSV, JSON, EPS and SVG asked for, whose
+/// texts file_text gives: large texts pass more quickly on their own than
+/// inside JSON), "warnings", "phase_sign" and "frequencies_mhz"; on failure
+/// "error" (the message the program gives) and "usage".
 std::string finish_report() {
   if (!current) return failed(page_failure("no report is in progress", failure_code::bad_input));
   const report_outcome outcome = current->report->finish();
@@ -132,11 +136,21 @@ std::string finish_report() {
     if (r.feed.mhz > 0) frequencies.push_back(r.feed.mhz);
   }
   result["frequencies_mhz"] = frequencies;
-  nlohmann::ordered_json files = nlohmann::ordered_json::object();
-  for (const file_text& file : current->sink.files) files[file.first] = file.second;
-  result["files"] = files;
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (const file_text& file : current->sink.files) names.push_back(file.first);
+  result["file_names"] = names;
+  finished_files = std::move(current->sink.files);
   current.reset();
   return result.dump();
+}
+
+/// The text of the file `name` of the last report that finished ("" for
+/// none).
+std::string file_text_of(const std::string& name) {
+  for (const file_text& file : finished_files) {
+    if (file.first == name) return file.second;
+  }
+  return "";
 }
 
 /// Drops the report in progress.
@@ -171,6 +185,7 @@ EMSCRIPTEN_BINDINGS(parabeff) {
   emscripten::function("stepReport", &step_report);
   emscripten::function("finishReport", &finish_report);
   emscripten::function("stopReport", &stop_report);
+  emscripten::function("fileText", &file_text_of);
   emscripten::function("phaseSignOf", &phase_sign_of);
   emscripten::function("exampleEPlane", &example_e_plane);
   emscripten::function("exampleHPlane", &example_h_plane);

@@ -67,10 +67,8 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
   }
   const double ref = feed.e_phase[0];
   for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
-    e_cos_[i] = core_math::cos(feed.e_phase[i] - ref);
-    e_sin_[i] = core_math::sin(feed.e_phase[i] - ref);
-    h_cos_[i] = core_math::cos(feed.h_phase[i] - ref);
-    h_sin_[i] = core_math::sin(feed.h_phase[i] - ref);
+    core_math::sincos(feed.e_phase[i] - ref, e_sin_[i], e_cos_[i]);
+    core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
     path_[i] = 1 - core_math::cos(i * (PI / 180));
   }
 }
@@ -80,8 +78,7 @@ dish_evaluator::shift_turn dish_evaluator::turn_of(double shift, int last) const
   const double whole_turn = shift * 2 * PI_APPROX;
   for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
     const double path = path_[i] * whole_turn;
-    turn.c[i] = core_math::cos(path);
-    turn.s[i] = core_math::sin(path);
+    core_math::sincos(path, turn.s[i], turn.c[i]);
   }
   return turn;
 }

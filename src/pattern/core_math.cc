@@ -147,6 +147,20 @@ double cos(double x) {
   }
 }
 
+void sincos(double x, double& s, double& c) {
+  if (!std::isfinite(x)) {
+    s = c = NAN_VALUE;
+    return;
+  }
+  double r;
+  switch (reduce(x, r)) {
+    case 0: s = sin_small(r); c = cos_small(r); return;
+    case 1: s = cos_small(r); c = -sin_small(r); return;
+    case 2: s = -sin_small(r); c = -cos_small(r); return;
+    default: s = -cos_small(r); c = sin_small(r); return;
+  }
+}
+
 double tan(double x) {
   if (!std::isfinite(x)) return NAN_VALUE;
   double r;

@@ -15,6 +15,8 @@ namespace core_math {
 #ifdef PARABEFF_PORTABLE_MATH
 double sin(double x);
 double cos(double x);
+/// sin(x) and cos(x) at once, each with the bits of its own function.
+void sincos(double x, double& s, double& c);
 double tan(double x);
 double atan(double x);
 double atan2(double y, double x);
@@ -24,13 +26,19 @@ double exp10(double x);
 double hypot(double x, double y);
 /// The complex number of magnitude `r` and angle `theta`.
 inline std::complex<double> polar(double r, double theta) {
-  return {r * cos(theta), r * sin(theta)};
+  double s, c;
+  sincos(theta, s, c);
+  return {r * c, r * s};
 }
 inline double abs(std::complex<double> z) { return hypot(z.real(), z.imag()); }
 inline double arg(std::complex<double> z) { return atan2(z.imag(), z.real()); }
 #else
 inline double sin(double x) { return std::sin(x); }
 inline double cos(double x) { return std::cos(x); }
+inline void sincos(double x, double& s, double& c) {
+  s = std::sin(x);
+  c = std::cos(x);
+}
 inline double tan(double x) { return std::tan(x); }
 inline double atan(double x) { return std::atan(x); }
 inline double atan2(double y, double x) { return std::atan2(y, x); }
