@@ -52,14 +52,16 @@ struct grid_geometry {
 
 }  // namespace
 
-double bor1_spillover(const grid& e_power, const grid& h_power, double half_angle) {
+void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both_sin,
+                          double& total) {
   static const grid_geometry geometry;
-  double both_sin[GRID_SIZE];
   for (int i = 0; i < GRID_SIZE; ++i) {
     both_sin[i] = (e_power[i] + h_power[i]) * geometry.sin_full[i];
   }
-  return integrate(both_sin, half_angle) / integrate(both_sin, 180.0);
+  total = integrate(both_sin, 180.0);
 }
+
+double bor1_integral(const grid& f, double upper) { return integrate(f, upper); }
 
 namespace {
 

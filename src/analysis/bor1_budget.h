@@ -38,7 +38,7 @@ bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle);
 /// a feed whose planes have the complex co-polar fields E_E = `e_field` and
 /// E_H = `h_field` (amplitude and phase error, on the 1-degree grid, entries
 /// 0 up to the whole degree above the half-angle) and the spillover
-/// efficiency `spillover` (bor1_spillover). With CO = (E_E + E_H)/2 and
+/// efficiency `spillover` (bor1_spillover_parts). With CO = (E_E + E_H)/2 and
 /// XP = (E_E - E_H)/2 (the cross-polar field in the 45-degree plane):
 ///   spillover    = int_0^t0 (|E_E|^2+|E_H|^2) sin / int_0^pi (same)
 ///   polarization = int_0^t0 |CO|^2 sin / int_0^t0 (|CO|^2+|XP|^2) sin
@@ -55,10 +55,15 @@ bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
                                 const std::complex<double>* h_field,
                                 const bor1_weights& weights, double spillover);
 
-/// The spillover efficiency of a dish of `half_angle` degrees for a feed
-/// whose planes have the powers `e_power`, `h_power` on the 1-degree grid:
-/// the first line of the budget above, integrated the same way.
-double bor1_spillover(const grid& e_power, const grid& h_power, double half_angle);
+/// The parts of the spillover efficiency (the first line of the budget
+/// above) that do not change with the dish, for a feed whose planes have
+/// the powers `e_power`, `h_power` on the 1-degree grid: (P_E + P_H) sin
+/// theta into `both_sin` and its integral over 0..180 degrees into `total`.
+/// A dish of t0 spills bor1_integral(both_sin, t0) / total.
+void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both_sin,
+                          double& total);
+/// The integral of `f` over 0..`upper` degrees as the budget integrates.
+double bor1_integral(const grid& f, double upper);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

@@ -71,6 +71,7 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
     core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
     path_[i] = 1 - core_math::cos(i * (PI / 180));
   }
+  bor1_spillover_parts(feed.e_power, feed.h_power, both_sin_, both_total_);
 }
 
 dish_evaluator::shift_turn dish_evaluator::turn_of(double shift, int last) const {
@@ -89,7 +90,8 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift, bo
 }
 
 result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
-                                             const shift_turn& turn, bool with_bor1) {
+                                             const shift_turn& turn, bool with_bor1,
+                                             bool with_gains) {
   const int whole = static_cast<int>(half_angle);
   const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
   // Each plane's phase error as its cosine and sine, at 0..100 degrees.
@@ -99,9 +101,14 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   for (int i = 0; i <= known; ++i) {
     const double c = turn.c[i], s = turn.s[i];
     e_cos[i] = e_cos_[i] * c + e_sin_[i] * s;
-    e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
     h_cos[i] = h_cos_[i] * c + h_sin_[i] * s;
-    h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
+  }
+  if (with_bor1) {
+    for (int i = 0; i <= known; ++i) {
+      const double c = turn.c[i], s = turn.s[i];
+      e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
+      h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
+    }
   }
   // The in-phase amplitude: the signed root of the mean cosine-weighted
   // power (no phase error is known past 100 degrees).
@@ -123,8 +130,10 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   figures.classic = *row;
   figures.fd_ratio = figures.classic.fd_ratio;
   figures.edge_db = figures.classic.edge_db;
-  figures.rim_db =
-      figures.edge_db + 20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
+  if (with_gains) {
+    figures.rim_db = figures.edge_db +
+                     20 * core_math::log10((1 + core_math::cos(half_angle * PI / 180)) / 2);
+  }
   figures.surface = surface_;
   if (with_bor1) {
     std::complex<double> e_field[GRID_SIZE], h_field[GRID_SIZE];
@@ -134,7 +143,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
       h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
     }
     if (half_angle != kept_half_angle_) {
-      spillover_ = bor1_spillover(feed_.e_power, feed_.h_power, half_angle);
+      spillover_ = bor1_integral(both_sin_, half_angle) / both_total_;
       weights_ = bor1_weights_for(
           half_angle,
           blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
@@ -144,9 +153,11 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
     figures.bor1.surface = surface_;
     figures.bor1.aperture *= surface_;
   }
-  figures.classic_gain_dbi =
-      dish_gain_dbi(figures.classic.with_phase * surface_, request_.dish_diameter);
-  figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
+  if (with_gains) {
+    figures.classic_gain_dbi =
+        dish_gain_dbi(figures.classic.with_phase * surface_, request_.dish_diameter);
+    figures.bor1_gain_dbi = dish_gain_dbi(figures.bor1.aperture, request_.dish_diameter);
+  }
   return figures;
 }
 
@@ -168,7 +179,11 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
     const double v = measure(*figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
-  auto value = [&](double shift) { return judged(evaluator.figures(half_angle, shift, bor1)); };
+  auto value = [&](double shift) {
+    return judged(evaluator.figures(half_angle, shift,
+                                    evaluator.turn_of(shift, static_cast<int>(half_angle) + 1),
+                                    bor1, false));
+  };
   // The scan over +-40 steps; the turns of its shifts by turning those of
   // the step before by one step's (the first a shift of 0, no turn).
   constexpr double STEP = 0.1;
@@ -180,7 +195,7 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
   std::fill(std::begin(up.s), std::end(up.s), 0.0);
   down = up;
   double scanned[2 * STEPS + 1];
-  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, up, bor1));
+  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, up, bor1, false));
   for (int j = 1; j <= STEPS; ++j) {
     for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
       const double uc = up.c[i], us = up.s[i], dc = down.c[i], ds = down.s[i];
@@ -189,8 +204,8 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
       down.c[i] = dc * step.c[i] + ds * step.s[i];
       down.s[i] = ds * step.c[i] - dc * step.s[i];
     }
-    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, up, bor1));
-    scanned[STEPS - j] = judged(evaluator.figures(half_angle, -j * STEP, down, bor1));
+    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, up, bor1, false));
+    scanned[STEPS - j] = judged(evaluator.figures(half_angle, -j * STEP, down, bor1, false));
   }
   double best = 0, best_value = scanned[STEPS];
   for (int i = -STEPS; i <= STEPS; ++i) {

@@ -108,9 +108,11 @@ class dish_evaluator {
 
   /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
   result<dish_figures> figures(double half_angle, double shift, bool with_bor1);
-  /// The same with the shift's turn given (as turn_of gives it, or close).
+  /// The same with the shift's turn given (as turn_of gives it, or close),
+  /// and without the edge level at the rim and the gains unless
+  /// `with_gains` (a search needs only the efficiencies).
   result<dish_figures> figures(double half_angle, double shift, const shift_turn& turn,
-                               bool with_bor1);
+                               bool with_bor1, bool with_gains = true);
 
  private:
   const feed_grid& feed_;
@@ -126,6 +128,8 @@ class dish_evaluator {
   double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
   double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
   double path_[LAST_PHASE_ERROR + 1];
+  grid both_sin_;                ///< (P_E + P_H) sin theta, for the BOR1 spillover
+  double both_total_ = 0;        ///< its integral over the whole sphere
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
   double spillover_ = 0;
   bor1_weights weights_;
