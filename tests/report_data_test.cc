@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -66,6 +68,30 @@ TEST(ReportData, TheCsvHasAHeaderAndARowPerHalfAngle) {
   EXPECT_NE(odd_row.find(",,"), std::string::npos) << odd_row;
   EXPECT_EQ(decimal_text(0), "0");
   EXPECT_EQ(decimal_text(std::numeric_limits<double>::infinity()), "");
+}
+
+// A CSV number is a plain decimal that reads back as the same double: no
+// exponent, no trailing zeros, across the whole range of doubles.
+TEST(ReportData, CsvNumbersReadBackAsTheSameDouble) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.1, "0.1"},     {-2.5, "-2.5"},           {20, "20"},
+               {1e-7, "0.0000001"}, {1e21, "1000000000000000000000"},
+               {123.456, "123.456"}, {-0.0, "0"},           {1.5e-5, "0.000015"}};
+  for (const auto& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.value;
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> exponent(-320, 308);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = (i % 2 ? 1 : -1) * std::pow(10.0, exponent(random));
+    if (v == 0 || !std::isfinite(v)) continue;
+    const std::string text = decimal_text(v);
+    ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    if (text.find('.') != std::string::npos) {
+      ASSERT_NE(text.back(), '0') << text;
+    }
+  }
 }
 
 TEST(ReportData, TheJsonInPiecesIsOneDocumentIndentedAsTheLibraryWritesIt) {

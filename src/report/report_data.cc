@@ -219,7 +219,33 @@ std::string fixed_or_dash(double value, int decimals, int width) {
 std::string decimal_text(double value) {
   if (!std::isfinite(value)) return "";
   if (value == 0) return "0";
-  return shortest_fixed_text(value);
+  // The digits that the JSON's numbers have (the JSON library's Grisu2:
+  // they read back as the same double, and are the shortest that do for
+  // all but about one number in 2500, which gets one digit more), written
+  // out in fixed notation: the same on every platform, and quick where the
+  // standard library has no conversion of its own (the web page's).
+  char digits[32];
+  int length = 0, exponent = 0;
+  nlohmann::detail::dtoa_impl::grisu2(digits, length, exponent, std::fabs(value));
+  while (length > 1 && digits[length - 1] == '0') {
+    --length;
+    ++exponent;
+  }
+  std::string text = value < 0 ? "-" : "";
+  const int point = length + exponent;  // digits before the point
+  if (point <= 0) {
+    text += "0.";
+    text.append(static_cast<size_t>(-point), '0');
+    text.append(digits, static_cast<size_t>(length));
+  } else if (point >= length) {
+    text.append(digits, static_cast<size_t>(length));
+    text.append(static_cast<size_t>(point - length), '0');
+  } else {
+    text.append(digits, static_cast<size_t>(point));
+    text.push_back('.');
+    text.append(digits + point, static_cast<size_t>(length - point));
+  }
+  return text;
 }
 
 std::string csv_header(bool frequency) {

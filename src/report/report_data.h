@@ -17,8 +17,10 @@ struct report_sources {
 /// for a value that is not a number: no "nan" or "inf" is ever printed.
 std::string fixed_or_dash(double value, int decimals, int width = 0);
 
-/// A number as a plain C-locale decimal, the shortest that reads back as
-/// the same double; "" for a value that is not finite.
+/// A number as a plain C-locale decimal that reads back as the same double,
+/// with the digits of the JSON's numbers (the shortest that read back, for
+/// all but about one number in 2500, which gets one digit more); "" for a
+/// value that is not finite.
 std::string decimal_text(double value);
 
 /// The CSV of a report, as the feeds come: the header row that names each
