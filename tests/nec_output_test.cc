@@ -1,6 +1,8 @@
 // The NEC-2 output reader, on small hand-made fragments of its tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -57,6 +59,26 @@ TEST(NecOutput, AnExponentWithoutItsLetterIsReadAsFortranWritesIt) {
       << error.what;
   EXPECT_NEAR(std::abs(f[0].rows[0].e_theta) / 2.3792e-100, 1, 1e-12);
   EXPECT_NEAR(std::abs(f[0].rows[0].e_phi), 1500, 1e-9);
+}
+
+// Every magnitude reads as strtod reads it, to the last bit: the short
+// decimals NEC-2 prints, and the long, tiny and huge ones it does not.
+TEST(NecOutput, MagnitudesReadAsStrtodReadsThem) {
+  for (const char* text : {"1.4723E+00", "9.0000E-01", "0.5", "2.", ".25", "-0.00",
+                           "0.0000000000000000000001", "0.00000000000000000000001",
+                           "12345678901234567890", "1.2345678901234567E+00",
+                           "9.999999999999999E+22", "1e-5", "3.3E+0005", "0x1p-1",
+                           "7.0000E-310"}) {
+    SCOPED_TRACE(text);
+    std::vector<nec_frequency> f;
+    nec_error error;
+    ASSERT_TRUE(read(NEC_TOP + frequency_block(144) + HEADING +
+                         "    0.00      0.00   -999.99  -999.99  -999.99      0.0000      "
+                         "0.00         " + std::string(text) + "      0.00  0.0000E+00      0.00\n",
+                     f, error))
+        << error.what;
+    EXPECT_EQ(std::abs(f[0].rows[0].e_theta), std::fabs(std::strtod(text, nullptr)));
+  }
 }
 
 TEST_P(NecFragment, IsReadOrRefusedWithItsLine) {

@@ -13,36 +13,97 @@
 namespace {
 
 
+/// Reads the decimal at the start of `begin`..`stop` ("-87.21",
+/// "1.4723E+00": a sign, digits with a point, an exponent with its digits)
+/// when its digits make a whole number below 2^53 and its power of ten is
+/// at most 22 either way: then one multiplication or division of exact
+/// doubles is the correctly rounded value, strtod's. Returns the end of the
+/// decimal, or nullptr for any other text.
+const char* exact_decimal(const char* begin, const char* stop, double& value) {
+  static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr unsigned long long LIMIT = 1ull << 53;
+  const char* p = begin;
+  const bool negative = p < stop && *p == '-';
+  if (negative) ++p;
+  unsigned long long whole = 0;
+  int digits = 0, scale = 0;
+  bool point = false;
+  for (; p < stop; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d <= 9) {
+      if (whole >= LIMIT / 10) return nullptr;
+      whole = whole * 10 + d;
+      ++digits;
+      scale -= point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return nullptr;
+  if (p < stop && (*p == 'E' || *p == 'e')) {
+    const char* q = p + 1;
+    const bool minus = q < stop && *q == '-';
+    if (q < stop && (*q == '-' || *q == '+')) ++q;
+    int exponent = 0, exponent_digits = 0;
+    for (; q < stop && *q >= '0' && *q <= '9' && exponent_digits < 4; ++q, ++exponent_digits) {
+      exponent = exponent * 10 + (*q - '0');
+    }
+    if (exponent_digits == 0 || (q < stop && *q >= '0' && *q <= '9')) return nullptr;
+    scale += minus ? -exponent : exponent;
+    p = q;
+  }
+  if (scale < -22 || scale > 22) return nullptr;
+  const double m = static_cast<double>(whole);
+  const double v = scale < 0 ? m / POWERS[-scale] : m * POWERS[scale];
+  value = negative ? -v : v;
+  return p;
+}
+
 /// Reads a number as NEC-2 prints it, also a Fortran exponent without its
 /// letter ("1.2345-100"). False unless the whole word is one finite number.
 /// The texts and values are strtod's and strtol's; a decimal (what NEC-2
 /// prints) is read without copying the word.
-bool read_number(std::string_view word, double& value) {
-  if (word.empty()) return false;
+/// strtod's reading of the start of `word`: its end, or nullptr when it
+/// reads nothing.
+const char* strtod_prefix(std::string_view word, double& value) {
   const char* begin = word.data();
   const char* const stop = begin + word.size();
-  const char* end = nullptr;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   // from_chars and strtod both round correctly: where from_chars takes a
   // decimal to the word's end or to a Fortran exponent, strtod takes the
   // same with the same value.
   const char first = word[0];
   const bool plain = (first >= '0' && first <= '9') || first == '-' || first == '.';
-  std::from_chars_result read{};
-  if (plain) read = std::from_chars(begin, stop, value);
-  if (plain && read.ec == std::errc() &&
-      (read.ptr == stop || *read.ptr == '-' || *read.ptr == '+')) {
-    end = read.ptr;
-  } else
+  if (plain) {
+    const std::from_chars_result read = std::from_chars(begin, stop, value);
+    if (read.ec == std::errc() &&
+        (read.ptr == stop || *read.ptr == '-' || *read.ptr == '+')) {
+      return read.ptr;
+    }
+  }
 #endif
-  {
-    // Whatever else strtod reads (a sign, hexadecimal, a number past the
-    // range), from a copy that ends in a NUL.
-    const std::string copy(word);
-    char* copy_end = nullptr;
-    value = std::strtod(copy.c_str(), &copy_end);
-    if (copy_end == copy.c_str()) return false;
-    end = begin + (copy_end - copy.c_str());
+  // Whatever else strtod reads (a sign, hexadecimal, a number past the
+  // range), from a copy that ends in a NUL.
+  const std::string copy(word);
+  char* copy_end = nullptr;
+  value = std::strtod(copy.c_str(), &copy_end);
+  if (copy_end == copy.c_str()) return nullptr;
+  return begin + (copy_end - copy.c_str());
+}
+
+bool read_number(std::string_view word, double& value) {
+  if (word.empty()) return false;
+  const char* const stop = word.data() + word.size();
+  // A decimal taken to the word's end or to a Fortran exponent is what
+  // strtod takes of it, with the same value; anything else strtod reads.
+  const char* end = exact_decimal(word.data(), stop, value);
+  if (end == nullptr || (end != stop && *end != '-' && *end != '+')) {
+    end = strtod_prefix(word, value);
+    if (end == nullptr) return false;
   }
   if (end < stop && (*end == '-' || *end == '+')) {
     // strtol's exponent: a sign, then one digit or more, to the word's end
