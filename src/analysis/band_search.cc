@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "analysis/golden_search.h"
@@ -20,12 +21,14 @@ class band {
     middle_ = lengths[lengths.size() / 2];
   }
 
-  /// The goal at a dish and a position.
-  double goal(double half_angle, double position) {
+  /// The goal at a dish and a position, each member's shift turned by
+  /// `turn(i)` (its turn_of, or close).
+  template <typename Turn>
+  double goal(double half_angle, double position, Turn turn) {
     double lowest = 2, sum = 0;
     for (size_t i = 0; i < members_.size(); ++i) {
-      const result<dish_figures> f =
-          evaluators_[i]->figures(half_angle, position / members_[i].wavelength_m, true);
+      const result<dish_figures> f = evaluators_[i]->figures(
+          half_angle, position / members_[i].wavelength_m, turn(i), true, false);
       const double v = f.ok() && std::isfinite(f->bor1.aperture) ? f->bor1.aperture : -1.0;
       lowest = std::min(lowest, v);
       sum += v;
@@ -33,14 +36,51 @@ class band {
     return goal_ == band_goal::lowest ? lowest : sum / static_cast<double>(members_.size());
   }
 
-  /// The best position (metres) at a dish, and the goal there.
+  /// The goal at a dish and a position.
+  double goal(double half_angle, double position) {
+    const int last = static_cast<int>(half_angle) + 1;
+    return goal(half_angle, position, [&](size_t i) {
+      return evaluators_[i]->turn_of(position / members_[i].wavelength_m, last);
+    });
+  }
+
+  /// The best position (metres) at a dish, and the goal there: a scan of
+  /// +-40 steps of a tenth of the middle wavelength (each member's turns by
+  /// turning those of the step before by one step's), then a golden section.
   std::pair<double, double> best_position(double half_angle) {
+    constexpr int STEPS = 40;
     const double step = 0.1 * middle_;
-    double best = 0, best_value = goal(half_angle, 0);
-    for (int i = -40; i <= 40; ++i) {
-      const double v = goal(half_angle, i * step);
-      if (v > best_value) {
-        best_value = v;
+    const int last = std::min(static_cast<int>(half_angle) + 1, LAST_PHASE_ERROR);
+    const size_t n = members_.size();
+    std::vector<dish_evaluator::shift_turn> one(n), up(n), down(n);
+    for (size_t i = 0; i < n; ++i) {
+      one[i] = evaluators_[i]->turn_of(step / members_[i].wavelength_m, last);
+      std::fill(std::begin(up[i].c), std::end(up[i].c), 1.0);
+      std::fill(std::begin(up[i].s), std::end(up[i].s), 0.0);
+      down[i] = up[i];
+    }
+    double scanned[2 * STEPS + 1];
+    scanned[STEPS] = goal(half_angle, 0, [&](size_t i) -> const auto& { return up[i]; });
+    for (int j = 1; j <= STEPS; ++j) {
+      for (size_t m = 0; m < n; ++m) {
+        for (int i = 0; i <= last; ++i) {
+          const double c = one[m].c[i], s = one[m].s[i];
+          const double uc = up[m].c[i], us = up[m].s[i], dc = down[m].c[i], ds = down[m].s[i];
+          up[m].c[i] = uc * c - us * s;
+          up[m].s[i] = us * c + uc * s;
+          down[m].c[i] = dc * c + ds * s;
+          down[m].s[i] = ds * c - dc * s;
+        }
+      }
+      scanned[STEPS + j] =
+          goal(half_angle, j * step, [&](size_t i) -> const auto& { return up[i]; });
+      scanned[STEPS - j] =
+          goal(half_angle, -j * step, [&](size_t i) -> const auto& { return down[i]; });
+    }
+    double best = 0, best_value = scanned[STEPS];
+    for (int i = -STEPS; i <= STEPS; ++i) {
+      if (scanned[STEPS + i] > best_value) {
+        best_value = scanned[STEPS + i];
         best = i * step;
       }
     }
@@ -90,7 +130,7 @@ result<band_answer> search_band(const std::vector<band_member>& members,
     const result<dish_figures> at =
         b.evaluator(i).figures(answer.half_angle, answer.position_m / m.wavelength_m, true);
     if (!at.ok()) return at.why();
-    const double own = best_shift(*m.feed, m.request, answer.half_angle, true);
+    const double own = best_shift(b.evaluator(i), answer.half_angle, true);
     const result<dish_figures> best = b.evaluator(i).figures(answer.half_angle, own, true);
     if (!best.ok()) return best.why();
     answer.at_band.push_back(*at);
