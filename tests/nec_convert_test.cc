@@ -2,6 +2,7 @@
 // time on the decks of examples/nec, and parabeff on what it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nec_fragments.h"
 #include "test_support.h"
 
 namespace {
@@ -258,6 +260,36 @@ TEST(NecModels, AFeedModelledLookingAlongMinusZ) {
       }
     }
   }
+}
+
+// The frequencies are written one at a time, but the files come in only
+// when every frequency has read: a row that does not read at the third
+// leaves the old files, no new one and no temporary.
+TEST(NecModels, ABadFrequencyAfterGoodOnesChangesNoFile) {
+  temp_dir dir;
+  dir.write("feed_1290MHz_e.txt", "old E\n");
+  std::string text = nec_fragments::NEC_TOP + nec_fragments::feed_tables(1290) +
+                     nec_fragments::feed_tables(1294) + nec_fragments::frequency_block(1298) +
+                     nec_fragments::HEADING + nec_fragments::row(0, 0, 1, 0, 0, 0) +
+                     "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
+                     "-0.00 LINEAR  9.00x1E-01   -118.45  0.0000E+00      0.00\n";
+  dir.write("feed.out", text);
+  // The folder's names, less the files that keep the run's own streams.
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+      const std::string name = entry.path().filename().string();
+      if (name != ".stdin" && name != ".stdout" && name != ".stderr") found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = names();
+  const run_result r = convert(dir, "feed.out");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("all numbers"), std::string::npos) << r.err;
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(read_file(dir.path("feed_1290MHz_e.txt")), "old E\n");
 }
 
 TEST(NecModels, BadInputChangesNoFile) {

@@ -207,64 +207,109 @@ int run(int argc, char* argv[]) {
     why.what = std::strerror(errno);
     return fail(of_input(why));
   }
-  const result<std::vector<nec_frequency>> frequencies = read_nec_output(in);
-  if (!frequencies.ok()) return fail(of_input(frequencies.why()));
-
-  std::vector<feed_cuts> all;
-  std::vector<std::vector<nec_input>> inputs;
-  for (const nec_frequency& frequency : *frequencies) {
-    const result<feed_cuts> cuts = take_feed_cuts(frequency, options.cuts);
-    if (!cuts.ok()) return fail(of_input(cuts.why()));
-    all.push_back(*cuts);
-    inputs.push_back(frequency.inputs);
-  }
-  std::vector<file_text> files;
+  // The frequencies are read, turned into pattern files and written into
+  // the file set one at a time, so that only one is held; what is said of
+  // each comes after the set is in. The first waits for a second: only
+  // then are the names known to carry frequencies.
+  struct written {
+    feed_cuts cuts;  ///< without its points: what is said of it
+    std::string e_name, h_name;
+    std::vector<nec_input> inputs;
+    std::string e_level, h_level;  ///< where each plane is 10 dB down
+  };
+  std::vector<written> done;
+  file_set set;
+  frequency_namer namer;
   std::vector<double> mhz;
-  for (const feed_cuts& cuts : all) mhz.push_back(cuts.mhz);
-  const std::vector<std::string> tags = frequency_tags(mhz);
+  struct held {
+    std::string e_text, h_text;
+  };
+  std::vector<held> first;  ///< the first frequency's texts, until the second
+  std::string first_tag;
+  auto add_file = [&](const std::string& name, const std::string& text) -> status {
+    if (same_file(name, options.input)) {
+      return make_failure(failure_code::usage,
+                          "the output '" + name + "' is the NEC-2 output file it is made from");
+    }
+    set.append(set.add(name), text);
+    return status();
+  };
+  auto add_pair = [&](written& w, const std::string& base, const held& texts) -> status {
+    w.e_name = base + "_e.txt";
+    w.h_name = base + "_h.txt";
+    const status e = add_file(w.e_name, texts.e_text);
+    if (!e.ok()) return e;
+    return add_file(w.h_name, texts.h_text);
+  };
+  nec_reader reader(in);
+  for (;;) {
+    const result<std::optional<nec_frequency>> block = reader.next();
+    if (!block.ok()) return fail(of_input(block.why()));
+    if (!*block) break;
+    const nec_frequency& frequency = **block;
+    const result<feed_cuts> taken = take_feed_cuts(frequency, options.cuts);
+    if (!taken.ok()) return fail(of_input(taken.why()));
+    const feed_cuts& cuts = *taken;
+    mhz.push_back(cuts.mhz);
+    const std::string tag = namer.next(cuts.mhz);
+    held texts{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
+               pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input)};
+    written w;
+    w.cuts.mhz = cuts.mhz;
+    w.cuts.warnings = cuts.warnings;
+    w.cuts.e_plane.phi = cuts.e_plane.phi;
+    w.cuts.e_plane.component = cuts.e_plane.component;
+    w.cuts.h_plane.phi = cuts.h_plane.phi;
+    w.cuts.h_plane.component = cuts.h_plane.component;
+    w.e_level = ten_db_text(angle_at_level(cuts.e_plane, 10));
+    w.h_level = ten_db_text(angle_at_level(cuts.h_plane, 10));
+    w.inputs = frequency.inputs;
+    done.push_back(std::move(w));
+    if (done.size() == 1) {
+      first.push_back(std::move(texts));
+      first_tag = tag;
+      continue;
+    }
+    if (done.size() == 2) {
+      const status s = add_pair(done[0], options.base + first_tag, first[0]);
+      if (!s.ok()) return fail(s.why());
+      first.clear();
+    }
+    const status s = add_pair(done.back(), options.base + tag, texts);
+    if (!s.ok()) return fail(s.why());
+  }
+  if (done.size() == 1) {
+    const status s = add_pair(done[0], options.base, first[0]);
+    if (!s.ok()) return fail(s.why());
+  }
   const std::string repeated = repeated_frequency_warning(mhz);
   if (!repeated.empty()) std::cerr << "parabeff-nec: warning: " << repeated << "\n";
-  for (size_t i = 0; i < all.size(); ++i) {
-    const feed_cuts& cuts = all[i];
-    std::string base = options.base;
-    if (all.size() > 1) base += tags[i];
-    files.push_back({base + "_e.txt", pattern_text(cuts.e_plane, "E-plane", cuts.mhz,
-                                                   cuts.polarization, options.input)});
-    files.push_back({base + "_h.txt", pattern_text(cuts.h_plane, "H-plane", cuts.mhz,
-                                                   cuts.polarization, options.input)});
-  }
-  for (const file_text& file : files) {
-    if (same_file(file.first, options.input)) {
-      return fail(usage_error("the output '" + file.first +
-                              "' is the NEC-2 output file it is made from"));
-    }
-  }
-  const status written = write_whole_files(files);
-  if (!written.ok()) return fail(written.why());
-  for (size_t i = 0; i < all.size(); ++i) {
-    const feed_cuts& cuts = all[i];
+  const status committed = set.commit();
+  if (!committed.ok()) return fail(committed.why());
+  for (const written& w : done) {
+    const feed_cuts& cuts = w.cuts;
     for (const std::string& warning : cuts.warnings) {
       std::cerr << "parabeff-nec: warning: " << warning << "\n";
     }
-    const std::string& e = files[2 * i].first;
-    const std::string& h = files[2 * i + 1].first;
+    const std::string& e = w.e_name;
+    const std::string& h = w.h_name;
     std::printf("%.10g MHz: wrote %s and %s\n", cuts.mhz, e.c_str(), h.c_str());
     std::printf("  E-plane (phi = %g, %s): %s\n", cuts.e_plane.phi,
-                cuts.e_plane.component.c_str(), ten_db_text(angle_at_level(cuts.e_plane, 10)).c_str());
+                cuts.e_plane.component.c_str(), w.e_level.c_str());
     std::printf("  H-plane (phi = %g, %s): %s\n", cuts.h_plane.phi,
-                cuts.h_plane.component.c_str(), ten_db_text(angle_at_level(cuts.h_plane, 10)).c_str());
-    if (!inputs[i].empty()) {
-      const feed_match m = match_of(inputs[i].front().impedance, options.z0);
+                cuts.h_plane.component.c_str(), w.h_level.c_str());
+    if (!w.inputs.empty()) {
+      const feed_match m = match_of(w.inputs.front().impedance, options.z0);
       std::printf("  input impedance %.2f %c j%.2f ohms: VSWR %.3f, return loss %.2f dB "
                   "(Z0 %g ohms)\n",
                   m.impedance.real(), m.impedance.imag() < 0 ? '-' : '+',
                   std::fabs(m.impedance.imag()), m.vswr, m.return_loss_db, m.z0);
-      if (inputs[i].size() > 1) {
+      if (w.inputs.size() > 1) {
         std::fprintf(stderr,
                      "parabeff-nec: warning: %zu excitations at %.10g MHz: the input "
                      "impedance is the first one's (tag %d, segment %d)\n",
-                     inputs[i].size(), cuts.mhz, inputs[i].front().tag,
-                     inputs[i].front().segment);
+                     w.inputs.size(), cuts.mhz, w.inputs.front().tag,
+                     w.inputs.front().segment);
       }
     }
     std::printf("  next: parabeff %s %s page.eps   (answer N to the first question)\n",
