@@ -263,9 +263,10 @@ TEST(NecModels, AFeedModelledLookingAlongMinusZ) {
 }
 
 // The frequencies are written one at a time, but the files come in only
-// when every frequency has read: a row that does not read at the third
-// leaves the old files, no new one and no temporary.
-TEST(NecModels, ABadFrequencyAfterGoodOnesChangesNoFile) {
+// when every frequency has read: a row that does not read at the third, or
+// a name that is the input's own, leaves the old files, no new one and no
+// temporary.
+TEST(NecModels, ABadFrequencyOrANameOfTheInputChangesNoFile) {
   temp_dir dir;
   dir.write("feed_1290MHz_e.txt", "old E\n");
   std::string text = nec_fragments::NEC_TOP + nec_fragments::feed_tables(1290) +
@@ -274,22 +275,28 @@ TEST(NecModels, ABadFrequencyAfterGoodOnesChangesNoFile) {
                      "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
                      "-0.00 LINEAR  9.00x1E-01   -118.45  0.0000E+00      0.00\n";
   dir.write("feed.out", text);
-  // The folder's names, less the files that keep the run's own streams.
-  auto names = [&] {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
-      const std::string name = entry.path().filename().string();
-      if (name != ".stdin" && name != ".stdout" && name != ".stderr") found.push_back(name);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  };
-  const std::vector<std::string> before = names();
+  const std::vector<std::string> before = names_in(dir.path(""));
   const run_result r = convert(dir, "feed.out");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("all numbers"), std::string::npos) << r.err;
-  EXPECT_EQ(names(), before);
+  EXPECT_EQ(names_in(dir.path("")), before);
   EXPECT_EQ(read_file(dir.path("feed_1290MHz_e.txt")), "old E\n");
+  // A pattern file that would take the NEC-2 output's own name, at the only
+  // frequency or at a later one, is refused before anything is written.
+  const std::string one = nec_fragments::NEC_TOP + nec_fragments::feed_tables(1290);
+  for (const auto& [input, text] :
+       {std::make_pair("loop_e.txt", one),
+        std::make_pair("loop_1294MHz_h.txt", one + nec_fragments::feed_tables(1294))}) {
+    SCOPED_TRACE(input);
+    dir.write(input, text);
+    const std::vector<std::string> kept = names_in(dir.path(""));
+    const run_result same = convert(dir, std::string("--output=loop ") + input);
+    EXPECT_EQ(same.status, 2) << same.err;
+    EXPECT_NE(same.err.find("is the NEC-2 output file it is made from"), std::string::npos)
+        << same.err;
+    EXPECT_EQ(read_file(dir.path(input)), text);
+    EXPECT_EQ(names_in(dir.path("")), kept);
+  }
 }
 
 TEST(NecModels, BadInputChangesNoFile) {

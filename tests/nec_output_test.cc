@@ -61,6 +61,18 @@ TEST(NecOutput, AnExponentWithoutItsLetterIsReadAsFortranWritesIt) {
   EXPECT_NEAR(std::abs(f[0].rows[0].e_phi), 1500, 1e-9);
 }
 
+/// A row at 10 degrees as NEC-2 prints it, with the words `gain` for its
+/// vertical gain and `magnitude` for its E(THETA) magnitude.
+std::string row_of_words(const std::string& gain, const std::string& magnitude) {
+  return "   10.00      0.00      " + gain + "  -999.99     5.20      0.0000     -0.00 LINEAR  " +
+         magnitude + "   -118.45  0.0000E+00      0.00\n";
+}
+
+/// A frequency block whose table has one good row and then `line`.
+std::string after_a_row(const std::string& line) {
+  return NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) + line;
+}
+
 // Every magnitude reads as strtod reads it, to the last bit: the short
 // decimals NEC-2 prints, and the long, tiny and huge ones it does not.
 TEST(NecOutput, MagnitudesReadAsStrtodReadsThem) {
@@ -72,12 +84,8 @@ TEST(NecOutput, MagnitudesReadAsStrtodReadsThem) {
     SCOPED_TRACE(text);
     std::vector<nec_frequency> f;
     nec_error error;
-    ASSERT_TRUE(read(NEC_TOP + frequency_block(144) + HEADING +
-                         "    0.00      0.00   -999.99  -999.99  -999.99      0.0000      "
-                         "0.00         " + std::string(text) + "      0.00  0.0000E+00      0.00\n",
-                     f, error))
-        << error.what;
-    EXPECT_EQ(std::abs(f[0].rows[0].e_theta), std::fabs(std::strtod(text, nullptr)));
+    ASSERT_TRUE(read(after_a_row(row_of_words("-999.99", text)), f, error)) << error.what;
+    EXPECT_EQ(std::abs(f[0].rows[1].e_theta), std::fabs(std::strtod(text, nullptr)));
   }
 }
 
@@ -98,10 +106,8 @@ TEST_P(NecFragment, IsReadOrRefusedWithItsLine) {
 std::string with_page_break() {
   // A page break inside the table: a form feed, a page heading and the
   // column headings again.
-  std::string text = NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                     row(10, 0, 0.9, 1, 0, 0) + "\f\n1   NEC-2 page 2\n" + HEADING +
-                     row(20, 0, 0.8, 2, 0, 0);
-  return text;
+  return after_a_row(row(10, 0, 0.9, 1, 0, 0) + "\f\n1   NEC-2 page 2\n" + HEADING +
+                     row(20, 0, 0.8, 2, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,37 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "0.00         2.3792-100     86.27  0.0000E+00      0.00\n",
                       true, 1, 0, ""},
         fragment_case{"TablesOfTwoRpCardsAtOneFrequency",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                          "\n\n  DATA CARD No:   4 RP   0\n" + HEADING + row(0, 90, 0, 0, 1, 0),
+                      after_a_row("\n\n  DATA CARD No:   4 RP   0\n" + std::string(HEADING) +
+                                  row(0, 90, 0, 0, 1, 0)),
                       true, 2, 0, ""},
         fragment_case{"NotNecOutput", "# E-plane\n0 0 0\n90 10 0\n", false, 0, 0,
                       "not NEC-2 output"},
         fragment_case{"NoPatternTable", NEC_TOP + frequency_block(144), false, 0, 0,
                       "no RADIATION PATTERNS table"},
         fragment_case{"UnreadableNumber",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                          "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
-                          "-0.00 LINEAR  9.00x1E-01   -118.45  0.0000E+00      0.00\n",
+                      after_a_row(row_of_words("5.20", "9.00x1E-01")),
                       false, 0, 14, "all numbers"},
         fragment_case{"GainWithTwoPoints",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                          "   10.00      0.00      5.2.0  -999.99     5.20      0.0000     "
-                          "-0.00 LINEAR  9.00E-01   -118.45  0.0000E+00      0.00\n",
+                      after_a_row(row_of_words("5.2.0", "9.00E-01")),
                       false, 0, 14, "all numbers"},
         fragment_case{"GainPastTheRange",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                          "   10.00      0.00      1e999  -999.99     5.20      0.0000     "
-                          "-0.00 LINEAR  9.00E-01   -118.45  0.0000E+00      0.00\n",
+                      after_a_row(row_of_words("1e999", "9.00E-01")),
                       false, 0, 14, "all numbers"},
         fragment_case{"MagnitudePastTheRangeByItsFortranExponent",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
-                          "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
-                          "-0.00 LINEAR  9.00+999   -118.45  0.0000E+00      0.00\n",
+                      after_a_row(row_of_words("5.20", "9.00+999")),
                       false, 0, 14, "all numbers"},
         fragment_case{"SignsExponentsAndBareDigits",
-                      NEC_TOP + frequency_block(144) + HEADING + row(0, 0, 1, 0, 0, 0) +
+                      after_a_row(
                           "   +10.00      0.00      +5.20  1.5E+01     5     .5     "
-                          "-0. LINEAR  +9.00E-01   -118.45  0.0000E+00      0.00\n",
+                          "-0. LINEAR  +9.00E-01   -118.45  0.0000E+00      0.00\n"),
                       true, 2, 0, ""},
         fragment_case{"TableBeforeAnyFrequency", NEC_TOP + std::string(HEADING), false, 0, 3,
                       "before any FREQUENCY"}),

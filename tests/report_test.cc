@@ -447,18 +447,6 @@ TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
             std::string::npos) << from_files.out;
 }
 
-/// The names in the folder of `dir`, but for the run's own .stdin,
-/// .stdout and .stderr.
-std::vector<std::string> names_in(const temp_dir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
-    const std::string name = entry.path().filename().string();
-    if (name != ".stdin" && name != ".stdout" && name != ".stderr") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A system call that fails for one file of the set: the run ends with
 // status 1 naming that file, every old file keeps its text, no new file and
 // no temporary is left.
@@ -473,7 +461,7 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
         run_dir.write("a.csv", "old csv");
         run_dir.write("b.json", "old json");
       }
-      const std::vector<std::string> before = names_in(run_dir);
+      const std::vector<std::string> before = names_in(run_dir.path(""));
       const run_result r = run_shell(
           run_dir,
           std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
@@ -483,7 +471,7 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_NE(r.err.find("b.json could not be written: Input/output error"), std::string::npos)
           << r.err;
-      EXPECT_EQ(names_in(run_dir), before);
+      EXPECT_EQ(names_in(run_dir.path("")), before);
       if (old_files) {
         EXPECT_EQ(read_file(run_dir.path("a.csv")), "old csv");
         EXPECT_EQ(read_file(run_dir.path("b.json")), "old json");
@@ -503,7 +491,7 @@ TEST_F(Report, EveryFileIsSyncedBeforeTheSetTakesItsNames) {
     SCOPED_TRACE(failing);
     temp_dir run_dir;
     run_dir.write("feed.out", nec);
-    const std::vector<std::string> before = names_in(run_dir);
+    const std::vector<std::string> before = names_in(run_dir.path(""));
     const run_result r = run_shell(
         run_dir,
         std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
@@ -515,7 +503,7 @@ TEST_F(Report, EveryFileIsSyncedBeforeTheSetTakesItsNames) {
     EXPECT_NE(r.err.find(std::string(failing) + " could not be written: Input/output error"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(names_in(run_dir), before);
+    EXPECT_EQ(names_in(run_dir.path("")), before);
   }
 }
 

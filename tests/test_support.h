@@ -56,6 +56,9 @@ std::string read_file(const std::string& path);
 std::vector<std::string> split_lines(const std::string& text);
 /// True when `path` exists.
 bool file_exists(const std::string& path);
+/// The names in `folder`, sorted, but for the files that keep a run's own
+/// .stdin, .stdout and .stderr.
+std::vector<std::string> names_in(const std::string& folder);
 
 /// What a run of the built program gave.
 struct run_result {

@@ -14,16 +14,6 @@
 
 namespace {
 
-/// The names in the folder `dir`.
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t mode_of(const std::string& path) {
   struct stat s;
   return ::stat(path.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 
 #include "analysis/golden_search.h"
@@ -50,40 +49,22 @@ class band {
   std::pair<double, double> best_position(double half_angle) {
     constexpr int STEPS = 40;
     const double step = 0.1 * middle_;
-    const int last = std::min(static_cast<int>(half_angle) + 1, LAST_PHASE_ERROR);
-    const size_t n = members_.size();
-    std::vector<dish_evaluator::shift_turn> one(n), up(n), down(n);
-    for (size_t i = 0; i < n; ++i) {
-      one[i] = evaluators_[i]->turn_of(step / members_[i].wavelength_m, last);
-      std::fill(std::begin(up[i].c), std::end(up[i].c), 1.0);
-      std::fill(std::begin(up[i].s), std::end(up[i].s), 0.0);
-      down[i] = up[i];
+    const int last = static_cast<int>(half_angle) + 1;
+    std::vector<shift_walk> walks;
+    for (size_t i = 0; i < members_.size(); ++i) {
+      walks.emplace_back(evaluators_[i]->turn_of(step / members_[i].wavelength_m, last), last);
     }
     double scanned[2 * STEPS + 1];
-    scanned[STEPS] = goal(half_angle, 0, [&](size_t i) -> const auto& { return up[i]; });
+    scanned[STEPS] = goal(half_angle, 0, [&](size_t i) -> const auto& { return walks[i].up(); });
     for (int j = 1; j <= STEPS; ++j) {
-      for (size_t m = 0; m < n; ++m) {
-        for (int i = 0; i <= last; ++i) {
-          const double c = one[m].c[i], s = one[m].s[i];
-          const double uc = up[m].c[i], us = up[m].s[i], dc = down[m].c[i], ds = down[m].s[i];
-          up[m].c[i] = uc * c - us * s;
-          up[m].s[i] = us * c + uc * s;
-          down[m].c[i] = dc * c + ds * s;
-          down[m].s[i] = ds * c - dc * s;
-        }
-      }
+      for (shift_walk& walk : walks) walk.next();
       scanned[STEPS + j] =
-          goal(half_angle, j * step, [&](size_t i) -> const auto& { return up[i]; });
+          goal(half_angle, j * step, [&](size_t i) -> const auto& { return walks[i].up(); });
       scanned[STEPS - j] =
-          goal(half_angle, -j * step, [&](size_t i) -> const auto& { return down[i]; });
+          goal(half_angle, -j * step, [&](size_t i) -> const auto& { return walks[i].down(); });
     }
-    double best = 0, best_value = scanned[STEPS];
-    for (int i = -STEPS; i <= STEPS; ++i) {
-      if (scanned[STEPS + i] > best_value) {
-        best_value = scanned[STEPS + i];
-        best = i * step;
-      }
-    }
+    const int j = best_step(scanned, STEPS);
+    const double best = j * step, best_value = scanned[STEPS + j];
     const double found = golden_max([&](double p) { return goal(half_angle, p); }, best - step,
                                     best + step, 1e-6 * middle_);
     const double found_value = goal(half_angle, found);

@@ -167,6 +167,32 @@ result<dish_figures> dish_at(const feed_grid& feed, const budget_request& reques
   return dish_evaluator(feed, request).figures(half_angle, shift, true);
 }
 
+shift_walk::shift_walk(const dish_evaluator::shift_turn& step, int last)
+    : step_(step), last_(std::min(last, LAST_PHASE_ERROR)) {
+  std::fill(std::begin(up_.c), std::end(up_.c), 1.0);
+  std::fill(std::begin(up_.s), std::end(up_.s), 0.0);
+  down_ = up_;
+}
+
+void shift_walk::next() {
+  for (int i = 0; i <= last_; ++i) {
+    const double c = step_.c[i], s = step_.s[i];
+    const double uc = up_.c[i], us = up_.s[i], dc = down_.c[i], ds = down_.s[i];
+    up_.c[i] = uc * c - us * s;
+    up_.s[i] = us * c + uc * s;
+    down_.c[i] = dc * c + ds * s;
+    down_.s[i] = ds * c - dc * s;
+  }
+}
+
+int best_step(const double* scanned, int steps) {
+  int best = 0;
+  for (int j = -steps; j <= steps; ++j) {
+    if (scanned[steps + j] > scanned[steps + best]) best = j;
+  }
+  return best;
+}
+
 double best_shift(const feed_grid& feed, const budget_request& request, double half_angle,
                   bool bor1) {
   dish_evaluator evaluator(feed, request);
@@ -184,36 +210,21 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
                                     evaluator.turn_of(shift, static_cast<int>(half_angle) + 1),
                                     bor1, false));
   };
-  // The scan over +-40 steps; the turns of its shifts by turning those of
-  // the step before by one step's (the first a shift of 0, no turn).
+  // The scan over +-40 steps, then a golden section round its best step.
   constexpr double STEP = 0.1;
   constexpr int STEPS = 40;
   const int last = static_cast<int>(half_angle) + 1;
-  const dish_evaluator::shift_turn step = evaluator.turn_of(STEP, last);
-  dish_evaluator::shift_turn up, down;
-  std::fill(std::begin(up.c), std::end(up.c), 1.0);
-  std::fill(std::begin(up.s), std::end(up.s), 0.0);
-  down = up;
+  shift_walk walk(evaluator.turn_of(STEP, last), last);
   double scanned[2 * STEPS + 1];
-  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, up, bor1, false));
+  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, walk.up(), bor1, false));
   for (int j = 1; j <= STEPS; ++j) {
-    for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
-      const double uc = up.c[i], us = up.s[i], dc = down.c[i], ds = down.s[i];
-      up.c[i] = uc * step.c[i] - us * step.s[i];
-      up.s[i] = us * step.c[i] + uc * step.s[i];
-      down.c[i] = dc * step.c[i] + ds * step.s[i];
-      down.s[i] = ds * step.c[i] - dc * step.s[i];
-    }
-    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, up, bor1, false));
-    scanned[STEPS - j] = judged(evaluator.figures(half_angle, -j * STEP, down, bor1, false));
+    walk.next();
+    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, walk.up(), bor1, false));
+    scanned[STEPS - j] =
+        judged(evaluator.figures(half_angle, -j * STEP, walk.down(), bor1, false));
   }
-  double best = 0, best_value = scanned[STEPS];
-  for (int i = -STEPS; i <= STEPS; ++i) {
-    if (scanned[STEPS + i] > best_value) {
-      best_value = scanned[STEPS + i];
-      best = i * STEP;
-    }
-  }
+  const int j = best_step(scanned, STEPS);
+  const double best = j * STEP, best_value = scanned[STEPS + j];
   const double found = golden_max(value, best - STEP, best + STEP, 1e-6);
   return value(found) >= best_value ? found : best;
 }

@@ -135,6 +135,27 @@ class dish_evaluator {
   bor1_weights weights_;
 };
 
+/// The turns of the shifts j * step of a scan, j = 0, 1, 2, ... up and
+/// down: each worked out from the one before by turning it by the step's
+/// turn (at 0..`last` degrees), not by sines and cosines of its own.
+class shift_walk {
+ public:
+  shift_walk(const dish_evaluator::shift_turn& step, int last);
+  /// On to the next j: up() the turn of +j steps, down() of -j.
+  void next();
+  const dish_evaluator::shift_turn& up() const { return up_; }
+  const dish_evaluator::shift_turn& down() const { return down_; }
+
+ private:
+  dish_evaluator::shift_turn step_, up_, down_;
+  int last_;
+};
+
+/// The step j (-steps..steps) of the largest of `scanned` (scanned[steps +
+/// j] the value at step j): the first such from -steps up, 0 unless one
+/// beats it.
+int best_step(const double* scanned, int steps);
+
 /// Both budgets of a dish of `half_angle` degrees with the feed shifted by
 /// `shift` wavelengths; or the fault of the classic budget.
 result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,6 +81,16 @@ failure usage_error(const std::string& what) {
   return make_failure(failure_code::usage, what);
 }
 
+/// Reads `text` whole into `value` when it is a number above 0 and at most
+/// `largest`; false, `value` untouched, otherwise.
+bool number_in(const std::string& text, double largest, double& value) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v > 0) || !(v <= largest)) return false;
+  value = v;
+  return true;
+}
+
 struct convert_options {
   enum class kind { run, help, version } what = kind::run;
   cut_options cuts;
@@ -125,26 +136,18 @@ result<convert_options> parse_options(int argc, char* argv[]) {
           return usage_error("--axis takes +z or -z, not '" + value + "'");
         }
         break;
-      case 'f': {
-        char* end = nullptr;
-        const double db = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || !(db > 0) || !(db <= 300)) {
+      case 'f':
+        if (!number_in(value, 300, options.cuts.floor_db)) {
           return usage_error("--floor takes a number of dB above 0 and at most 300, not '" +
                              value + "'");
         }
-        options.cuts.floor_db = db;
         break;
-      }
-      case 'z': {
-        char* end = nullptr;
-        const double ohms = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || !(ohms > 0) || !(ohms <= 1e4)) {
+      case 'z':
+        if (!number_in(value, 1e4, options.z0)) {
           return usage_error("--z0 takes a number of ohms above 0 and at most 10000, not '" +
                              value + "'");
         }
-        options.z0 = ohms;
         break;
-      }
       case 'h':
       case 'V':
         options.what = c == 'h' ? convert_options::kind::help : convert_options::kind::version;
@@ -212,34 +215,35 @@ int run(int argc, char* argv[]) {
   // each comes after the set is in. The first waits for a second: only
   // then are the names known to carry frequencies.
   struct written {
-    feed_cuts cuts;  ///< without its points: what is said of it
+    double mhz = 0;
+    std::vector<std::string> warnings;
     std::string e_name, h_name;
-    std::vector<nec_input> inputs;
+    double e_phi = 0, h_phi = 0;
+    std::string e_component, h_component;
     std::string e_level, h_level;  ///< where each plane is 10 dB down
+    std::vector<nec_input> inputs;
+  };
+  struct texts {
+    std::string e, h;
   };
   std::vector<written> done;
   file_set set;
   frequency_namer namer;
-  std::vector<double> mhz;
-  struct held {
-    std::string e_text, h_text;
-  };
-  std::vector<held> first;  ///< the first frequency's texts, until the second
+  std::optional<texts> first;  ///< the first frequency's texts, until the second
   std::string first_tag;
-  auto add_file = [&](const std::string& name, const std::string& text) -> status {
-    if (same_file(name, options.input)) {
-      return make_failure(failure_code::usage,
-                          "the output '" + name + "' is the NEC-2 output file it is made from");
-    }
-    set.append(set.add(name), text);
-    return status();
-  };
-  auto add_pair = [&](written& w, const std::string& base, const held& texts) -> status {
+  // The pair of files of `w` under the name `base`, each refused when it
+  // is the NEC-2 output itself.
+  auto add_pair = [&](written& w, const std::string& base, const texts& t) -> status {
     w.e_name = base + "_e.txt";
     w.h_name = base + "_h.txt";
-    const status e = add_file(w.e_name, texts.e_text);
-    if (!e.ok()) return e;
-    return add_file(w.h_name, texts.h_text);
+    for (const auto& [name, text] : {std::make_pair(&w.e_name, &t.e),
+                                     std::make_pair(&w.h_name, &t.h)}) {
+      if (same_file(*name, options.input)) {
+        return usage_error("the output '" + *name + "' is the NEC-2 output file it is made from");
+      }
+      set.append(set.add(*name), *text);
+    }
+    return status();
   };
   nec_reader reader(in);
   for (;;) {
@@ -250,54 +254,54 @@ int run(int argc, char* argv[]) {
     const result<feed_cuts> taken = take_feed_cuts(frequency, options.cuts);
     if (!taken.ok()) return fail(of_input(taken.why()));
     const feed_cuts& cuts = *taken;
-    mhz.push_back(cuts.mhz);
     const std::string tag = namer.next(cuts.mhz);
-    held texts{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
-               pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input)};
+    texts t{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
+            pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input)};
     written w;
-    w.cuts.mhz = cuts.mhz;
-    w.cuts.warnings = cuts.warnings;
-    w.cuts.e_plane.phi = cuts.e_plane.phi;
-    w.cuts.e_plane.component = cuts.e_plane.component;
-    w.cuts.h_plane.phi = cuts.h_plane.phi;
-    w.cuts.h_plane.component = cuts.h_plane.component;
+    w.mhz = cuts.mhz;
+    w.warnings = cuts.warnings;
+    w.e_phi = cuts.e_plane.phi;
+    w.h_phi = cuts.h_plane.phi;
+    w.e_component = cuts.e_plane.component;
+    w.h_component = cuts.h_plane.component;
     w.e_level = ten_db_text(angle_at_level(cuts.e_plane, 10));
     w.h_level = ten_db_text(angle_at_level(cuts.h_plane, 10));
     w.inputs = frequency.inputs;
     done.push_back(std::move(w));
     if (done.size() == 1) {
-      first.push_back(std::move(texts));
+      first = std::move(t);
       first_tag = tag;
       continue;
     }
-    if (done.size() == 2) {
-      const status s = add_pair(done[0], options.base + first_tag, first[0]);
+    if (first) {
+      const status s = add_pair(done[0], options.base + first_tag, *first);
       if (!s.ok()) return fail(s.why());
-      first.clear();
+      first.reset();
     }
-    const status s = add_pair(done.back(), options.base + tag, texts);
+    const status s = add_pair(done.back(), options.base + tag, t);
     if (!s.ok()) return fail(s.why());
   }
-  if (done.size() == 1) {
-    const status s = add_pair(done[0], options.base, first[0]);
+  if (first) {  // the only frequency: its names carry none
+    const status s = add_pair(done[0], options.base, *first);
     if (!s.ok()) return fail(s.why());
   }
+  std::vector<double> mhz;
+  for (const written& w : done) mhz.push_back(w.mhz);
   const std::string repeated = repeated_frequency_warning(mhz);
   if (!repeated.empty()) std::cerr << "parabeff-nec: warning: " << repeated << "\n";
   const status committed = set.commit();
   if (!committed.ok()) return fail(committed.why());
   for (const written& w : done) {
-    const feed_cuts& cuts = w.cuts;
-    for (const std::string& warning : cuts.warnings) {
+    for (const std::string& warning : w.warnings) {
       std::cerr << "parabeff-nec: warning: " << warning << "\n";
     }
     const std::string& e = w.e_name;
     const std::string& h = w.h_name;
-    std::printf("%.10g MHz: wrote %s and %s\n", cuts.mhz, e.c_str(), h.c_str());
-    std::printf("  E-plane (phi = %g, %s): %s\n", cuts.e_plane.phi,
-                cuts.e_plane.component.c_str(), w.e_level.c_str());
-    std::printf("  H-plane (phi = %g, %s): %s\n", cuts.h_plane.phi,
-                cuts.h_plane.component.c_str(), w.h_level.c_str());
+    std::printf("%.10g MHz: wrote %s and %s\n", w.mhz, e.c_str(), h.c_str());
+    std::printf("  E-plane (phi = %g, %s): %s\n", w.e_phi, w.e_component.c_str(),
+                w.e_level.c_str());
+    std::printf("  H-plane (phi = %g, %s): %s\n", w.h_phi, w.h_component.c_str(),
+                w.h_level.c_str());
     if (!w.inputs.empty()) {
       const feed_match m = match_of(w.inputs.front().impedance, options.z0);
       std::printf("  input impedance %.2f %c j%.2f ohms: VSWR %.3f, return loss %.2f dB "
@@ -308,7 +312,7 @@ int run(int argc, char* argv[]) {
         std::fprintf(stderr,
                      "parabeff-nec: warning: %zu excitations at %.10g MHz: the input "
                      "impedance is the first one's (tag %d, segment %d)\n",
-                     w.inputs.size(), cuts.mhz, w.inputs.front().tag,
+                     w.inputs.size(), w.mhz, w.inputs.front().tag,
                      w.inputs.front().segment);
       }
     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 /// Reads the decimal at the start of `begin`..`stop` ("-87.21",
 /// "1.4723E+00": a sign, digits with a point, an exponent with its digits)
 /// when its digits make a whole number below 2^53 and its power of ten is
@@ -63,10 +62,6 @@ const char* exact_decimal(const char* begin, const char* stop, double& value) {
   return p;
 }
 
-/// Reads a number as NEC-2 prints it, also a Fortran exponent without its
-/// letter ("1.2345-100"). False unless the whole word is one finite number.
-/// The texts and values are strtod's and strtol's; a decimal (what NEC-2
-/// prints) is read without copying the word.
 /// strtod's reading of the start of `word`: its end, or nullptr when it
 /// reads nothing.
 const char* strtod_prefix(std::string_view word, double& value) {
@@ -95,6 +90,10 @@ const char* strtod_prefix(std::string_view word, double& value) {
   return begin + (copy_end - copy.c_str());
 }
 
+/// Reads a number as NEC-2 prints it, also a Fortran exponent without its
+/// letter ("1.2345-100"). False unless the whole word is one finite number.
+/// The texts and values are strtod's and strtol's; a decimal (what NEC-2
+/// prints) is read without copying the word.
 bool read_number(std::string_view word, double& value) {
   if (word.empty()) return false;
   const char* const stop = word.data() + word.size();

@@ -302,12 +302,10 @@ struct file_set::state {
     }
   }
 
-  /// Closes the temporary of file `i`, syncing it first when the set is
-  /// synced and `sync_it`.
-  void close(size_t i, bool sync_it) {
+  /// Closes the temporary of file `i` (sync_all syncs it, open or not).
+  void close(size_t i) {
     pending_file& file = files[i];
     if (file.fd < 0) return;
-    if (sync_it && sync == file_sync::synced && ::fsync(file.fd) != 0) fail(file.name, errno);
     if (::close(file.fd) != 0) fail(file.name, errno);
     file.fd = -1;
     open.erase(std::find(open.begin(), open.end(), i));
@@ -355,7 +353,7 @@ struct file_set::state {
       }
       open.push_back(i);
     }
-    if (open.size() > OPEN_TEMPORARIES) close(open.front(), false);
+    if (open.size() > OPEN_TEMPORARIES) close(open.front());
     return file.fd;
   }
 
@@ -414,7 +412,7 @@ size_t file_set::add(const std::string& name) {
     s.fail(name, error);
     return i;
   }
-  if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front(), false);
+  if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front());
   return i;
 }
 
@@ -446,7 +444,7 @@ status file_set::commit() {
   };
   if (s.error == 0 && s.signals.came()) s.fail(s.files.empty() ? "" : s.files.back().name, EINTR);
   if (s.sync == file_sync::synced && s.error == 0) s.sync_all();
-  while (!s.open.empty()) s.close(s.open.front(), false);
+  while (!s.open.empty()) s.close(s.open.front());
   if (s.error != 0) return give_up(s.failed_name, s.error);
   for (const pending_file& file : s.files) {
     if (!file.direct) continue;

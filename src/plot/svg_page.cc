@@ -234,6 +234,12 @@ void svg_page::line_to(plot_point p, bool stroke_now) {
 
 void svg_page::move_to_text(double x, double y, const char*) { move_to({x, y}); }
 
+void svg_page::clear_path() {
+  now_.path.clear();
+  now_.has_point = false;
+  now_.has_line = false;
+}
+
 void svg_page::stroke() {
   if (now_.has_line) {
     body_ += "<path d=\"";
@@ -253,9 +259,7 @@ void svg_page::stroke() {
     }
     body_ += "/>\n";
   }
-  now_.path.clear();
-  now_.has_point = false;
-  now_.has_line = false;
+  clear_path();
 }
 
 void svg_page::circle(float radius) {
@@ -265,9 +269,7 @@ void svg_page::circle(float radius) {
   body_ += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(r) +
            "\" fill=\"none\" stroke=\"" + color_text() + "\" stroke-width=\"" +
            std::to_string(now_.width) + "\"/>\n";
-  now_.path.clear();
-  now_.has_point = false;
-  now_.has_line = false;
+  clear_path();
 }
 
 void svg_page::font(const char* name, int size) {

@@ -79,6 +79,8 @@ class svg_page : public page {
   void add_text(const std::string& text, const std::string& font);
   std::string color_text() const;
   void append_color(std::string& out) const;
+  /// Ends the current path without drawing it.
+  void clear_path();
 
   std::string title_;
   std::vector<state> stack_;
