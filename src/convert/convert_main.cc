@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keep_heap.h"
 #include "nec/pattern_text.h"
 #include "nec/feed_cuts.h"
 #include "nec/feed_match.h"
@@ -336,6 +337,7 @@ int run(int argc, char* argv[]) {
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  keep_heap();
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/keep_heap.h"
 #include "output/whole_file.h"
 #include "report/report_data.h"
 #include "report/report_message.h"
@@ -88,6 +89,7 @@ int run(int argc, char* argv[]) {
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  keep_heap();
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

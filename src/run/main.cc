@@ -2,11 +2,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/keep_heap.h"
 #include "run/run_driver.h"
 
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  keep_heap();
   try {
     return run_parabeff(argc, argv);
   } catch (const std::bad_alloc&) {
