@@ -79,13 +79,33 @@ TEST(NecOutput, MagnitudesReadAsStrtodReadsThem) {
   for (const char* text : {"1.4723E+00", "9.0000E-01", "0.5", "2.", ".25", "-0.00",
                            "0.0000000000000000000001", "0.00000000000000000000001",
                            "12345678901234567890", "1.2345678901234567E+00",
-                           "9.999999999999999E+22", "1e-5", "3.3E+0005", "0x1p-1",
+                           "9.999999999999999E+22", "0.9007199254740993",
+                           "0.12345678901234567", "1e-5", "3.3E+0005", "0x1p-1",
                            "7.0000E-310"}) {
     SCOPED_TRACE(text);
     std::vector<nec_frequency> f;
     nec_error error;
     ASSERT_TRUE(read(after_a_row(row_of_words("-999.99", text)), f, error)) << error.what;
     EXPECT_EQ(std::abs(f[0].rows[1].e_theta), std::fabs(std::strtod(text, nullptr)));
+  }
+}
+
+// The word between the tilt and the magnitudes is the SENSE, whatever it
+// holds, when a row has twelve words; with eleven there is none.
+TEST(NecOutput, TheSenseWordIsPassedOverWhateverItHolds) {
+  for (const char* sense : {"LINEAR", "RIGHT", "7.5", "-0.00", "x"}) {
+    SCOPED_TRACE(sense);
+    std::vector<nec_frequency> f;
+    nec_error error;
+    const std::string line = "   10.00      0.00      5.20  -999.99     5.20      0.0000     "
+                             "-0.00 " + std::string(sense) + "  1.2500E+00   -118.45  "
+                             "2.5000E-01      30.00\n";
+    ASSERT_TRUE(read(after_a_row(line), f, error)) << error.what;
+    ASSERT_EQ(f[0].rows.size(), 2u);
+    EXPECT_EQ(std::abs(f[0].rows[1].e_theta), 1.25);
+    EXPECT_EQ(f[0].rows[1].e_theta_phase, -118.45);
+    EXPECT_EQ(std::abs(f[0].rows[1].e_phi), 0.25);
+    EXPECT_EQ(f[0].rows[1].e_phi_phase, 30);
   }
 }
 
@@ -144,6 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "   +10.00      0.00      +5.20  1.5E+01     5     .5     "
                           "-0. LINEAR  +9.00E-01   -118.45  0.0000E+00      0.00\n"),
                       true, 2, 0, ""},
+        fragment_case{"ThirteenWords",
+                      after_a_row(row_of_words("5.20 1.0", "9.00E-01")),
+                      false, 0, 14, "all numbers"},
+        fragment_case{"ElevenWordsWithAWordForAMagnitude",
+                      after_a_row("   10.00      0.00      5.20  -999.99     5.20      0.0000"
+                                  "     -0.00  LINEAR   -118.45  0.0000E+00      0.00\n"),
+                      false, 0, 14, "all numbers"},
         fragment_case{"TableBeforeAnyFrequency", NEC_TOP + std::string(HEADING), false, 0, 3,
                       "before any FREQUENCY"}),
     [](const auto& info) { return info.param.name; });

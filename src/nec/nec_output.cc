@@ -12,16 +12,35 @@
 
 namespace {
 
-/// Reads the decimal at the start of `begin`..`stop` ("-87.21",
-/// "1.4723E+00": a sign, digits with a point, an exponent with its digits)
-/// when its digits make a whole number below 2^53 and its power of ten is
-/// at most 22 either way: then one multiplication or division of exact
-/// doubles is the correctly rounded value, strtod's. Returns the end of the
-/// decimal, or nullptr for any other text.
-const char* exact_decimal(const char* begin, const char* stop, double& value) {
+/// The end of exact_decimal's work: the exponent after the digits at `p`
+/// (`whole`, `scale` its power of ten so far) and the value.
+const char* scaled_decimal(const char* p, const char* stop, bool negative,
+                           unsigned long long whole, int scale, double& value) {
   static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (p < stop && (*p == 'E' || *p == 'e')) {
+    const char* q = p + 1;
+    const bool minus = q < stop && *q == '-';
+    if (q < stop && (*q == '-' || *q == '+')) ++q;
+    int exponent = 0, exponent_digits = 0;
+    for (; q < stop && *q >= '0' && *q <= '9' && exponent_digits < 4; ++q, ++exponent_digits) {
+      exponent = exponent * 10 + (*q - '0');
+    }
+    if (exponent_digits == 0 || (q < stop && *q >= '0' && *q <= '9')) return nullptr;
+    scale += minus ? -exponent : exponent;
+    p = q;
+  }
+  if (scale < -22 || scale > 22) return nullptr;
+  const double m = static_cast<double>(whole);
+  const double v = scale < 0 ? m / POWERS[-scale] : m * POWERS[scale];
+  value = negative ? -v : v;
+  return p;
+}
+
+/// exact_decimal for any count of digits: a whole number past 2^53 is
+/// refused as its digits come.
+const char* checked_decimal(const char* begin, const char* stop, double& value) {
   constexpr unsigned long long LIMIT = 1ull << 53;
   const char* p = begin;
   const bool negative = p < stop && *p == '-';
@@ -43,23 +62,38 @@ const char* exact_decimal(const char* begin, const char* stop, double& value) {
     }
   }
   if (digits == 0) return nullptr;
-  if (p < stop && (*p == 'E' || *p == 'e')) {
-    const char* q = p + 1;
-    const bool minus = q < stop && *q == '-';
-    if (q < stop && (*q == '-' || *q == '+')) ++q;
-    int exponent = 0, exponent_digits = 0;
-    for (; q < stop && *q >= '0' && *q <= '9' && exponent_digits < 4; ++q, ++exponent_digits) {
-      exponent = exponent * 10 + (*q - '0');
-    }
-    if (exponent_digits == 0 || (q < stop && *q >= '0' && *q <= '9')) return nullptr;
-    scale += minus ? -exponent : exponent;
-    p = q;
+  return scaled_decimal(p, stop, negative, whole, scale, value);
+}
+
+/// Reads the decimal at the start of `begin`..`stop` ("-87.21",
+/// "1.4723E+00": a sign, digits with a point, an exponent with its digits)
+/// when its digits make a whole number below 2^53 and its power of ten is
+/// at most 22 either way: then one multiplication or division of exact
+/// doubles is the correctly rounded value, strtod's. Returns the end of the
+/// decimal, or nullptr for any other text. Up to 15 digits (below 2^53
+/// whatever they are) are taken without a check on each.
+const char* exact_decimal(const char* begin, const char* stop, double& value) {
+  const char* p = begin;
+  const bool negative = p < stop && *p == '-';
+  p += negative;
+  unsigned long long whole = 0;
+  const char* const first = p;
+  for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+    whole = whole * 10 + d;
   }
-  if (scale < -22 || scale > 22) return nullptr;
-  const double m = static_cast<double>(whole);
-  const double v = scale < 0 ? m / POWERS[-scale] : m * POWERS[scale];
-  value = negative ? -v : v;
-  return p;
+  long count = p - first;
+  int scale = 0;
+  if (p < stop && *p == '.') {
+    const char* const fraction = ++p;
+    for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+      whole = whole * 10 + d;
+    }
+    scale = -static_cast<int>(p - fraction);
+    count += p - fraction;
+  }
+  if (count == 0) return nullptr;
+  if (count > 15) return checked_decimal(begin, stop, value);
+  return scaled_decimal(p, stop, negative, whole, scale, value);
 }
 
 /// strtod's reading of the start of `word`: its end, or nullptr when it
@@ -149,51 +183,90 @@ bool contains(const std::string& line, const char* piece) {
   return line.find(piece) != std::string::npos;
 }
 
-/// The words of a line into `words` (views into `line`), blanks, tabs,
-/// form feeds, carriage returns and vertical tabs between them.
-void words_of(const std::string& line, std::vector<std::string_view>& words) {
+/// The classes of the characters of a line, for scan_line.
+enum : unsigned char { OTHER = 0, BLANK = 1, PLAIN = 2 };
+
+struct character_classes {
+  constexpr character_classes() {
+    for (const char c : "0123456789.+-EFGHILNRTA") is[static_cast<unsigned char>(c)] = PLAIN;
+    for (const char c : " \f\r\t\v\n") is[static_cast<unsigned char>(c)] = BLANK;
+    is[0] = OTHER;  // the NUL that ends the strings above
+  }
+  unsigned char is[256] = {};
+};
+constexpr character_classes CLASSES;
+
+/// Splits `line` into its words (views into `line`, blanks, tabs, form
+/// feeds, carriage returns and vertical tabs between them) and tells whether
+/// it is plain: whether it can hold none of the words that the reader looks
+/// for (every one has a letter or a character outside these, or "---"), that
+/// is, it has only digits, blanks, signs, points, the letters of E, LINEAR,
+/// RIGHT and LEFT, and no two dashes together. Every pattern row is plain.
+bool scan_line(const std::string& line, std::vector<std::string_view>& words) {
   words.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
-  struct blank_table {
-    constexpr blank_table() {
-      for (const char c : " \f\r\t\v\n") is[static_cast<unsigned char>(c)] = true;
-      is[0] = false;  // the NUL that ends the string above
-    }
-    bool is[256] = {};
-  };
-  static constexpr blank_table blanks;
-  auto blank = [](char c) { return blanks.is[static_cast<unsigned char>(c)]; };
+  unsigned other = 0, dashes = 0;
   while (p < end) {
-    while (p < end && blank(*p)) ++p;
-    const char* start = p;
-    while (p < end && !blank(*p)) ++p;
-    if (p > start) words.emplace_back(start, static_cast<size_t>(p - start));
+    while (p < end && CLASSES.is[static_cast<unsigned char>(*p)] == BLANK) ++p;
+    if (p == end) break;
+    const char* const start = p;
+    unsigned before = 0;  // 1 after a dash
+    for (; p < end; ++p) {
+      const unsigned kind = CLASSES.is[static_cast<unsigned char>(*p)];
+      if (kind == BLANK) break;
+      const unsigned dash = *p == '-';
+      other |= kind == OTHER;
+      dashes |= dash & before;
+      before = dash;
+    }
+    words.emplace_back(start, static_cast<size_t>(p - start));
   }
+  return (other | dashes) == 0;
 }
 
-/// True when `line` can hold none of the words that the reader looks for
-/// (every one has a letter or a character outside these, or "---"): only
-/// digits, blanks, signs, points, the letters of E, LINEAR, RIGHT and LEFT,
-/// and no two dashes together. Every pattern row is such a line.
-bool plain_line(const std::string& line) {
-  struct allowed_table {
-    constexpr allowed_table() {
-      for (const char c : "0123456789 \t\f\r\v\n.+-EFGHILNRTA") {
-        allowed[static_cast<unsigned char>(c)] = true;
-      }
-      allowed[0] = false;  // the NUL that ends the string above
-    }
-    bool allowed[256] = {};
-  };
-  static constexpr allowed_table table;
-  char before = 0;
-  for (const char c : line) {
-    if (!table.allowed[static_cast<unsigned char>(c)] || (c == '-' && before == '-')) {
+/// Reads `line` as a whole pattern row of plain decimals, each as
+/// exact_decimal reads it: THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG
+/// PHASE MAG PHASE, into numbers[0..10] (the SENSE word left out). False for
+/// any other line, the rows that exact_decimal does not read among them, and
+/// for a SENSE word that is not plain: those go the general way. A line
+/// read here holds no heading words.
+bool read_plain_row(const std::string& line, double (&numbers)[11]) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  double values[12];
+  int count = 0;
+  const char* sense = nullptr;  // the eighth word, where it is not a number
+  const char* sense_end = nullptr;
+  while (p < end) {
+    while (p < end && CLASSES.is[static_cast<unsigned char>(*p)] == BLANK) ++p;
+    if (p == end) break;
+    if (count == 12) return false;
+    const char* const start = p;
+    const char* stop = exact_decimal(p, end, values[count]);
+    if (stop != nullptr && (stop == end || CLASSES.is[static_cast<unsigned char>(*stop)] == BLANK)) {
+      p = stop;
+    } else if (count == 7) {
+      while (p < end && CLASSES.is[static_cast<unsigned char>(*p)] != BLANK) ++p;
+      sense = start;
+      sense_end = p;
+    } else {
       return false;
     }
-    before = c;
+    ++count;
   }
+  if (count == 11 && sense == nullptr) {
+    std::memcpy(numbers, values, sizeof numbers);
+    return true;
+  }
+  if (count != 12) return false;
+  for (const char* q = sense; q < sense_end; ++q) {
+    if (CLASSES.is[static_cast<unsigned char>(*q)] != PLAIN || (*q == '-' && q > sense && q[-1] == '-')) {
+      return false;
+    }
+  }
+  std::memcpy(numbers, values, 7 * sizeof(double));
+  std::memcpy(numbers + 7, values + 8, 4 * sizeof(double));
   return true;
 }
 
@@ -221,7 +294,7 @@ bool read_frequency(const std::string& line, double& mhz) {
   if (p == at + 9 || p >= line.size()) return false;
   const std::string rest = line.substr(p);  // the words are views into it
   std::vector<std::string_view> words;
-  words_of(rest, words);
+  scan_line(rest, words);
   return !words.empty() && read_number(words[0], mhz) && mhz > 0;
 }
 
@@ -276,7 +349,12 @@ result<std::optional<nec_frequency>> nec_reader::next() {
   bool too_long = false;
   while (read_line(line, too_long)) {
     ++line_number_;
-    const bool plain = plain_line(line);
+    double numbers[11];
+    if (in_table_ && !in_inputs_ && read_plain_row(line, numbers)) {
+      add_row(numbers);
+      continue;
+    }
+    const bool plain = scan_line(line, words);
     if (!plain && (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
                    contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA"))) {
       looks_like_nec_ = true;
@@ -288,7 +366,6 @@ result<std::optional<nec_frequency>> nec_reader::next() {
     if (in_inputs_) {
       // TAG SEG, then voltage, current, impedance, admittance (each real
       // and imaginary) and the power: eleven numbers.
-      words_of(line, words);
       double numbers[11];
       bool row = words.size() == 11;
       for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
@@ -339,7 +416,6 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       in_table_ = false;
       continue;
     }
-    words_of(line, words);
     double theta = 0, phi = 0;
     if (words.size() < 2 || !read_number(words[0], theta) || !read_number(words[1], phi)) {
       continue;  // a heading repeated after a page break, a blank line
@@ -348,7 +424,8 @@ result<std::optional<nec_frequency>> nec_reader::next() {
     // The gains, axial ratio and tilt must be numbers; only the fields'
     // magnitudes and phases are kept.
     const size_t n = words.size();
-    double numbers[11] = {theta, phi};
+    numbers[0] = theta;
+    numbers[1] = phi;
     bool readable = n == 11 || n == 12;
     for (size_t i = 2, k = 2; readable && i < n; ++i) {
       if (n == 12 && i == 7) continue;  // the SENSE word
@@ -360,9 +437,7 @@ result<std::optional<nec_frequency>> nec_reader::next() {
                   "a pattern row needs THETA, PHI, three gains, axial ratio, tilt, "
                   "an optional sense and two magnitudes with their phases, all numbers");
     }
-    current_.rows.push_back({theta, phi, field(numbers[7], numbers[8]),
-                             field(numbers[9], numbers[10]), numbers[8], numbers[10],
-                             line_number_});
+    add_row(numbers);
   }
   ended_ = true;
   if (too_long) {
@@ -380,6 +455,12 @@ result<std::optional<nec_frequency>> nec_reader::next() {
   current_ = nec_frequency();
   have_current_ = false;
   return block;
+}
+
+void nec_reader::add_row(const double (&numbers)[11]) {
+  current_.rows.push_back({numbers[0], numbers[1], field(numbers[7], numbers[8]),
+                           field(numbers[9], numbers[10]), numbers[8], numbers[10],
+                           line_number_});
 }
 
 failure nec_reader::fail(int line, const std::string& what) {

@@ -73,6 +73,9 @@ class nec_reader {
 
  private:
   failure fail(int line, const std::string& what);
+  /// Adds the pattern row of `numbers` (as read_plain_row leaves them) to
+  /// the block in force.
+  void add_row(const double (&numbers)[11]);
   bool read_line(std::string& line, bool& too_long);
 
   std::istream& in_;
