@@ -363,10 +363,12 @@ function update() {
   step();
 }
 
+const utf8 = new TextDecoder();
+
 /// `result` of a finished report with its files' texts, name to text.
 function withFiles(result) {
   result.files = {};
-  for (const name of result.file_names || []) result.files[name] = core.fileText(name);
+  for (const name of result.file_names || []) result.files[name] = utf8.decode(core.fileBytes(name));
   return result;
 }
 

@@ -144,13 +144,18 @@ std::string finish_report() {
   return result.dump();
 }
 
-/// The text of the file `name` of the last report that finished ("" for
-/// none).
-std::string file_text_of(const std::string& name) {
+/// The bytes (UTF-8) of the file `name` of the last report that finished
+/// (none for none), as a view into the module's memory, valid until the
+/// next call: the page decodes them at once, in one native step, instead of
+/// the binding's copy a character at a time.
+emscripten::val file_bytes_of(const std::string& name) {
   for (const file_text& file : finished_files) {
-    if (file.first == name) return file.second;
+    if (file.first == name) {
+      return emscripten::val(emscripten::typed_memory_view(
+          file.second.size(), reinterpret_cast<const unsigned char*>(file.second.data())));
+    }
   }
-  return "";
+  return emscripten::val(emscripten::typed_memory_view(0, static_cast<const unsigned char*>(nullptr)));
 }
 
 /// Drops the report in progress.
@@ -185,7 +190,7 @@ EMSCRIPTEN_BINDINGS(parabeff) {
   emscripten::function("stepReport", &step_report);
   emscripten::function("finishReport", &finish_report);
   emscripten::function("stopReport", &stop_report);
-  emscripten::function("fileText", &file_text_of);
+  emscripten::function("fileBytes", &file_bytes_of);
   emscripten::function("phaseSignOf", &phase_sign_of);
   emscripten::function("exampleEPlane", &example_e_plane);
   emscripten::function("exampleHPlane", &example_h_plane);

@@ -1,6 +1,7 @@
 #include "nec/nec_output.h"
 #include "pattern/grid.h"
 #include "pattern/core_math.h"
+#include "pattern/exact_decimal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,96 +13,12 @@
 
 namespace {
 
-/// The end of exact_decimal's work: the exponent after the digits at `p`
-/// (`whole`, `scale` its power of ten so far) and the value.
-const char* scaled_decimal(const char* p, const char* stop, bool negative,
-                           unsigned long long whole, int scale, double& value) {
-  static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (p < stop && (*p == 'E' || *p == 'e')) {
-    const char* q = p + 1;
-    const bool minus = q < stop && *q == '-';
-    if (q < stop && (*q == '-' || *q == '+')) ++q;
-    int exponent = 0, exponent_digits = 0;
-    for (; q < stop && *q >= '0' && *q <= '9' && exponent_digits < 4; ++q, ++exponent_digits) {
-      exponent = exponent * 10 + (*q - '0');
-    }
-    if (exponent_digits == 0 || (q < stop && *q >= '0' && *q <= '9')) return nullptr;
-    scale += minus ? -exponent : exponent;
-    p = q;
-  }
-  if (scale < -22 || scale > 22) return nullptr;
-  const double m = static_cast<double>(whole);
-  const double v = scale < 0 ? m / POWERS[-scale] : m * POWERS[scale];
-  value = negative ? -v : v;
-  return p;
-}
-
-/// exact_decimal for any count of digits: a whole number past 2^53 is
-/// refused as its digits come.
-const char* checked_decimal(const char* begin, const char* stop, double& value) {
-  constexpr unsigned long long LIMIT = 1ull << 53;
-  const char* p = begin;
-  const bool negative = p < stop && *p == '-';
-  if (negative) ++p;
-  unsigned long long whole = 0;
-  int digits = 0, scale = 0;
-  bool point = false;
-  for (; p < stop; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - '0';
-    if (d <= 9) {
-      if (whole >= LIMIT / 10) return nullptr;
-      whole = whole * 10 + d;
-      ++digits;
-      scale -= point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return nullptr;
-  return scaled_decimal(p, stop, negative, whole, scale, value);
-}
-
-/// Reads the decimal at the start of `begin`..`stop` ("-87.21",
-/// "1.4723E+00": a sign, digits with a point, an exponent with its digits)
-/// when its digits make a whole number below 2^53 and its power of ten is
-/// at most 22 either way: then one multiplication or division of exact
-/// doubles is the correctly rounded value, strtod's. Returns the end of the
-/// decimal, or nullptr for any other text. Up to 15 digits (below 2^53
-/// whatever they are) are taken without a check on each.
-const char* exact_decimal(const char* begin, const char* stop, double& value) {
-  const char* p = begin;
-  const bool negative = p < stop && *p == '-';
-  p += negative;
-  unsigned long long whole = 0;
-  const char* const first = p;
-  for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
-    whole = whole * 10 + d;
-  }
-  long count = p - first;
-  int scale = 0;
-  if (p < stop && *p == '.') {
-    const char* const fraction = ++p;
-    for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
-      whole = whole * 10 + d;
-    }
-    scale = -static_cast<int>(p - fraction);
-    count += p - fraction;
-  }
-  if (count == 0) return nullptr;
-  if (count > 15) return checked_decimal(begin, stop, value);
-  return scaled_decimal(p, stop, negative, whole, scale, value);
-}
-
 /// strtod's reading of the start of `word`: its end, or nullptr when it
 /// reads nothing.
 const char* strtod_prefix(std::string_view word, double& value) {
   const char* begin = word.data();
-  const char* const stop = begin + word.size();
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const char* const stop = begin + word.size();
   // from_chars and strtod both round correctly: where from_chars takes a
   // decimal to the word's end or to a Fortran exponent, strtod takes the
   // same with the same value.

@@ -1,5 +1,7 @@
 #include "pattern/stream_number.h"
 
+#include "pattern/exact_decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +56,11 @@ bool read_stream_number(const char*& p, const char* end, double& value) {
     ++q;
   }
   if (!digit || (exponent && !exponent_digit)) return false;
+  // The usual short decimal: exact in one step.
+  if (exact_decimal(*first == '+' ? first + 1 : first, q, value) == q) {
+    p = q;
+    return true;
+  }
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   // from_chars takes no '+'; both it and strtod round correctly, so they
   // agree wherever from_chars gives a value at all.
