@@ -112,7 +112,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   }
   // The in-phase amplitude: the signed root of the mean cosine-weighted
   // power (no phase error is known past 100 degrees).
-  grid inphase = {};
+  grid& inphase = inphase_;
   for (int i = 0; i <= last; ++i) {
     const bool in = i <= LAST_PHASE_ERROR;
     const double r =
@@ -136,7 +136,8 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   }
   figures.surface = surface_;
   if (with_bor1) {
-    std::complex<double> e_field[GRID_SIZE], h_field[GRID_SIZE];
+    std::complex<double>* const e_field = e_field_;
+    std::complex<double>* const h_field = h_field_;
     for (int i = 0; i <= last; ++i) {
       const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
       e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};

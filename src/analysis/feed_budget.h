@@ -3,6 +3,7 @@
 #ifndef PARABEFF_ANALYSIS_FEED_BUDGET_H_
 #define PARABEFF_ANALYSIS_FEED_BUDGET_H_
 
+#include <complex>
 #include <vector>
 
 #include "analysis/bor1_budget.h"
@@ -133,6 +134,11 @@ class dish_evaluator {
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
   double spillover_ = 0;
   bor1_weights weights_;
+  /// Room for one dish's in-phase amplitude and co-polar fields, kept so
+  /// that a dish does not clear it: each dish writes and reads entries 0 up
+  /// to the whole degree above its half-angle only.
+  grid inphase_ = {};
+  std::complex<double> e_field_[GRID_SIZE], h_field_[GRID_SIZE];
 };
 
 /// The turns of the shifts j * step of a scan, j = 0, 1, 2, ... up and
