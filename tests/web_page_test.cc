@@ -140,13 +140,13 @@ double attribute_number(const std::string& dom, const std::string& name) {
 TEST(WebPage, MeasuresItsLoadItsFirstReportAndAWarmOne) {
   REQUIRE_WEB_PAGE();
   temp_dir dir;
-  const std::string dom = page_dom(dir, "?example&timing=20");
+  const std::string dom = page_dom(dir, "?example&timing=100");
   const double load = attribute_number(dom, "data-load-millis");
   const double first = attribute_number(dom, "data-warmup-millis");
   const double warm = attribute_number(dom, "data-steady-millis");
   const double shown = attribute_number(dom, "data-millis");
   std::cout << "the page: " << load << " ms to the load event, the first report " << first
-            << " ms, a warm report " << warm << " ms (the median of 20), the example's "
+            << " ms, a warm report " << warm << " ms (the median of 100 after 100), the example's "
             << shown << " ms\n";
   EXPECT_GT(load, 0);
   EXPECT_GT(first, 0);

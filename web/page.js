@@ -407,11 +407,14 @@ async function start() {
     'h_plane.txt']), core.exampleEPlane(), core.exampleHPlane())));
   example();
   $('timing').dataset.warmupMillis = (performance.now() - warm).toFixed(3);
-  // ?timing=N: the same report N times more (at most 200), their median
-  // kept beside the others: the time of a report once the code is warm.
+  // ?timing=N: the same report N times more to let the browser finish
+  // optimising the code it runs (which it does over many reports), then N
+  // times again (N at most 200), their median kept beside the others: the
+  // time of a report in the steady state.
   const query = new URLSearchParams(location.search);
   const repeats = Math.min(Number(query.get('timing')) || 0, 200);
   if (repeats > 0) {
+    for (let i = 0; i < repeats; ++i) example();
     const times = [];
     for (let i = 0; i < repeats; ++i) {
       const t = performance.now();
