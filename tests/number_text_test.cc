@@ -107,6 +107,38 @@ TEST(NumberText, PrintfTextsAreTheStandardLibrarysTexts) {
   }
 }
 
+// printf's "%.*f" with the zeros at its end dropped, a point left alone
+// too, and a zero of either sign as "0".
+std::string trimmed_printf(double value, int decimals) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s = text;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+TEST(NumberText, TrimmedFixedTextsArePrintfsTrimmed) {
+  for (double value : table_of_values()) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e300) continue;
+    char a[NUMBER_TEXT_SIZE];
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      ASSERT_EQ(std::string(a, trimmed_fixed_text(a, value, decimals)),
+                trimmed_printf(value, decimals))
+          << value << " decimals " << decimals;
+    }
+  }
+  char a[NUMBER_TEXT_SIZE];
+  for (const auto& [value, text] : std::vector<std::pair<double, std::string>>{
+           {-0.0004, "0"}, {-0.0005, "-0.001"}, {100, "100"}, {2.5, "2.5"}, {0.1, "0.1"},
+           {-12.3406, "-12.341"}, {4294967.2955, "4294967.296"}}) {
+    EXPECT_EQ(std::string(a, trimmed_fixed_text(a, value, 3)), text) << value;
+  }
+}
+
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 // The fast texts against std::to_chars, the exact conversion they fall back
 // to, at every precision.

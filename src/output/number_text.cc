@@ -318,6 +318,83 @@ char* fixed_text(char* out, double value, int decimals) {
 #endif
 }
 
+/// The three decimals of 0..999 without their trailing zeros, and how many
+/// are left (none for 0): ".5" for 500, ".007" for 7.
+struct three_decimals {
+  constexpr three_decimals() {
+    for (int k = 0; k < 1000; ++k) {
+      char digits[3] = {static_cast<char>('0' + k / 100), static_cast<char>('0' + k / 10 % 10),
+                        static_cast<char>('0' + k % 10)};
+      int length = 3;
+      while (length > 0 && digits[length - 1] == '0') --length;
+      text[k][0] = '.';
+      for (int i = 0; i < 3; ++i) text[k][i + 1] = digits[i];
+      size[k] = static_cast<unsigned char>(length == 0 ? 0 : length + 1);
+    }
+  }
+  char text[1000][4] = {};
+  unsigned char size[1000] = {};
+};
+constexpr three_decimals THREE_DECIMALS;
+
+char* trimmed_fixed_text(char* out, double value, int decimals) {
+  // Below 2^32 after scaling (every coordinate on a page): at most ten
+  // digits, a sign and a point, written backwards into a small buffer (the
+  // three decimals of a page's numbers from a table, the whole part two
+  // digits at a time) and copied out in one fixed-size copy.
+  const double scaled = std::fabs(value) * POWERS_OF_TEN[decimals < 8 ? decimals : 0];
+  unsigned long long whole = 0;
+  if (decimals < 8 && scaled < 4294967295.0 && round_scaled(scaled, whole)) {
+    const unsigned all = static_cast<unsigned>(whole);
+    const unsigned unit = static_cast<unsigned>(WHOLE_POWERS_OF_TEN[decimals]);
+    unsigned integer = all / unit, part = all % unit;
+    char text[32];
+    char* const end = text + 16;
+    char* p = end;
+    if (decimals == 3) {
+      // The decimals from the table, copied four at a time: what passes
+      // their end is not copied out.
+      p -= THREE_DECIMALS.size[part];
+      std::memcpy(p, THREE_DECIMALS.text[part], 4);
+    } else if (part != 0) {
+      int places = decimals;
+      while (part % 10 == 0) {
+        part /= 10;
+        --places;
+      }
+      for (; places > 0; --places) {
+        *--p = static_cast<char>('0' + part % 10);
+        part /= 10;
+      }
+      *--p = '.';
+    }
+    while (integer >= 100) {
+      p -= 2;
+      std::memcpy(p, DIGIT_PAIRS + 2 * (integer % 100), 2);
+      integer /= 100;
+    }
+    if (integer >= 10) {
+      p -= 2;
+      std::memcpy(p, DIGIT_PAIRS + 2 * integer, 2);
+    } else {
+      *--p = static_cast<char>('0' + integer);
+    }
+    if (all != 0 && std::signbit(value)) *--p = '-';
+    std::memcpy(out, p, 16);
+    return out + (end - p);
+  }
+  char* end = fixed_text(out, value, decimals);
+  if (decimals > 0) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  if (end - out == 2 && out[0] == '-' && out[1] == '0') {
+    out[0] = '0';
+    return out + 1;
+  }
+  return end;
+}
+
 std::string shortest_fixed_text(double value) {
 #ifdef PARABEFF_DOUBLE_TO_CHARS
   char text[NUMBER_TEXT_SIZE];

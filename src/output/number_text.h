@@ -19,6 +19,11 @@ char* general_text(char* out, double value, int digits);
 /// `decimals` (0 to 17) decimals into `out` and returns the end of the text.
 char* fixed_text(char* out, double value, int decimals);
 
+/// fixed_text with its trailing zeros dropped, and a point left alone, and
+/// a zero written "0" whatever its sign ("-0.0004" at 3 decimals is "0"):
+/// how a page of SVG writes its numbers.
+char* trimmed_fixed_text(char* out, double value, int decimals);
+
 /// `value` (finite) in fixed notation with the fewest digits that read back
 /// as the same double.
 std::string shortest_fixed_text(double value);

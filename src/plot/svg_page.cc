@@ -17,14 +17,7 @@ constexpr double PAGE_HEIGHT = 792;  ///< letter page, points: y is turned round
 char* put_number(char* out, double value) {
   if (!std::isfinite(value)) value = 0;
   if (std::fabs(value) > 1e7) value = value > 0 ? 1e7 : -1e7;  // far off the page
-  char* end = fixed_text(out, value, 3);
-  while (end > out && end[-1] == '0') --end;
-  if (end > out && end[-1] == '.') --end;
-  if (end - out == 2 && out[0] == '-' && out[1] == '0') {
-    out[0] = '0';
-    return out + 1;
-  }
-  return end;
+  return trimmed_fixed_text(out, value, 3);
 }
 
 void append_number(std::string& out, double value) {
