@@ -54,7 +54,7 @@ std::string pattern_text(const feed_cut& cut, const char* plane, double mhz,
     *end++ = ' ';
     end = fixed(end, cut.phase[i], 3);
     *end++ = '\n';
-    text.append(row, end);
+    text.append(row, static_cast<size_t>(end - row));
   }
   return text;
 }

@@ -22,7 +22,7 @@ char* put_number(char* out, double value) {
 
 void append_number(std::string& out, double value) {
   char text[NUMBER_TEXT_SIZE];
-  out.append(text, put_number(text, value));
+  out.append(text, static_cast<size_t>(put_number(text, value) - text));
 }
 
 /// Appends the path step `letter` to `x` `y` to `path`.
@@ -32,7 +32,7 @@ void append_step(std::string& path, char letter, double x, double y) {
   char* end = put_number(text + 1, x);
   *end++ = ' ';
   end = put_number(end, y);
-  path.append(text, end);
+  path.append(text, static_cast<size_t>(end - text));
 }
 
 std::string number(double value) {
@@ -44,7 +44,7 @@ std::string number(double value) {
 /// Appends a whole number.
 void append_int(std::string& out, long value) {
   char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
 }
 
 /// The SVG font attributes of a PostScript font name: the same faces where

@@ -61,7 +61,8 @@ void append_json_number(std::string& out, double value) {
     return;
   }
   char text[64];
-  out.append(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+  out.append(text,
+             static_cast<size_t>(nlohmann::detail::to_chars(text, text + sizeof text, value) - text));
 }
 
 /// Appends the members `names` = `values` of an object whose members are

@@ -43,7 +43,7 @@ void print_listing(const std::vector<listed_line>& listing) {
     *p++ = '\t';
     p = put_fixed(p, line.phase, 4);
     *p++ = '\n';
-    text.append(row, p);
+    text.append(row, static_cast<size_t>(p - row));
     angle_decimals = 4;
   }
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
