@@ -110,6 +110,18 @@ TEST(SvgPageText, HasTheDashesAndColoursOfTheCurves) {
   EXPECT_EQ(svg.find("stroke-dasharray=\"2 2 0\""), std::string::npos);
 }
 
+// The document that finishing the page gives is the one its text gives: a
+// title escaped in its head, one end after the drawings.
+TEST(SvgPageText, FinishingGivesTheWholeDocument) {
+  svg_page page("A <b> & c");
+  draw_sample(page, 1, "A <b> & c");
+  const std::string text = page.text();
+  EXPECT_EQ(page.finish(), text);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n", 0), 0u);
+  EXPECT_NE(text.find("<title>A &lt;b&gt; &amp; c</title>"), std::string::npos);
+  EXPECT_EQ(text.find("</svg>"), text.size() - 7);
+}
+
 /// A page that shows a text where the drawings below start, in `red` or
 /// black, the text left open when `open`.
 void start_page(svg_page& p, bool red, bool open) {

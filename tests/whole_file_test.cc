@@ -2,6 +2,7 @@
 // leaves (every case in a folder of its own).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -68,6 +69,55 @@ TEST(WholeFiles, DevicesAreWrittenAsTheyAreAndLinksFollowed) {
   ASSERT_TRUE(write_whole_files({{"/dev/null", "nothing"}, {dir.path("link.txt"), "new"}}).ok());
   EXPECT_EQ(read_file(real), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
+  // A link to a file not there yet makes that file.
+  std::filesystem::create_symlink("made.txt", dir.path("dangling.txt"));
+  ASSERT_TRUE(write_whole_files({{dir.path("dangling.txt"), "made"}}).ok());
+  EXPECT_EQ(read_file(dir.path("made.txt")), "made");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path("dangling.txt")));
+}
+
+volatile sig_atomic_t terms_handled = 0;
+extern "C" void count_term(int) { ++terms_handled; }
+
+struct sigaction disposition_of(int signal_number) {
+  struct sigaction now = {};
+  ::sigaction(signal_number, nullptr, &now);
+  return now;
+}
+
+// A signal that the run ignores does not end a set and stays ignored; one
+// that it handles gives the set up, and reaches its handler after it.
+TEST(WholeFiles, AnIgnoredSignalStaysIgnoredAndAHandledOneEndsTheSet) {
+  temp_dir dir;
+  const std::string name = dir.write("page.svg", "old");
+  const struct sigaction hup_before = disposition_of(SIGHUP);
+  const struct sigaction term_before = disposition_of(SIGTERM);
+  ::signal(SIGHUP, SIG_IGN);
+  struct sigaction counting = {};
+  counting.sa_handler = count_term;
+  sigemptyset(&counting.sa_mask);
+  ::sigaction(SIGTERM, &counting, nullptr);
+  {
+    file_set set(file_sync::unsynced);
+    set.append(set.add(name), "new");
+    ::raise(SIGHUP);
+    EXPECT_TRUE(set.commit().ok());
+  }
+  EXPECT_EQ(read_file(name), "new");
+  EXPECT_EQ(disposition_of(SIGHUP).sa_handler, SIG_IGN);
+  {
+    file_set set(file_sync::unsynced);
+    set.append(set.add(name), "newer");
+    ::raise(SIGTERM);
+    EXPECT_EQ(terms_handled, 0);  // noted, not handled, while the set is open
+    EXPECT_FALSE(set.commit().ok());
+  }
+  EXPECT_EQ(terms_handled, 1);
+  EXPECT_EQ(disposition_of(SIGTERM).sa_handler, count_term);
+  EXPECT_EQ(read_file(name), "new");
+  EXPECT_EQ(names_in(dir.path("")), std::vector<std::string>{"page.svg"});
+  ::sigaction(SIGHUP, &hup_before, nullptr);
+  ::sigaction(SIGTERM, &term_before, nullptr);
 }
 
 TEST(WholeFiles, ANameAsLongAsTheSystemAllows) {

@@ -86,9 +86,13 @@ class ending_signals {
     noting.sa_handler = note_signal;
     sigemptyset(&noting.sa_mask);
     for (size_t i = 0; i < COUNT; ++i) {
-      ::sigaction(ENDING_SIGNALS[i], nullptr, &old_[i]);
-      // A signal the run ignores stays ignored.
-      if (old_[i].sa_handler != SIG_IGN) ::sigaction(ENDING_SIGNALS[i], &noting, nullptr);
+      ::sigaction(ENDING_SIGNALS[i], &noting, &old_[i]);
+      // A signal the run ignores stays ignored: put back at once, and not
+      // noted if it came in between.
+      if (old_[i].sa_handler == SIG_IGN) {
+        ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
+        if (signal_came == ENDING_SIGNALS[i]) signal_came = 0;
+      }
     }
   }
   ~ending_signals() {
@@ -178,10 +182,13 @@ std::string temporary_name(const std::string& target, unsigned attempt) {
   constexpr size_t ADDED = 8;  // the leading "." and ".XXXXXX"
   if (base.size() + ADDED > NAME_MAX) base.resize(NAME_MAX - ADDED);
   static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  // The process number asked once: a name that another process has is
+  // refused by O_EXCL and the next attempt draws another.
+  static const unsigned long process = static_cast<unsigned long>(::getpid());
   timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
-                       (static_cast<unsigned long>(::getpid()) << 16) ^ (attempt * 2654435761u);
+  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (process << 16) ^
+                       (attempt * 2654435761u);
   std::string suffix(".XXXXXX");
   for (size_t i = 1; i < suffix.size(); ++i) {
     suffix[i] = digits[seed % 36];
@@ -396,7 +403,8 @@ size_t file_set::add(const std::string& name) {
   struct stat existing;
   // The system follows the links itself: a link to a device (such as
   // /dev/stdout) is written as the device.
-  if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = ::stat(name.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       s.fail(name, EISDIR);
     } else {
@@ -404,8 +412,8 @@ size_t file_set::add(const std::string& name) {
     }
     return i;
   }
-  file.target = followed_name(name);
-  file.existed = ::stat(file.target.c_str(), &existing) == 0;
+  file.target = followed_name(name);  // the file that stat reached
+  file.existed = exists;
   const int error = create_temporary(file, file.existed ? &existing : nullptr);
   if (file.fd >= 0) s.open.push_back(i);
   if (error != 0) {

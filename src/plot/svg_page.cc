@@ -118,24 +118,22 @@ std::string xml_text(const std::string& text) {
   return out;
 }
 
-svg_page::svg_page(const std::string& title) : title_(title) {
+svg_page::svg_page(const std::string& title) {
   body_.reserve(1 << 17);  // a page of graphs, without growing
+  body_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
+           "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
+           "<title>";
+  body_ += xml_text(title);
+  body_ += "</title>\n"
+           "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n";
 }
 
-std::string svg_page::text() const {
-  const std::string title = xml_text(title_);
-  std::string text;
-  text.reserve(body_.size() + title.size() + 400);
-  text += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
-          "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
-          "<title>";
-  text += title;
-  text += "</title>\n"
-          "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n";
-  text += body_;
-  text += "</svg>\n";
-  return text;
+std::string svg_page::text() const { return body_ + DOCUMENT_END; }
+
+const std::string& svg_page::finish() {
+  body_ += DOCUMENT_END;
+  return body_;
 }
 
 void svg_page::device(double x, double y, double& dx, double& dy) const {

@@ -19,6 +19,9 @@ class svg_page : public page {
 
   /// The whole document.
   std::string text() const;
+  /// Ends the document and gives its whole text, without a copy; nothing
+  /// is drawn on the page after.
+  const std::string& finish();
 
   void digits(int) override {}
   void comment(const char*) override {}
@@ -82,7 +85,8 @@ class svg_page : public page {
   /// Ends the current path without drawing it.
   void clear_path();
 
-  std::string title_;
+  static constexpr const char* DOCUMENT_END = "</svg>\n";
+
   std::vector<state> stack_;
   state now_;
   std::string body_;

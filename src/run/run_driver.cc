@@ -292,8 +292,9 @@ status run_plot_request(analysis_record& record, char mode, const std::string& n
   if (!drawn_page.ok()) return drawn_page;
   if (record.svg) {
     // Not synced, as the EPS page is not: a run writes a page a request.
-    const status written =
-        write_whole_files({{svg_name_for(name), record.svg->text()}}, file_sync::unsynced);
+    file_set svg_file(file_sync::unsynced);
+    svg_file.append(svg_file.add(svg_name_for(name)), record.svg->finish());
+    const status written = svg_file.commit();
     if (!written.ok()) return written;
     record.svg.reset();
   }
