@@ -77,9 +77,15 @@ int sequence_length(unsigned char c) {
 
 }  // namespace
 
-std::string xml_text(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
+void append_xml_text(std::string& out, const std::string& text) {
+  // Printable ASCII other than & < > " ' is taken as it is, in one piece.
+  size_t plain = 0;
+  for (; plain < text.size(); ++plain) {
+    const unsigned char c = static_cast<unsigned char>(text[plain]);
+    if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') break;
+  }
+  out.append(text, 0, plain);
+  for (size_t i = plain; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const int n = sequence_length(c);
     bool valid = n > 0 && i + n <= text.size();
@@ -115,6 +121,11 @@ std::string xml_text(const std::string& text) {
     }
     i += n;
   }
+}
+
+std::string xml_text(const std::string& text) {
+  std::string out;
+  append_xml_text(out, text);
   return out;
 }
 
@@ -124,7 +135,7 @@ svg_page::svg_page(const std::string& title) {
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"550pt\" "
            "height=\"670pt\" viewBox=\"30 72 550 670\">\n"
            "<title>";
-  body_ += xml_text(title);
+  append_xml_text(body_, title);
   body_ += "</title>\n"
            "<rect x=\"30\" y=\"72\" width=\"550\" height=\"670\" fill=\"white\"/>\n";
 }
@@ -269,17 +280,21 @@ void svg_page::font(const char* name, int size) {
 }
 
 void svg_page::add_text(const std::string& text, const std::string& font) {
-  std::string span = "<tspan ";
-  span += font;
-  span += " fill=\"";
-  append_color(span);
-  span += "\">";
-  span += xml_text(text);
-  span += "</tspan>";
+  auto append_span = [&](std::string& out) {
+    out += "<tspan ";
+    out += font;
+    out += " fill=\"";
+    append_color(out);
+    out += "\">";
+    append_xml_text(out, text);
+    out += "</tspan>";
+  };
   if (text_open_) {
     // The current point has moved on past the text before: continue it.
     const size_t at = body_.size() - 8;  // before "</text>\n"
     if (at < first_insert_) first_insert_ = at;
+    std::string span;
+    append_span(span);
     body_.insert(at, span);
     return;
   }
@@ -293,7 +308,7 @@ void svg_page::add_text(const std::string& text, const std::string& font) {
   }
   append_number(body_, PAGE_HEIGHT - now_.y);
   body_ += ")\">";
-  body_ += span;
+  append_span(body_);
   body_ += "</text>\n";
   text_open_ = true;
 }

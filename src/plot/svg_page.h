@@ -150,5 +150,7 @@ void svg_page::draw_kept(kept_piece& piece, Draw draw) {
 /// `text` for XML character data: & < > " ' as entities, characters that
 /// XML 1.0 does not allow and bytes that are not UTF-8 dropped.
 std::string xml_text(const std::string& text);
+/// Appends xml_text(text) to `out`.
+void append_xml_text(std::string& out, const std::string& text);
 
 #endif  // PARABEFF_PLOT_SVG_PAGE_H_
