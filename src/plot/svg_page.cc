@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -160,13 +161,27 @@ std::string svg_page::color_text() const {
 }
 
 void svg_page::append_color(std::string& out) const {
-  out += "rgb(";
-  append_int(out, std::lround(now_.r * 255));
-  out.push_back(',');
-  append_int(out, std::lround(now_.g * 255));
-  out.push_back(',');
-  append_int(out, std::lround(now_.b * 255));
-  out.push_back(')');
+  if (now_.r != color_r_ || now_.g != color_g_ || now_.b != color_b_) {
+    // A text too long to keep (components far outside 0..1) is written
+    // without being kept.
+    std::string text = "rgb(";
+    append_int(text, std::lround(now_.r * 255));
+    text.push_back(',');
+    append_int(text, std::lround(now_.g * 255));
+    text.push_back(',');
+    append_int(text, std::lround(now_.b * 255));
+    text.push_back(')');
+    if (text.size() > sizeof color_text_) {
+      out += text;
+      return;
+    }
+    std::memcpy(color_text_, text.data(), text.size());
+    color_length_ = static_cast<unsigned char>(text.size());
+    color_r_ = now_.r;
+    color_g_ = now_.g;
+    color_b_ = now_.b;
+  }
+  out.append(color_text_, color_length_);
 }
 
 void svg_page::gsave() {
@@ -313,25 +328,35 @@ void svg_page::add_text(const std::string& text, const std::string& font) {
   text_open_ = true;
 }
 
-void svg_page::show(const std::string& text, const char*, const char*, const std::string*) {
+const std::string& svg_page::font_now() {
   if (now_.font != attributes_font_ || now_.font_size != attributes_size_) {
     attributes_ = font_attributes(now_.font, now_.font_size);
     attributes_font_ = now_.font;
     attributes_size_ = now_.font_size;
   }
-  add_text(text, attributes_);
+  return attributes_;
+}
+
+void svg_page::show(const std::string& text, const char*, const char*, const std::string*) {
+  add_text(text, font_now());
 }
 
 void svg_page::show_lambda(int size) {
   now_.font = "Symbol";
   now_.font_size = size;
-  add_text(" \xCE\xBB", font_attributes("Symbol", size));  // U+03BB, the wavelength sign
+  add_text(" \xCE\xBB", font_now());  // U+03BB, the wavelength sign
 }
 
 void svg_page::show_centered(const std::string&, const std::string& text, double y_inches,
                              const std::string&, const std::string&) {
-  body_ += "<text xml:space=\"preserve\" x=\"306\" y=\"" + number(PAGE_HEIGHT - y_inches * 72) +
-           "\" text-anchor=\"middle\" " + font_attributes(now_.font, now_.font_size) +
-           " fill=\"" + color_text() + "\">" + xml_text(text) + "</text>\n";
+  body_ += "<text xml:space=\"preserve\" x=\"306\" y=\"";
+  append_number(body_, PAGE_HEIGHT - y_inches * 72);
+  body_ += "\" text-anchor=\"middle\" ";
+  body_ += font_now();
+  body_ += " fill=\"";
+  append_color(body_);
+  body_ += "\">";
+  append_xml_text(body_, text);
+  body_ += "</text>\n";
   text_open_ = false;
 }

@@ -80,6 +80,8 @@ class svg_page : public page {
   };
   void device(double x, double y, double& dx, double& dy) const;
   void add_text(const std::string& text, const std::string& font);
+  /// The SVG font attributes of the current font (kept from the last call).
+  const std::string& font_now();
   std::string color_text() const;
   void append_color(std::string& out) const;
   /// Ends the current path without drawing it.
@@ -94,6 +96,10 @@ class svg_page : public page {
   /// The SVG font attributes of the font last shown in.
   std::string attributes_, attributes_font_;
   int attributes_size_ = 0;
+  /// The text "rgb(R,G,B)" of the colour last written, and that colour.
+  mutable char color_text_[20] = {};
+  mutable unsigned char color_length_ = 0;
+  mutable double color_r_ = -1, color_g_ = -1, color_b_ = -1;
   /// The first place a show continued a text at, since draw_kept set it to
   /// npos.
   size_t first_insert_ = std::string::npos;
