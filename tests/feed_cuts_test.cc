@@ -181,6 +181,30 @@ TEST(FeedCuts, LowLevelsAreFlooredAndMarked) {
   }
 }
 
+// A table that runs past 0 or 180 degrees (NEC-2 prints whatever the RP
+// card asks for): the rows outside are left out of the cuts, which hold
+// 0..180 as they would without them.
+TEST(FeedCuts, RowsOutsideZeroTo180AreLeftOut) {
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (int phi : {0, 90}) {
+    for (int t = -30; t <= 210; t += 10) {
+      // Outside 0..180 a field five times the beam's, which would set the
+      // 0 dB level if it were taken.
+      const double m = t < 0 || t > 180 ? 5 : 0.5 + 0.5 * std::cos(t * M_PI / 360);
+      text += phi == 0 ? row(t, 0, m, 10, 0, 0) : row(t, 90, 0, 0, m, 190);
+    }
+  }
+  const feed_cuts cuts = cuts_of(text);
+  for (const feed_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
+    ASSERT_EQ(cut->angle.size(), 19u);
+    EXPECT_EQ(cut->angle.front(), 0);
+    EXPECT_EQ(cut->angle.back(), 180);
+    EXPECT_NEAR(cut->level_db.front(), 0, 1e-9);
+    // At 90 degrees the field is 0.5 + 0.5 cos 45 of the axis's 1.
+    EXPECT_NEAR(cut->level_db[9], -20 * std::log10(0.5 + 0.5 * std::cos(M_PI / 4)), 1e-3);
+  }
+}
+
 // Rows of the same angle: the first met is kept, with its line, however
 // many come after it.
 TEST(FeedCuts, OfRowsAtTheSameAngleTheFirstIsKept) {

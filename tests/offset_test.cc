@@ -95,6 +95,25 @@ TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
   }
 }
 
+// In a centred dish a circular feed made of the same E- and H-plane
+// patterns spills and gathers as the linear one: its power is shared
+// equally by two linear feeds at right angles, and each of them sees the
+// same round dish.
+TEST(OffsetBudget, ACircularFeedInACentredDishIsTheLinearOne) {
+  const feed_grid feed = floored_feed(3.0, 1.5);
+  const offset_geometry g{8, 20, -10};  // f/D 0.4
+  offset_feed how;
+  const result<offset_budget> linear = offset_efficiency(feed, g, how);
+  how.circular = true;
+  const result<offset_budget> circular = offset_efficiency(feed, g, how);
+  ASSERT_TRUE(linear.ok());
+  ASSERT_TRUE(circular.ok());
+  EXPECT_NEAR(circular->spillover, linear->spillover, 1e-6);
+  EXPECT_NEAR(circular->polarization, linear->polarization, 1e-6);
+  EXPECT_NEAR(circular->aperture, linear->aperture, 1e-6);
+  EXPECT_NEAR(circular->gain_dbi, linear->gain_dbi, 1e-5);
+}
+
 // The same efficiency summed over the feed's directions, for an offset
 // dish, within 0.05 points.
 TEST(OffsetBudget, TheApertureAndTheDirectionsAgree) {

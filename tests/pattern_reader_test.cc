@@ -244,6 +244,25 @@ class trickle_buffer : public std::streambuf {
   size_t turn_ = 0;
 };
 
+/// Hands out its text a character at a time without a buffer of its own,
+/// as the standard input does while it is kept in step with C's stdio.
+class unbuffered_buffer : public std::streambuf {
+ public:
+  explicit unbuffered_buffer(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    return at_ < text_.size() ? traits_type::to_int_type(text_[at_]) : traits_type::eof();
+  }
+  int_type uflow() override {
+    return at_ < text_.size() ? traits_type::to_int_type(text_[at_++]) : traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
 /// Everything a reading gave, as text to compare.
 std::string reading_text(const pattern_reading& r) {
   std::ostringstream out;
@@ -260,9 +279,10 @@ std::string reading_text(const pattern_reading& r) {
   return out.str();
 }
 
-// A file that arrives in small pieces reads as the whole text does: lines
-// that end in any piece, carriage returns, lines of 80 to 83 characters,
-// no line end at the end.
+// A file that arrives in small pieces, or a character at a time from a
+// stream without a buffer, reads as the whole text does: lines that end in
+// any piece, carriage returns, lines of 80 to 83 characters, no line end
+// at the end.
 TEST(PatternPieces, AFileInSmallPiecesReadsAsTheWholeText) {
   std::vector<std::string> texts = {"# c\r\n0 0 0\r\n10 1 5\r\n20 2 9", "", "\n\n",
                                     "0 0 0\n10 1 0\n\r", many_points(181),
@@ -280,7 +300,11 @@ TEST(PatternPieces, AFileInSmallPiecesReadsAsTheWholeText) {
     std::istringstream whole(text);
     trickle_buffer pieces_buffer(text);
     std::istream pieces(&pieces_buffer);
-    EXPECT_EQ(reading_text(read_pattern(pieces, 1)), reading_text(read_pattern(whole, 1)));
+    unbuffered_buffer single_buffer(text);
+    std::istream single(&single_buffer);
+    const std::string expected = reading_text(read_pattern(whole, 1));
+    EXPECT_EQ(reading_text(read_pattern(pieces, 1)), expected);
+    EXPECT_EQ(reading_text(read_pattern(single, 1)), expected);
   }
 }
 

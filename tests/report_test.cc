@@ -919,6 +919,20 @@ TEST_F(Report, ABandHasOnePositionAndItsFiles) {
   EXPECT_EQ(csv.header.front(), "frequency_MHz");
   EXPECT_EQ(csv.header.back(), "vswr");
   EXPECT_GT(csv.rows[0][csv.column("dish_wavelengths")], 12);  // 3 m at 1240 MHz
+  // The CSV's rows are the JSON's: every column the JSON has too (named in
+  // small letters there) holds the same number.
+  int compared = 0;
+  for (size_t i = 0; i < csv.rows.size(); ++i) {
+    const json& f = band["frequencies"][i];
+    for (size_t c = 0; c < csv.header.size(); ++c) {
+      std::string key = csv.header[c];
+      for (char& k : key) k = static_cast<char>(std::tolower(static_cast<unsigned char>(k)));
+      if (!f.contains(key)) continue;
+      EXPECT_DOUBLE_EQ(csv.rows[i][c], f[key].get<double>()) << key << " at row " << i;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 5 * 11);  // all but the half-angle, the position and the impedance
   if (have_ghostscript()) {
     EXPECT_EQ(render_errors(dir.path("b.eps")), "");
   }
