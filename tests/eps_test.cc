@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/eps_page.h"
@@ -177,6 +178,25 @@ std::vector<std::string> header_for(analysis_record& record,
   must(record.begin_plot_file(path));
   if (unread) *unread = console.unread();
   return split_lines(read_file(path));
+}
+
+// Text in a PostScript string: the three characters that would end or
+// bend it take a backslash, control characters (which could end a comment
+// line and make the rest code) and DEL take their three octal digits, and
+// every other byte, UTF-8 included, stays as it is.
+TEST(PostScriptString, EscapesWhatWouldEndTheStringOrTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text 1.5", "plain text 1.5"},
+      {"(a)\\b", "\\(a\\)\\\\b"},
+      {"a\nb", "a\\012b"},
+      {"\r", "\\015"},
+      {std::string(1, '\0'), "\\000"},
+      {"\x1b[2J", "\\033[2J"},
+      {"\x7f", "\\177"},
+      {"tab\there", "tab\there"},
+      {"\xce\xbb \xc3\xa9", "\xce\xbb \xc3\xa9"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(postscript_string(text), escaped) << text;
 }
 
 TEST(PlotHeader, HasThe36LinesWithTheEscapedTitle) {

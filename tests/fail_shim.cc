@@ -2,6 +2,8 @@
 // fail for the files whose path holds a given text, as a full disk or a
 // failing device would. PARABEFF_FAIL_CALL names the call (fsync, close or
 // rename, which covers renameat2 too), PARABEFF_FAIL_MATCH the text.
+// PARABEFF_NO_EXCHANGE makes every exchange of two names fail with EINVAL,
+// as on a file system that cannot exchange them.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -67,6 +69,13 @@ extern "C" int rename(const char* from, const char* to) {
 
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
                          unsigned flags) {
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+  if ((flags & RENAME_EXCHANGE) && getenv("PARABEFF_NO_EXCHANGE")) {
+    errno = EINVAL;
+    return -1;
+  }
   if (fails("rename", to)) {
     errno = EIO;
     return -1;

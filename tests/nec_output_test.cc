@@ -109,6 +109,29 @@ TEST(NecOutput, TheSenseWordIsPassedOverWhateverItHolds) {
   }
 }
 
+// The FREQUENCY line's number comes after one or more blanks, colons or
+// equals signs, as the programs that run NEC-2 print it; a word that only
+// starts with FREQUENCY is not the line.
+TEST(NecOutput, TheFrequencyLineIsReadInTheFormsItIsPrintedIn) {
+  for (const char* line : {"FREQUENCY : 1.2960E+03 MHz", "FREQUENCY= 1296 MHZ",
+                           "FREQUENCY=1296", "FREQUENCY 1296", "FREQUENCY:1.296E3"}) {
+    SCOPED_TRACE(line);
+    std::vector<nec_frequency> f;
+    nec_error error;
+    const std::string text =
+        std::string(NEC_TOP) + "\n      " + line + "\n" + HEADING + row(0, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(read(text, f, error)) << error.what;
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].mhz, 1296);
+  }
+  std::vector<nec_frequency> f;
+  nec_error error;
+  const std::string glued =
+      std::string(NEC_TOP) + "\n      FREQUENCY1296\n" + HEADING + row(0, 0, 1, 0, 0, 0);
+  EXPECT_FALSE(read(glued, f, error));
+  EXPECT_NE(error.what.find("before any FREQUENCY"), std::string::npos) << error.what;
+}
+
 TEST_P(NecFragment, IsReadOrRefusedWithItsLine) {
   std::vector<nec_frequency> f;
   nec_error error;

@@ -163,6 +163,21 @@ TEST(OffsetBudget, TheSquintOfACircularFeed) {
   }
 }
 
+// A feed whose phase centre sits d wavelengths along its axis (its phase
+// 2 pi d (1 - cos t)) is best moved by d: the shift's path phase then takes
+// the feed's away, in an offset dish as in a centred one. Shifts between the
+// scan's steps of 0.1 and either side of them.
+TEST(OffsetBudget, TheBestShiftTakesAPhaseCentreAway) {
+  const offset_geometry g{12, 20, 2};
+  offset_feed how;
+  how.tilt = angles_of(g).bisector;
+  for (const double d : {0.14, -0.06, 0.05, 0.33}) {
+    const feed_grid feed = cosine_feed(4, 3, d, 0, 1e-6);
+    // The feed's phase is written with 3.1415927 for pi.
+    EXPECT_NEAR(best_offset_shift(feed, g, how), d * PI_APPROX / PI, 1e-4) << d;
+  }
+}
+
 // The best tilt of a symmetric feed in a mildly offset dish is near the
 // bisector.
 TEST(OffsetBudget, TheBestTiltOfASymmetricFeedIsNearTheBisector) {

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -449,11 +450,14 @@ TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
 
 // A system call that fails for one file of the set: the run ends with
 // status 1 naming that file, every old file keeps its text, no new file and
-// no temporary is left.
+// no temporary is left; also where the file system cannot exchange two
+// names, so that an old file is kept under a second name while the set
+// moves in.
 TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
-  for (const char* call : {"fsync", "close", "rename"}) {
+  for (const char* call : {"fsync", "close", "rename", "rename without exchange"}) {
     for (bool old_files : {true, false}) {
       SCOPED_TRACE(std::string(call) + (old_files ? " over old files" : " of new files"));
+      const bool exchange = std::strcmp(call, "rename without exchange") != 0;
       temp_dir run_dir;
       run_dir.write("e.txt", read_file(dir.path("e.txt")));
       run_dir.write("h.txt", read_file(dir.path("h.txt")));
@@ -465,7 +469,8 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
       const run_result r = run_shell(
           run_dir,
           std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
-              "' PARABEFF_FAIL_CALL=" + call + " PARABEFF_FAIL_MATCH=b.json exec '" +
+              "' PARABEFF_FAIL_CALL=" + (exchange ? call : "rename") +
+              (exchange ? "" : " PARABEFF_NO_EXCHANGE=1") + " PARABEFF_FAIL_MATCH=b.json exec '" +
               PARABEFF_REPORT_BINARY + "' --dish=20 --csv=a.csv --json=b.json e.txt h.txt",
           "");
       EXPECT_EQ(r.status, 1) << r.err;
@@ -478,6 +483,27 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
       }
     }
   }
+}
+
+// Where the file system cannot exchange two names, old files are still
+// replaced, and nothing is left beside them.
+TEST_F(Report, OldFilesAreReplacedWithoutAnExchangeOfNames) {
+  temp_dir run_dir;
+  run_dir.write("e.txt", read_file(dir.path("e.txt")));
+  run_dir.write("h.txt", read_file(dir.path("h.txt")));
+  run_dir.write("a.csv", "old csv");
+  run_dir.write("b.json", "old json");
+  const std::vector<std::string> before = names_in(run_dir.path(""));
+  const run_result r = run_shell(
+      run_dir,
+      std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
+          "' PARABEFF_NO_EXCHANGE=1 exec '" + PARABEFF_REPORT_BINARY +
+          "' --dish=20 --csv=a.csv --json=b.json e.txt h.txt",
+      "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names_in(run_dir.path("")), before);
+  EXPECT_EQ(read_file(run_dir.path("a.csv")).rfind("shift_wavelengths,", 0), 0u);
+  EXPECT_NO_THROW(json::parse(read_file(run_dir.path("b.json"))));
 }
 
 // Every file of the set is synced before any takes its name: with more
