@@ -1,7 +1,8 @@
 // Loaded with LD_PRELOAD into a program under test: makes one system call
 // fail for the files whose path holds a given text, as a full disk or a
-// failing device would. PARABEFF_FAIL_CALL names the call (fsync, close or
-// rename, which covers renameat2 too), PARABEFF_FAIL_MATCH the text.
+// failing device would. PARABEFF_FAIL_CALL names the call (fsync, close,
+// rename, which covers renameat2 too, or write, which then writes nothing
+// and says so by returning 0), PARABEFF_FAIL_MATCH the text.
 // PARABEFF_NO_EXCHANGE makes every exchange of two names fail with EINVAL,
 // as on a file system that cannot exchange them.
 #ifndef _GNU_SOURCE
@@ -47,6 +48,11 @@ extern "C" int fsync(int fd) {
     return -1;
   }
   return next<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  if (size > 0 && fails_fd("write", fd)) return 0;
+  return next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
 }
 
 extern "C" int close(int fd) {

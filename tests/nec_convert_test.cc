@@ -151,6 +151,27 @@ TEST_P(NecModel, ConvertsToPatternsThatParabeffReadsRight) {
   EXPECT_NE(r.out.find("next: parabeff " + name + "_e.txt " + name + "_h.txt"),
             std::string::npos)
       << r.out;
+  // Where each plane is said to fall 10 dB: where its pattern file first
+  // reaches 10 dB down, between its points.
+  for (const auto& [plane, cut] :
+       {std::make_pair("  E-plane (", &e), std::make_pair("  H-plane (", &h)}) {
+    SCOPED_TRACE(plane);
+    const std::string line = line_starting(r.out, plane);
+    const size_t i = static_cast<size_t>(
+        std::find_if(cut->db.begin(), cut->db.end(), [](double d) { return d >= 10; }) -
+        cut->db.begin());
+    if (i == cut->db.size()) {
+      EXPECT_NE(line.find("never 10 dB down"), std::string::npos) << line;
+      continue;
+    }
+    ASSERT_GT(i, 0u);
+    const double expected = cut->angle[i - 1] + (10 - cut->db[i - 1]) *
+                                                    (cut->angle[i] - cut->angle[i - 1]) /
+                                                    (cut->db[i] - cut->db[i - 1]);
+    const size_t at = line.find("-10 dB at ");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NEAR(std::atof(line.c_str() + at + 10), expected, 0.1) << line;
+  }
 
   const run_result p = run_program(dir, {name + "_e.txt", name + "_h.txt", "page.eps"},
                                    "N\n20\n0\nE\nt\nN\n0\nQ\n");

@@ -60,6 +60,12 @@ TEST(OffsetGeometry, TheRimMeasurementsOfAKnownDishGiveItBack) {
     EXPECT_NEAR(g->clearance, c, 1e-6);
     EXPECT_NEAR(g->diameter, d, 1e-12);
   }
+  // A rim as high as it is wide is a centred dish: f = W^2 / (16 depth),
+  // the dish's near edge W/2 below the axis.
+  const result<offset_geometry> centred = geometry_from_rim(0.6, 0.6, 0.05);
+  ASSERT_TRUE(centred.ok());
+  EXPECT_NEAR(centred->focal, 0.6 * 0.6 / (16 * 0.05), 1e-12);
+  EXPECT_NEAR(centred->clearance, -0.3, 1e-12);
   EXPECT_FALSE(geometry_from_rim(0.6, 0.5, 0.05).ok());  // height below width
   EXPECT_FALSE(geometry_from_rim(0.6, 0.7, 0).ok());
 }

@@ -31,6 +31,13 @@ run_result report(const temp_dir& dir, const std::string& args) {
 
 /// The cells of a CSV text: the header, then the rows of numbers. Fails the
 /// test on a cell that is not a plain number.
+/// printf's "%.*f" of `value`.
+std::string with_decimals(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 struct csv_table {
   std::vector<std::string> header;
   std::vector<std::vector<double>> rows;
@@ -375,14 +382,6 @@ std::string restated(const std::string& text, const std::string& statement) {
   return out;
 }
 
-/// The summary line that starts with `start`, or "".
-std::string line_starting(const std::string& text, const std::string& start) {
-  for (const std::string& line : split_lines(text)) {
-    if (line.rfind(start, 0) == 0) return line;
-  }
-  return "";
-}
-
 // The phase sign comes from the files when they state it, from the option
 // when it is given, and files that disagree are refused.
 TEST_F(Report, ThePhaseSignTravelsWithTheFiles) {
@@ -448,13 +447,14 @@ TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
             std::string::npos) << from_files.out;
 }
 
-// A system call that fails for one file of the set: the run ends with
+// A system call that fails for one file of the set (a write that writes
+// nothing among them): the run ends with
 // status 1 naming that file, every old file keeps its text, no new file and
 // no temporary is left; also where the file system cannot exchange two
 // names, so that an old file is kept under a second name while the set
 // moves in.
 TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
-  for (const char* call : {"fsync", "close", "rename", "rename without exchange"}) {
+  for (const char* call : {"write", "fsync", "close", "rename", "rename without exchange"}) {
     for (bool old_files : {true, false}) {
       SCOPED_TRACE(std::string(call) + (old_files ? " over old files" : " of new files"));
       const bool exchange = std::strcmp(call, "rename without exchange") != 0;
@@ -966,6 +966,10 @@ TEST_F(Report, ABandHasOnePositionAndItsFiles) {
   EXPECT_NE(r.out.find("The band: one feed position and one dish for all 5 frequencies"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("  feed position: " +
+                       with_decimals(1000 * band["position_m"].get<double>(), 3) + " mm"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("in metres, so in wavelengths it grows with the frequency"),
             std::string::npos);
   const run_result refused = report(dir, "--dish=20 --band e.txt h.txt");
@@ -1018,6 +1022,23 @@ TEST_F(Report, AnOffsetDish) {
     EXPECT_EQ(render_errors(dir.path("o.eps")), "");
   }
   EXPECT_NE(r.out.find("Offset dish: diameter 30.000 wavelengths"), std::string::npos) << r.out;
+  // The summary states the JSON's budgets, at two decimals.
+  for (const auto& [lead, budget] :
+       {std::make_pair(std::string("wavelengths along its axis: "), b),
+        std::make_pair("best tilt: " + with_decimals(offset["best_tilt_deg"].get<double>(), 2) +
+                           " degrees: ",
+                       offset["best_tilt"])}) {
+    char words[300];
+    std::snprintf(words, sizeof words,
+                  "%.2f %%, %.2f dBi (spillover %.2f, polarization %.2f, illumination %.2f, "
+                  "phase %.2f, blockage %.2f %%)",
+                  budget["aperture_percent"].get<double>(), budget["gain_dbi"].get<double>(),
+                  budget["spillover_percent"].get<double>(),
+                  budget["polarization_percent"].get<double>(),
+                  budget["illumination_percent"].get<double>(),
+                  budget["phase_percent"].get<double>(), budget["blockage_percent"].get<double>());
+    EXPECT_NE(r.out.find(lead + words), std::string::npos) << lead + words << "\n" << r.out;
+  }
   EXPECT_EQ(r.out.find("Classic budget"), std::string::npos);
   // A family of dishes: a row per focal length.
   const run_result family = report(dir, "--offset --dish=30 --focal=15:25:5 --clearance=3 "
@@ -1049,6 +1070,10 @@ TEST_F(Report, AnOffsetDish) {
   for (const bad& c : {bad{"--offset --dish=30 --clearance=3 e.txt h.txt", "needs its focal length"},
                        bad{"--offset --dish=30 --focal=20 e.txt h.txt", "needs its clearance"},
                        bad{"--dish=30 --focal=20 e.txt h.txt", "are for an offset dish"},
+                       bad{"--dish=30 --focal-m=2 -F 1000 e.txt h.txt", "are for an offset dish"},
+                       bad{"--dish=30 --clearance=3 e.txt h.txt", "are for an offset dish"},
+                       bad{"--dish=30 --feed-tilt=10 e.txt h.txt", "are for an offset dish"},
+                       bad{"--dish=30 --circular e.txt h.txt", "are for an offset dish"},
                        bad{"--rim-m=1,1.1,0.1 -F 1000 e.txt h.txt", "--rim-m is for an offset dish"},
                        bad{"--offset --rim-m=1,0.9,0.1 -F 1000 e.txt h.txt", "HEIGHT"},
                        bad{"--offset --rim-m=1,x,0.1 -F 1000 e.txt h.txt", "WIDTH,HEIGHT,DEPTH"},

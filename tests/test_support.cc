@@ -76,6 +76,13 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+std::string line_starting(const std::string& text, const std::string& start) {
+  for (const std::string& line : split_lines(text)) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
 namespace {

@@ -54,6 +54,8 @@ class temp_dir {
 std::string read_file(const std::string& path);
 /// The lines of `text`, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);
+/// The first line of `text` that starts with `start`, or "".
+std::string line_starting(const std::string& text, const std::string& start);
 /// True when `path` exists.
 bool file_exists(const std::string& path);
 /// The names in `folder`, sorted, but for the files that keep a run's own
