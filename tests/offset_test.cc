@@ -67,6 +67,7 @@ TEST(OffsetGeometry, TheRimMeasurementsOfAKnownDishGiveItBack) {
   EXPECT_NEAR(centred->focal, 0.6 * 0.6 / (16 * 0.05), 1e-12);
   EXPECT_NEAR(centred->clearance, -0.3, 1e-12);
   EXPECT_FALSE(geometry_from_rim(0.6, 0.5, 0.05).ok());  // height below width
+  EXPECT_FALSE(geometry_from_rim(0, 0.5, 0.05).ok());
   EXPECT_FALSE(geometry_from_rim(0.6, 0.7, 0).ok());
 }
 
@@ -99,6 +100,38 @@ TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
     EXPECT_NEAR(100 * offset->phase, 100 * prime->bor1.phase, 0.05) << q_e;
     EXPECT_NEAR(100 * offset->aperture, 100 * prime->bor1.aperture, 0.05) << q_e;
   }
+}
+
+// The shadow of a feed of diameter d on a centred dish is the prime-focus
+// dish's blockage: the disc of diameter d taken out of the aperture.
+TEST(OffsetBudget, AFeedsShadowOnACentredDishIsThePrimeFocusBlockage) {
+  const feed_grid feed = floored_feed(2.0, 2.0);
+  const double diameter = 20, focal = 8;
+  for (const double feed_diameter : {2.0, 4.0}) {
+    offset_feed how;
+    how.feed_diameter = feed_diameter;
+    const result<offset_budget> offset =
+        offset_efficiency(feed, {focal, diameter, -diameter / 2}, how);
+    ASSERT_TRUE(offset.ok());
+    budget_request request;
+    request.dish_diameter = diameter;
+    request.feed_diameter = feed_diameter;
+    const double half_angle = 2 * std::atan(diameter / (4 * focal)) / RAD;
+    const result<dish_figures> prime = dish_at(feed, request, half_angle, 0);
+    ASSERT_TRUE(prime.ok());
+    EXPECT_LT(offset->blockage, 0.99) << feed_diameter;
+    EXPECT_NEAR(100 * offset->blockage, 100 * prime->bor1.blockage, 0.01) << feed_diameter;
+  }
+  // Off the axis the shadow falls partly on the dish, then beside it.
+  offset_feed how;
+  how.feed_diameter = 2;
+  how.tilt = 30;
+  const result<offset_budget> partly = offset_efficiency(feed, {focal, diameter, -0.5}, how);
+  const result<offset_budget> beside = offset_efficiency(feed, {focal, diameter, 1.5}, how);
+  ASSERT_TRUE(partly.ok());
+  ASSERT_TRUE(beside.ok());
+  EXPECT_LT(partly->blockage, 0.999);
+  EXPECT_EQ(beside->blockage, 1);
 }
 
 // In a centred dish a circular feed made of the same E- and H-plane

@@ -20,6 +20,7 @@ result<parsed_options> parse(std::vector<std::string> words) {
 struct bound_case {
   const char* option;
   bool taken;
+  const char* also = nullptr;  ///< an option it needs beside it
 };
 
 TEST(ReportOptions, RangesHoldAtTheirBounds) {
@@ -33,10 +34,29 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--max-shift=1000", true}, bound_case{"--max-shift=0", false},
                               bound_case{"--floor=300", true}, bound_case{"--floor=300.5", false},
                               bound_case{"--frequency=1000000", true}, bound_case{"--frequency=-1", false},
-                              bound_case{"--phase-sign=physical", true}, bound_case{"--phase-sign=", false}}) {
+                              bound_case{"--phase-sign=physical", true}, bound_case{"--phase-sign=", false},
+                              bound_case{"--dish-m=10000", true, "-F1000"},
+                              bound_case{"--dish-m=10000.5", false, "-F1000"},
+                              bound_case{"--dish-m=0", false, "-F1000"},
+                              bound_case{"--feed-m=0", true, "-F1000"},
+                              bound_case{"--feed-m=10000.5", false, "-F1000"},
+                              bound_case{"--beam-span=90", true}, bound_case{"--beam-span=90.5", false},
+                              bound_case{"--beam-span=0", false},
+                              bound_case{"--surface-rms=0.5", true}, bound_case{"--surface-rms=0.51", false},
+                              bound_case{"--surface-rms-mm=1000", true, "-F1000"},
+                              bound_case{"--surface-rms-mm=1000.5", false, "-F1000"},
+                              bound_case{"--sky-k=10000", true}, bound_case{"--sky-k=10000.5", false},
+                              bound_case{"--ground-k=0", true}, bound_case{"--ground-k=-1", false},
+                              bound_case{"--receiver-k=100000", true},
+                              bound_case{"--receiver-k=100000.5", false},
+                              bound_case{"--z0=10000", true}, bound_case{"--z0=10000.5", false},
+                              bound_case{"--z0=0", false},
+                              bound_case{"--bor1-tolerance=60", true},
+                              bound_case{"--bor1-tolerance=60.5", false}}) {
     const std::string option = c.option;
     std::vector<std::string> words = {option, "e.txt", "h.txt"};
     if (option.rfind("--dish", 0) != 0) words.insert(words.begin(), "--dish=100000");
+    if (c.also != nullptr) words.insert(words.begin(), c.also);
     const result<parsed_options> p = parse(words);
     EXPECT_EQ(p.ok() && p->what == parsed_options::kind::run, c.taken)
         << option << ": " << (p.ok() ? "" : p.why().what);

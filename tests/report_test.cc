@@ -1062,7 +1062,12 @@ TEST_F(Report, AnOffsetDish) {
   const json m = json::parse(read_file(dir.path("m.json")))["feeds"][0]["offset"];
   EXPECT_NEAR(m["focal_wavelengths"].get<double>(), 20, 1e-9);
   EXPECT_NEAR(m["clearance_wavelengths"].get<double>(), 3, 1e-9);
-  EXPECT_NE(measured.out.find(" m, parent focal length"), std::string::npos) << measured.out;
+  // In metres as given: 30, 20 and 3 wavelengths at 10 GHz.
+  EXPECT_NE(measured.out.find("Offset dish: diameter " + with_decimals(d, 4) +
+                              " m, parent focal length " + with_decimals(f, 4) +
+                              " m, clearance " + with_decimals(c, 4) + " m"),
+            std::string::npos)
+      << measured.out;
   struct bad {
     const char* args;
     const char* message;

@@ -229,6 +229,35 @@ std::vector<cell> aperture_cells(const offset_geometry& g) {
   return cells;
 }
 
+/// Cells over the feed's shadow, the disc of `radius` round the parent's
+/// axis, where it lies inside the aperture: the blocked part of the
+/// aperture integrated on its own, as the aperture's cells (a step in the
+/// field across them) would take it only roughly.
+std::vector<cell> shadow_cells(const offset_geometry& g, double radius) {
+  static const gauss_legendre rule(RADII);
+  const double rim = g.diameter / 2, centre = g.clearance + rim;
+  std::vector<cell> cells;
+  if (!(radius > 0) || std::fabs(centre) >= rim + radius) return cells;
+  for (int k = 0; k < RADII; ++k) {
+    const double rho = radius * 0.5 * (1 + rule.node[k]);
+    const double w = 0.5 * rule.weight[k] * radius * rho * (2 * PI / ANGLES);
+    for (int a = 0; a < ANGLES; ++a) {
+      const double phi = (a + 0.5) * 2 * PI / ANGLES;
+      const double x = rho * core_math::cos(phi), y = rho * core_math::sin(phi);
+      if ((x - centre) * (x - centre) + y * y < rim * rim) cells.push_back({x, y, w});
+    }
+  }
+  return cells;
+}
+
+/// The unit direction from the focus to the paraboloid above (x, y).
+vec direction_of(const cell& c, double focal) {
+  const double z = (c.x * c.x + c.y * c.y) / (4 * focal);
+  const vec d = {c.x, c.y, z - focal};
+  const double r = std::sqrt(dot(d, d));
+  return {d.x / r, d.y / r, d.z / r};
+}
+
 }  // namespace
 
 /// What every tilt of one feed in one dish shares: the feed's fields, and
@@ -237,13 +266,7 @@ std::vector<cell> aperture_cells(const offset_geometry& g) {
 struct offset_setup {
   offset_setup(const feed_grid& feed, const offset_geometry& g)
       : fields(new feed_fields(feed)), geometry(g), cells(aperture_cells(g)) {
-    for (const cell& c : cells) {
-      // The ray to the point above (x, y): from the focus to the paraboloid.
-      const double z = (c.x * c.x + c.y * c.y) / (4 * g.focal);
-      vec d = {c.x, c.y, z - g.focal};
-      const double r = std::sqrt(dot(d, d));
-      directions.push_back({d.x / r, d.y / r, d.z / r});
-    }
+    for (const cell& c : cells) directions.push_back(direction_of(c, g.focal));
   }
   std::unique_ptr<feed_fields> fields;  ///< large: on the heap
   offset_geometry geometry;
@@ -261,14 +284,18 @@ class offset_aperture {
       : fields_(*setup.fields), geometry_(setup.geometry), how_(how) {
     const offset_geometry& g = setup.geometry;
     const feed_frame frame(how.tilt);
-    const double blocked = how.feed_diameter / 2;
-    for (size_t i = 0; i < setup.cells.size(); ++i) {
-      const cell& c = setup.cells[i];
-      const aperture_ray ray = ray_along(setup.directions[i], g.focal, frame, fields_, how.circular);
+    const std::vector<cell> shadow = shadow_cells(g, how.feed_diameter / 2);
+    const size_t count = setup.cells.size() + shadow.size();
+    for (size_t i = 0; i < count; ++i) {
+      const bool in_shadow = i >= setup.cells.size();
+      const cell& c = in_shadow ? shadow[i - setup.cells.size()] : setup.cells[i];
+      const aperture_ray ray =
+          ray_along(in_shadow ? direction_of(c, g.focal) : setup.directions[i], g.focal, frame,
+                    fields_, how.circular);
       point p;
       p.area = c.area;
       p.one_minus_cos = ray.one_minus_cos;
-      p.open = !(blocked > 0 && c.x * c.x + c.y * c.y < blocked * blocked);
+      p.shadow = in_shadow;
       const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
       const cvec co = how.circular ? ray.co_x + ray.co_y * complex(0, 1) : ray.co_x;
       for (int hand = 0; hand < 2; ++hand) {
@@ -285,6 +312,7 @@ class offset_aperture {
     // The co-hand: the one that carries more of the field at no shift.
     complex sum[2];
     for (const point& p : points_) {
+      if (p.shadow) continue;
       sum[0] += p.hand[0] * p.area;
       sum[1] += p.hand[1] * p.area;
     }
@@ -315,7 +343,11 @@ class offset_aperture {
     for (const point& p : points_) {
       const complex turn = phase_turn(-2 * PI * shift * p.one_minus_cos);
       const complex co = p.hand[hand_] * turn;
-      if (p.open) s.co_open += co * p.area;
+      if (p.shadow) {
+        s.co_open -= co * p.area;
+        continue;
+      }
+      s.co_open += co * p.area;
       s.co += co * p.area;
       s.co_abs += core_math::abs(p.co_hand[hand_]) * p.area;
       s.co_power += std::norm(p.co_hand[hand_]) * p.area;
@@ -330,6 +362,7 @@ class offset_aperture {
   double beam_across(double v, double shift) const {
     complex f;
     for (const point& p : points_) {
+      if (p.shadow) continue;
       const complex co = p.hand[hand_] * phase_turn(-2 * PI * shift * p.one_minus_cos);
       f += co * core_math::polar(p.area, 2 * PI * v * p.y);
     }
@@ -337,11 +370,12 @@ class offset_aperture {
   }
 
  private:
-  /// int E_co dA with each cell's field turned by `turn`.
+  /// int E_co dA over the open aperture, each cell's field turned by `turn`.
   complex sum_co(const std::vector<complex>& turn) const {
     complex sum;
     for (size_t i = 0; i < points_.size(); ++i) {
-      sum += points_[i].hand[hand_] * turn[i] * points_[i].area;
+      const complex co = points_[i].hand[hand_] * turn[i] * points_[i].area;
+      sum += points_[i].shadow ? -co : co;
     }
     return sum;
   }
@@ -350,7 +384,7 @@ class offset_aperture {
     double x = 0, y = 0, area = 0, one_minus_cos = 0, co_part = 0, xp_part = 0;
     complex hand[2];     ///< the co-polar field of each hand (linear: both the same)
     complex co_hand[2];  ///< the same of the feed's CO part alone
-    bool open = true;
+    bool shadow = false;  ///< a cell of the feed's shadow, taken off the open aperture
   };
 
   offset_budget from_sums(const sums& s) const {

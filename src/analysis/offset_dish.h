@@ -90,9 +90,9 @@ struct offset_budget {
 ///   phase        = |int E_co|^2 / (int |E_c|)^2
 /// so that the product is |int E_co|^2 / (A P) (integrals
 /// over the aperture circle of area A: 12 Gauss-Legendre radii round its
-/// centre, 48 steps round); a central disc of the feed's diameter is
-/// taken out when the feed's shadow (the disc round the parent's axis)
-/// falls inside the aperture. A feed with no field on the dish is
+/// centre, 48 steps round); the feed's shadow (the disc of its diameter
+/// round the parent's axis), where it falls inside the aperture, is taken
+/// out, integrated on cells of its own (12 radii, 48 steps round). A feed with no field on the dish is
 /// not_finite.
 result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
                                         const offset_feed& how);
