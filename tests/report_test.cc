@@ -8,7 +8,6 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -447,32 +446,45 @@ TEST_F(Report, FilesOfParabeffNecGiveTheSignOfTheirNecOutput) {
             std::string::npos) << from_files.out;
 }
 
+/// parabeff-report run in `run_dir` with `arguments`, with the shim that
+/// makes system calls fail loaded and set by `shim` ("NAME=VALUE ...").
+run_result report_under_shim(const temp_dir& run_dir, const std::string& shim,
+                             const std::string& arguments) {
+  return run_shell(run_dir,
+                   std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") +
+                       PARABEFF_FAIL_SHIM + "' " + shim + " exec '" + PARABEFF_REPORT_BINARY +
+                       "' " + arguments,
+                   "");
+}
+
+/// A folder with the example patterns, and a CSV and a JSON of old text
+/// when `old_files`.
+void lay_out_run(const temp_dir& from, const temp_dir& run_dir, bool old_files) {
+  run_dir.write("e.txt", read_file(from.path("e.txt")));
+  run_dir.write("h.txt", read_file(from.path("h.txt")));
+  if (old_files) {
+    run_dir.write("a.csv", "old csv");
+    run_dir.write("b.json", "old json");
+  }
+}
+
 // A system call that fails for one file of the set (a write that writes
-// nothing among them): the run ends with
-// status 1 naming that file, every old file keeps its text, no new file and
-// no temporary is left; also where the file system cannot exchange two
-// names, so that an old file is kept under a second name while the set
-// moves in.
+// nothing among them): the run ends with status 1 naming that file, every
+// old file keeps its text, no new file and no temporary is left; also
+// where the file system cannot exchange two names, so that an old file is
+// kept under a second name while the set moves in.
 TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
-  for (const char* call : {"write", "fsync", "close", "rename", "rename without exchange"}) {
+  for (const char* shim : {"PARABEFF_FAIL_CALL=write", "PARABEFF_FAIL_CALL=fsync",
+                           "PARABEFF_FAIL_CALL=close", "PARABEFF_FAIL_CALL=rename",
+                           "PARABEFF_FAIL_CALL=rename PARABEFF_NO_EXCHANGE=1"}) {
     for (bool old_files : {true, false}) {
-      SCOPED_TRACE(std::string(call) + (old_files ? " over old files" : " of new files"));
-      const bool exchange = std::strcmp(call, "rename without exchange") != 0;
+      SCOPED_TRACE(std::string(shim) + (old_files ? " over old files" : " of new files"));
       temp_dir run_dir;
-      run_dir.write("e.txt", read_file(dir.path("e.txt")));
-      run_dir.write("h.txt", read_file(dir.path("h.txt")));
-      if (old_files) {
-        run_dir.write("a.csv", "old csv");
-        run_dir.write("b.json", "old json");
-      }
+      lay_out_run(dir, run_dir, old_files);
       const std::vector<std::string> before = names_in(run_dir.path(""));
-      const run_result r = run_shell(
-          run_dir,
-          std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
-              "' PARABEFF_FAIL_CALL=" + (exchange ? call : "rename") +
-              (exchange ? "" : " PARABEFF_NO_EXCHANGE=1") + " PARABEFF_FAIL_MATCH=b.json exec '" +
-              PARABEFF_REPORT_BINARY + "' --dish=20 --csv=a.csv --json=b.json e.txt h.txt",
-          "");
+      const run_result r =
+          report_under_shim(run_dir, std::string(shim) + " PARABEFF_FAIL_MATCH=b.json",
+                            "--dish=20 --csv=a.csv --json=b.json e.txt h.txt");
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_NE(r.err.find("b.json could not be written: Input/output error"), std::string::npos)
           << r.err;
@@ -489,17 +501,10 @@ TEST_F(Report, AFailingSyncCloseOrMoveLeavesTheOldSet) {
 // replaced, and nothing is left beside them.
 TEST_F(Report, OldFilesAreReplacedWithoutAnExchangeOfNames) {
   temp_dir run_dir;
-  run_dir.write("e.txt", read_file(dir.path("e.txt")));
-  run_dir.write("h.txt", read_file(dir.path("h.txt")));
-  run_dir.write("a.csv", "old csv");
-  run_dir.write("b.json", "old json");
+  lay_out_run(dir, run_dir, true);
   const std::vector<std::string> before = names_in(run_dir.path(""));
-  const run_result r = run_shell(
-      run_dir,
-      std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
-          "' PARABEFF_NO_EXCHANGE=1 exec '" + PARABEFF_REPORT_BINARY +
-          "' --dish=20 --csv=a.csv --json=b.json e.txt h.txt",
-      "");
+  const run_result r = report_under_shim(run_dir, "PARABEFF_NO_EXCHANGE=1",
+                                         "--dish=20 --csv=a.csv --json=b.json e.txt h.txt");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(names_in(run_dir.path("")), before);
   EXPECT_EQ(read_file(run_dir.path("a.csv")).rfind("shift_wavelengths,", 0), 0u);
@@ -518,13 +523,9 @@ TEST_F(Report, EveryFileIsSyncedBeforeTheSetTakesItsNames) {
     temp_dir run_dir;
     run_dir.write("feed.out", nec);
     const std::vector<std::string> before = names_in(run_dir.path(""));
-    const run_result r = run_shell(
-        run_dir,
-        std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='") + PARABEFF_FAIL_SHIM +
-            "' PARABEFF_FAIL_CALL=fsync PARABEFF_FAIL_MATCH=" + failing + " exec '" +
-            PARABEFF_REPORT_BINARY +
-            "' --dish=20 --nec=feed.out --csv=a.csv --json=b.json --eps=c.eps --svg=c.svg",
-        "");
+    const run_result r = report_under_shim(
+        run_dir, std::string("PARABEFF_FAIL_CALL=fsync PARABEFF_FAIL_MATCH=") + failing,
+        "--dish=20 --nec=feed.out --csv=a.csv --json=b.json --eps=c.eps --svg=c.svg");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(std::string(failing) + " could not be written: Input/output error"),
               std::string::npos)

@@ -214,9 +214,9 @@ struct gauss_legendre {
   std::vector<double> node, weight;
 };
 
-std::vector<cell> aperture_cells(const offset_geometry& g) {
+/// The cells of the disc of `radius` round (`centre`, 0).
+std::vector<cell> disc_cells(double centre, double radius) {
   static const gauss_legendre rule(RADII);
-  const double radius = g.diameter / 2, centre = g.clearance + radius;
   std::vector<cell> cells;
   for (int k = 0; k < RADII; ++k) {
     const double rho = radius * 0.5 * (1 + rule.node[k]);  // [-1, 1] onto [0, R]
@@ -229,25 +229,22 @@ std::vector<cell> aperture_cells(const offset_geometry& g) {
   return cells;
 }
 
+std::vector<cell> aperture_cells(const offset_geometry& g) {
+  return disc_cells(g.clearance + g.diameter / 2, g.diameter / 2);
+}
+
 /// Cells over the feed's shadow, the disc of `radius` round the parent's
 /// axis, where it lies inside the aperture: the blocked part of the
 /// aperture integrated on its own, as the aperture's cells (a step in the
 /// field across them) would take it only roughly.
 std::vector<cell> shadow_cells(const offset_geometry& g, double radius) {
-  static const gauss_legendre rule(RADII);
   const double rim = g.diameter / 2, centre = g.clearance + rim;
-  std::vector<cell> cells;
-  if (!(radius > 0) || std::fabs(centre) >= rim + radius) return cells;
-  for (int k = 0; k < RADII; ++k) {
-    const double rho = radius * 0.5 * (1 + rule.node[k]);
-    const double w = 0.5 * rule.weight[k] * radius * rho * (2 * PI / ANGLES);
-    for (int a = 0; a < ANGLES; ++a) {
-      const double phi = (a + 0.5) * 2 * PI / ANGLES;
-      const double x = rho * core_math::cos(phi), y = rho * core_math::sin(phi);
-      if ((x - centre) * (x - centre) + y * y < rim * rim) cells.push_back({x, y, w});
-    }
+  std::vector<cell> inside;
+  if (!(radius > 0) || std::fabs(centre) >= rim + radius) return inside;
+  for (const cell& c : disc_cells(0, radius)) {
+    if ((c.x - centre) * (c.x - centre) + c.y * c.y < rim * rim) inside.push_back(c);
   }
-  return cells;
+  return inside;
 }
 
 /// The unit direction from the focus to the paraboloid above (x, y).

@@ -162,8 +162,6 @@ std::string svg_page::color_text() const {
 
 void svg_page::append_color(std::string& out) const {
   if (now_.r != color_r_ || now_.g != color_g_ || now_.b != color_b_) {
-    // A text too long to keep (components far outside 0..1) is written
-    // without being kept.
     std::string text = "rgb(";
     append_int(text, std::lround(now_.r * 255));
     text.push_back(',');
@@ -171,11 +169,7 @@ void svg_page::append_color(std::string& out) const {
     text.push_back(',');
     append_int(text, std::lround(now_.b * 255));
     text.push_back(')');
-    if (text.size() > sizeof color_text_) {
-      out += text;
-      return;
-    }
-    std::memcpy(color_text_, text.data(), text.size());
+    std::memcpy(color_text_, text.data(), text.size());  // at most 67 characters
     color_length_ = static_cast<unsigned char>(text.size());
     color_r_ = now_.r;
     color_g_ = now_.g;

@@ -97,7 +97,7 @@ class svg_page : public page {
   std::string attributes_, attributes_font_;
   int attributes_size_ = 0;
   /// The text "rgb(R,G,B)" of the colour last written, and that colour.
-  mutable char color_text_[20] = {};
+  mutable char color_text_[72] = {};  ///< room for three whole numbers of any size
   mutable unsigned char color_length_ = 0;
   mutable double color_r_ = -1, color_g_ = -1, color_b_ = -1;
   /// The first place a show continued a text at, since draw_kept set it to
