@@ -11,10 +11,13 @@
 #     its E request and its P request each on their own, less that.
 #   - the same with --svg (README's quick-start command), and its requests;
 #   - parabeff-report on the example: the summary, every file, --beam and an
-#     offset dish;
+#     offset dish; and what its four files alone cost, synced and swapped in
+#     as the report does it, by a program that makes only those system calls
+#     (bench/file_set_floor.cc);
 #   - with nec2c: each further frequency of NEC-2 output for parabeff-nec and
 #     parabeff-report --nec (21 frequencies against 1), --band over 21, and
-#     the report's peak memory at 500 frequencies.
+#     the report's peak memory at 500 frequencies; and the same program's
+#     cost of a further frequency's two pattern files, synced.
 # Each line states its goal.
 #
 #   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
@@ -42,6 +45,8 @@ g++ -O2 -o pair_timer "$root/bench/pair_timer.cc"
 # bound at start-up), so that it is the floor of this build.
 g++ -O2 -ffunction-sections -fdata-sections -o syscall_floor "$root/bench/syscall_floor.cc" \
   -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,-z,now
+g++ -O2 -o file_set_floor "$root/bench/file_set_floor.cc" -static-libstdc++ -static-libgcc \
+  -Wl,-z,now
 : > empty.txt
 
 # Requests: mode E to one page name, after the set-up answers.
@@ -106,9 +111,17 @@ if [ -n "$report" ]; then
     "$report" $dish --beam)
   read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" --offset --focal=14 --clearance=2 $dish)
+  # The sizes of the report's CSV, JSON, EPS and SVG files.
+  read -r _ _ no_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    ./file_set_floor)
+  read -r _ _ four_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
+    ./file_set_floor 23104 80337 31721 39780)
   echo "parabeff-report, the summary:    $summary_ratio bare start-ups (goal 1.5)"
   echo "  with --csv --json --eps --svg: $files_ratio bare start-ups (goal 2.0)"
-  awk -v s="$summary_ratio" -v b="$beam_ratio" -v o="$offset_ratio" 'BEGIN {
+  awk -v s="$summary_ratio" -v b="$beam_ratio" -v o="$offset_ratio" \
+    -v n="$no_files_ratio" -v f="$four_files_ratio" 'BEGIN {
+    printf "  the system calls of its four files alone, synced: %.3f\n", f - n
+    printf "  the summary with those calls:  %.3f (the least every file can take here)\n", s + f - n
     printf "  what --beam adds:              %.3f (goal 1)\n", b - s
     printf "  an offset dish instead:        %.3f more (goal 2)\n", o - s }'
 fi
@@ -133,9 +146,16 @@ if [ -n "$report" ] && command -v nec2c > /dev/null; then
     read -r _ _ "nec_files_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
       empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" --csv=n.csv --json=n.json)
   done
+  # A frequency's two pattern files, synced: 42 files against 2.
+  pattern_files() { for ((k = 0; k < $1; k++)); do printf '3650 '; done; }
+  read -r _ _ floor_2 < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- empty.txt \
+    ./file_set_floor $(pattern_files 2))
+  read -r _ _ floor_42 < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- empty.txt \
+    ./file_set_floor $(pattern_files 42))
   awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" \
-    -v e="$nec_files_1" -v f="$nec_files_21" 'BEGIN {
+    -v e="$nec_files_1" -v f="$nec_files_21" -v g="$floor_2" -v h="$floor_42" 'BEGIN {
     printf "parabeff-nec, each frequency:    %.3f bare start-ups (goal 0.15)\n", (b - a) / 20
+    printf "  the system calls of its two files alone, synced: %.3f\n", (h - g) / 20
     printf "parabeff-report --nec, each:     %.3f bare start-ups (goal 0.4)\n", (d - c) / 20
     printf "  with --csv --json, each:       %.3f bare start-ups\n", (f - e) / 20 }'
   # Band search over the 21 frequencies, with the dish's f/D to find.
