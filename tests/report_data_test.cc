@@ -127,6 +127,68 @@ TEST(ReportData, TheJsonInPiecesIsOneDocumentIndentedAsTheLibraryWritesIt) {
   EXPECT_TRUE(odd["feeds"][0]["frequency_mhz"].is_null());
 }
 
+// Every field of a row in its own CSV column and JSON member: each field
+// of the figures a number of its own, found where its name says.
+TEST(ReportData, EachFieldOfARowIsInItsColumnAndItsMember) {
+  feed_report report = small_report(1296, 0.8);
+  dish_figures& d = report.budget.rows[1];
+  double* const fields[] = {&d.shift, &d.half_angle, &d.fd_ratio, &d.edge_db, &d.rim_db,
+                            &d.classic.no_phase, &d.classic.illum, &d.classic.spill,
+                            &d.classic.block, &d.classic.with_phase, &d.bor1.spillover,
+                            &d.bor1.polarization, &d.bor1.illumination, &d.bor1.phase,
+                            &d.bor1.blockage, &d.bor1.aperture, &d.classic_gain_dbi,
+                            &d.bor1_gain_dbi, &d.surface};
+  for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) *fields[i] = 0.125 * (i + 1);
+  const struct {
+    const char* column;
+    const char* object;  ///< "" for a member of the row itself
+    const char* member;
+    double value;
+  } cells[] = {{"shift_wavelengths", "", "shift_wavelengths", 0.125},
+               {"half_angle_deg", "", "half_angle_deg", 0.25},
+               {"f_over_D", "", "f_over_d", 0.375},
+               {"edge_dB", "", "edge_db", 0.5},
+               {"rim_illumination_dB", "", "rim_illumination_db", 0.625},
+               {"classic_total_percent", "classic", "total_percent", 75},
+               {"classic_illumination_percent", "classic", "illumination_percent", 87.5},
+               {"classic_spillover_percent", "classic", "spillover_percent", 100},
+               {"classic_blockage_percent", "classic", "blockage_percent", 112.5},
+               {"classic_with_phase_percent", "classic", "with_phase_percent", 125},
+               {"bor1_spillover_percent", "bor1", "spillover_percent", 137.5},
+               {"bor1_polarization_percent", "bor1", "polarization_percent", 150},
+               {"bor1_illumination_percent", "bor1", "illumination_percent", 162.5},
+               {"bor1_phase_percent", "bor1", "phase_percent", 175},
+               {"bor1_blockage_percent", "bor1", "blockage_percent", 187.5},
+               {"bor1_aperture_percent", "bor1", "aperture_percent", 200},
+               {"classic_gain_dBi", "classic", "gain_dbi", 2.125},
+               {"bor1_gain_dBi", "bor1", "gain_dbi", 2.25},
+               {"surface_percent", "", "surface_percent", 237.5}};
+  std::vector<std::string> names, values;
+  auto split = [](const std::string& line, std::vector<std::string>& into) {
+    size_t start = 0;
+    for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+      into.push_back(line.substr(start, comma - start));
+    }
+    into.push_back(line.substr(start));
+  };
+  const std::string header = csv_header(true), rows = csv_rows(report, true);
+  split(header.substr(0, header.size() - 1), names);
+  split(rows.substr(rows.find('\n') + 1, rows.size() - rows.find('\n') - 2), values);
+  ASSERT_EQ(names.size(), values.size());
+  const report_sources sources{"", "", "feed.out", {true, "NEC-2 output"}};
+  const nlohmann::json row = nlohmann::json::parse(document({report}, sources))["feeds"][0]["rows"][1];
+  EXPECT_EQ(row.size(), 8u);  // five numbers, the two budgets and the surface
+  for (const auto& c : cells) {
+    size_t at = 0;
+    while (at < names.size() && names[at] != c.column) ++at;
+    ASSERT_LT(at, names.size()) << c.column;
+    EXPECT_EQ(std::strtod(values[at].c_str(), nullptr), c.value) << c.column;
+    const nlohmann::json& value = *c.object ? row[c.object][c.member] : row[c.member];
+    EXPECT_EQ(value.get<double>(), c.value) << c.object << " " << c.member;
+  }
+  EXPECT_EQ(values[0], "1296");
+}
+
 TEST(ReportData, TheSummaryOfOneFeedAndOfSeveral) {
   const phase_sign_used sign{false, "neither file says otherwise"};
   const std::string one = summary_text({small_report(0, 0.8)}, sign);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -53,80 +53,95 @@ ordered_json dish_json(const dish_figures& d) {
   return j;
 }
 
-/// Appends `value` as the JSON library's dump writes a double: its
-/// shortest text that reads back, or null when it is not finite.
-void append_json_number(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
+/// Writes `number` as the JSON library's dump writes a double (its digits
+/// in the library's layout), or null when it is not finite; returns the
+/// end of the text (JSON_NUMBER_SIZE characters at most).
+constexpr size_t JSON_NUMBER_SIZE = 32;
+char* put_json_number(char* out, const shortest_number& number) {
+  if (!number.finite) {
+    std::memcpy(out, "null", 4);
+    return out + 4;
   }
-  char text[64];
-  out.append(text,
-             static_cast<size_t>(nlohmann::detail::to_chars(text, text + sizeof text, value) - text));
+  if (number.negative) *out++ = '-';
+  if (number.length == 0) {  // +-0
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  std::memcpy(out, number.digits, static_cast<size_t>(number.length));
+  return nlohmann::detail::dtoa_impl::format_buffer(out, number.length, number.exponent, -4,
+                                                    std::numeric_limits<double>::digits10);
 }
 
-/// Appends the members `names` = `values` of an object whose members are
-/// indented by `indent` spaces, as dump(2) lays them out, with the comma
-/// and line end after the last when `more` members follow.
-void append_members(std::string& out, int indent, const char* const* names,
-                    const double* values, size_t count, bool more) {
-  for (size_t i = 0; i < count; ++i) {
-    out.append(static_cast<size_t>(indent), ' ');
-    out.push_back('"');
-    out += names[i];
-    out += "\": ";
-    append_json_number(out, values[i]);
-    if (i + 1 < count || more) out += ",\n";
-  }
-}
-
-/// Appends the rows' array as dump(2) writes it where its opening bracket
-/// follows a member name indented by `indent` spaces: the same text as the
-/// array of dish_json objects, without building them.
-void append_rows_json(std::string& out, const std::vector<dish_figures>& rows, int indent) {
-  if (rows.empty()) {
+/// The rows' array as dump(2) writes it where its opening bracket follows
+/// a member name indented by `indent` spaces: the same text as the array of
+/// dish_json objects, without building them.
+void append_rows_json(std::string& out, const row_numbers& numbers, int indent) {
+  if (numbers.rows() == 0) {
     out += "[]";
     return;
   }
-  static const char* const DISH[] = {"half_angle_deg", "f_over_d", "shift_wavelengths",
-                                     "edge_db", "rim_illumination_db"};
-  static const char* const CLASSIC[] = {"total_percent",      "illumination_percent",
-                                        "spillover_percent",  "blockage_percent",
-                                        "with_phase_percent", "gain_dbi"};
-  static const char* const BOR1[] = {"spillover_percent", "polarization_percent",
-                                     "illumination_percent", "phase_percent",
-                                     "blockage_percent", "aperture_percent", "gain_dbi"};
-  const int element = indent + 2, member = indent + 4, inner = indent + 6;
+  // Each member's text before its number ("name": at its indent), made
+  // once: the rows' numbers in the order of the CSV's columns.
+  struct member {
+    const char* name;
+    int column;  ///< the number's place among the row's
+    int indent;
+    const char* after;  ///< what follows its number
+  };
+  const int element = indent + 2, inner = indent + 4, innermost = indent + 6;
+  const member MEMBERS[] = {
+      {"half_angle_deg", 1, inner, ",\n"},
+      {"f_over_d", 2, inner, ",\n"},
+      {"shift_wavelengths", 0, inner, ",\n"},
+      {"edge_db", 3, inner, ",\n"},
+      {"rim_illumination_db", 4, inner, ",\n"},
+      {"total_percent", 5, innermost, ",\n"},
+      {"illumination_percent", 6, innermost, ",\n"},
+      {"spillover_percent", 7, innermost, ",\n"},
+      {"blockage_percent", 8, innermost, ",\n"},
+      {"with_phase_percent", 9, innermost, ",\n"},
+      {"gain_dbi", 16, innermost, "\n"},
+      {"spillover_percent", 10, innermost, ",\n"},
+      {"polarization_percent", 11, innermost, ",\n"},
+      {"illumination_percent", 12, innermost, ",\n"},
+      {"phase_percent", 13, innermost, ",\n"},
+      {"blockage_percent", 14, innermost, ",\n"},
+      {"aperture_percent", 15, innermost, ",\n"},
+      {"gain_dbi", 17, innermost, "\n"},
+      {"surface_percent", 18, inner, "\n"},
+  };
+  constexpr size_t COUNT = sizeof MEMBERS / sizeof MEMBERS[0];
+  static_assert(COUNT == row_numbers::COLUMNS, "every column is a member");
+  std::string before[COUNT];
+  for (size_t m = 0; m < COUNT; ++m) {
+    before[m].assign(static_cast<size_t>(MEMBERS[m].indent), ' ');
+    before[m] += '"';
+    before[m] += MEMBERS[m].name;
+    before[m] += "\": ";
+  }
+  // The objects "classic" and "bor1" open before members 5 and 11 and
+  // close after members 10 and 17.
+  const std::string open_element = std::string(static_cast<size_t>(element), ' ') + "{\n";
+  const std::string open_classic = std::string(static_cast<size_t>(inner), ' ') + "\"classic\": {\n";
+  const std::string open_bor1 = std::string(static_cast<size_t>(inner), ' ') + "\"bor1\": {\n";
+  const std::string close_inner = std::string(static_cast<size_t>(inner), ' ') + "},\n";
+  const std::string close_element = std::string(static_cast<size_t>(element), ' ') + "}";
   out += "[\n";
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const dish_figures& d = rows[r];
-    out.append(static_cast<size_t>(element), ' ');
-    out += "{\n";
-    const double dish[] = {d.half_angle, d.fd_ratio, d.shift, d.edge_db, d.rim_db};
-    append_members(out, member, DISH, dish, 5, true);
-    const double classic[] = {100 * d.classic.no_phase, 100 * d.classic.illum,
-                              100 * d.classic.spill,    100 * d.classic.block,
-                              100 * d.classic.with_phase, d.classic_gain_dbi};
-    const double bor1[] = {100 * d.bor1.spillover, 100 * d.bor1.polarization,
-                           100 * d.bor1.illumination, 100 * d.bor1.phase,
-                           100 * d.bor1.blockage, 100 * d.bor1.aperture, d.bor1_gain_dbi};
-    for (const auto& [name, values, count] :
-         {std::make_tuple("classic", classic, size_t{6}), std::make_tuple("bor1", bor1, size_t{7})}) {
-      out.append(static_cast<size_t>(member), ' ');
-      out += '"';
-      out += name;
-      out += "\": {\n";
-      append_members(out, inner, name[0] == 'c' ? CLASSIC : BOR1, values, count, false);
-      out += '\n';
-      out.append(static_cast<size_t>(member), ' ');
-      out += "},\n";
+  for (size_t r = 0; r < numbers.rows(); ++r) {
+    out += open_element;
+    for (size_t m = 0; m < COUNT; ++m) {
+      if (m == 5) out += open_classic;
+      if (m == 11) out += open_bor1;
+      out += before[m];
+      char text[JSON_NUMBER_SIZE + 2];
+      char* end = put_json_number(text, numbers.at(r, MEMBERS[m].column));
+      const size_t after = std::strlen(MEMBERS[m].after);
+      std::memcpy(end, MEMBERS[m].after, after);
+      out.append(text, static_cast<size_t>(end - text) + after);
+      if (m == 10 || m == 17) out += close_inner;
     }
-    static const char* const SURFACE[] = {"surface_percent"};
-    const double surface[] = {100 * d.surface};
-    append_members(out, member, SURFACE, surface, 1, false);
-    out += '\n';
-    out.append(static_cast<size_t>(element), ' ');
-    out += r + 1 < rows.size() ? "},\n" : "}\n";
+    out += close_element;
+    out += r + 1 < numbers.rows() ? ",\n" : "\n";
   }
   out.append(static_cast<size_t>(indent), ' ');
   out += ']';
@@ -217,36 +232,77 @@ std::string fixed_or_dash(double value, int decimals, int width) {
   return text;
 }
 
-std::string decimal_text(double value) {
-  if (!std::isfinite(value)) return "";
-  if (value == 0) return "0";
+shortest_number shortest_of(double value) {
+  shortest_number number;
+  if (!std::isfinite(value)) return number;
+  number.finite = true;
+  number.negative = std::signbit(value);
+  if (value != 0) {
+    int length = 0, exponent = 0;
+    nlohmann::detail::dtoa_impl::grisu2(number.digits, length, exponent, std::fabs(value));
+    number.length = static_cast<signed char>(length);
+    number.exponent = static_cast<short>(exponent);
+  }
+  return number;
+}
+
+char* put_decimal(char* out, const shortest_number& number) {
+  if (!number.finite) return out;
+  if (number.length == 0) {
+    *out++ = '0';
+    return out;
+  }
   // The digits that the JSON's numbers have (the JSON library's Grisu2:
   // they read back as the same double, and are the shortest that do for
   // all but about one number in 2500, which gets one digit more), written
   // out in fixed notation: the same on every platform, and quick where the
   // standard library has no conversion of its own (the web page's).
-  char digits[32];
-  int length = 0, exponent = 0;
-  nlohmann::detail::dtoa_impl::grisu2(digits, length, exponent, std::fabs(value));
-  while (length > 1 && digits[length - 1] == '0') {
+  int length = number.length, exponent = number.exponent;
+  while (length > 1 && number.digits[length - 1] == '0') {
     --length;
     ++exponent;
   }
-  std::string text = value < 0 ? "-" : "";
+  if (number.negative) *out++ = '-';
   const int point = length + exponent;  // digits before the point
+  const char* digits = number.digits;
   if (point <= 0) {
-    text += "0.";
-    text.append(static_cast<size_t>(-point), '0');
-    text.append(digits, static_cast<size_t>(length));
-  } else if (point >= length) {
-    text.append(digits, static_cast<size_t>(length));
-    text.append(static_cast<size_t>(point - length), '0');
-  } else {
-    text.append(digits, static_cast<size_t>(point));
-    text.push_back('.');
-    text.append(digits + point, static_cast<size_t>(length - point));
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<size_t>(-point));
+    out += -point;
+    std::memcpy(out, digits, static_cast<size_t>(length));
+    return out + length;
   }
-  return text;
+  if (point >= length) {
+    std::memcpy(out, digits, static_cast<size_t>(length));
+    out += length;
+    std::memset(out, '0', static_cast<size_t>(point - length));
+    return out + (point - length);
+  }
+  std::memcpy(out, digits, static_cast<size_t>(point));
+  out += point;
+  *out++ = '.';
+  std::memcpy(out, digits + point, static_cast<size_t>(length - point));
+  return out + (length - point);
+}
+
+std::string decimal_text(double value) {
+  char text[DECIMAL_SIZE];
+  return std::string(text, put_decimal(text, shortest_of(value)));
+}
+
+row_numbers::row_numbers(const feed_report& report) {
+  numbers_.reserve(report.budget.rows.size() * COLUMNS);
+  for (const dish_figures& d : report.budget.rows) {
+    for (double v : {d.shift, d.half_angle, d.fd_ratio, d.edge_db, d.rim_db,
+                     100 * d.classic.no_phase, 100 * d.classic.illum, 100 * d.classic.spill,
+                     100 * d.classic.block, 100 * d.classic.with_phase, 100 * d.bor1.spillover,
+                     100 * d.bor1.polarization, 100 * d.bor1.illumination, 100 * d.bor1.phase,
+                     100 * d.bor1.blockage, 100 * d.bor1.aperture, d.classic_gain_dbi,
+                     d.bor1_gain_dbi, 100 * d.surface}) {
+      numbers_.push_back(shortest_of(v));
+    }
+  }
 }
 
 std::string csv_header(bool frequency) {
@@ -261,20 +317,22 @@ std::string csv_header(bool frequency) {
   return out;
 }
 
-std::string csv_rows(const feed_report& r, bool frequency) {
+std::string csv_rows(const feed_report& report, bool frequency) {
+  return csv_rows(report, frequency, row_numbers(report));
+}
+
+std::string csv_rows(const feed_report& report, bool frequency, const row_numbers& numbers) {
+  const std::string first = frequency ? decimal_text(report.feed.mhz) + "," : "";
   std::string out;
-  for (const dish_figures& d : r.budget.rows) {
-    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
-    line += decimal_text(d.shift);
-    for (double v : {d.half_angle, d.fd_ratio, d.edge_db, d.rim_db, 100 * d.classic.no_phase,
-                     100 * d.classic.illum, 100 * d.classic.spill, 100 * d.classic.block,
-                     100 * d.classic.with_phase, 100 * d.bor1.spillover,
-                     100 * d.bor1.polarization, 100 * d.bor1.illumination,
-                     100 * d.bor1.phase, 100 * d.bor1.blockage, 100 * d.bor1.aperture,
-                     d.classic_gain_dbi, d.bor1_gain_dbi, 100 * d.surface}) {
-      add(line, v);
+  out.reserve(numbers.rows() * (first.size() + 24 * row_numbers::COLUMNS));
+  for (size_t r = 0; r < numbers.rows(); ++r) {
+    out += first;
+    for (int c = 0; c < static_cast<int>(row_numbers::COLUMNS); ++c) {
+      char text[DECIMAL_SIZE + 1];
+      char* end = put_decimal(text, numbers.at(r, c));
+      *end++ = c + 1 < static_cast<int>(row_numbers::COLUMNS) ? ',' : '\n';
+      out.append(text, static_cast<size_t>(end - text));
     }
-    out += line + "\n";
   }
   return out;
 }
@@ -454,6 +512,10 @@ std::string json_head(const report_sources& sources) {
 }
 
 std::string json_feed(const feed_report& report, bool first) {
+  return json_feed(report, first, row_numbers(report));
+}
+
+std::string json_feed(const feed_report& report, bool first, const row_numbers& numbers) {
   // Indented as an element of the "feeds" array of the document: dumped
   // as the one element of such an array, whose head and tail are cut off.
   ordered_json wrapper;
@@ -475,7 +537,7 @@ std::string json_feed(const feed_report& report, bool first) {
   const size_t line = text.rfind('\n', at) + 1;
   const size_t value = at + mark.size() - (std::strlen(ROWS_MARK) + 2);
   out.append(text, HEAD, value - HEAD);
-  append_rows_json(out, report.budget.rows, static_cast<int>(at - line));
+  append_rows_json(out, numbers, static_cast<int>(at - line));
   out.append(text, at + mark.size(), text.size() - TAIL - (at + mark.size()));
   return out;
 }

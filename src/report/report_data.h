@@ -17,17 +17,51 @@ struct report_sources {
 /// for a value that is not a number: no "nan" or "inf" is ever printed.
 std::string fixed_or_dash(double value, int decimals, int width = 0);
 
+/// A double's shortest digits that read back as it (the JSON library's
+/// Grisu2) and their decimal exponent: the work of its text, done once for
+/// both the CSV and the JSON.
+struct shortest_number {
+  bool finite = false, negative = false;
+  signed char length = 0;  ///< 0 for zero
+  short exponent = 0;      ///< the value is digits x 10^exponent
+  char digits[18];
+};
+shortest_number shortest_of(double value);
+
+/// The most characters that put_decimal writes.
+constexpr size_t DECIMAL_SIZE = 384;
+
+/// Writes the number as decimal_text gives it; returns the end of the text.
+char* put_decimal(char* out, const shortest_number& number);
+
 /// A number as a plain C-locale decimal that reads back as the same double,
 /// with the digits of the JSON's numbers (the shortest that read back, for
 /// all but about one number in 2500, which gets one digit more); "" for a
 /// value that is not finite.
 std::string decimal_text(double value);
 
+/// The numbers of a feed's rows (one per half-angle) in the order of the
+/// CSV's columns after the frequency, each as its shortest digits: made
+/// once for the CSV rows and the JSON of the same feed.
+class row_numbers {
+ public:
+  static constexpr size_t COLUMNS = 19;
+  explicit row_numbers(const feed_report& report);
+  size_t rows() const { return numbers_.size() / COLUMNS; }
+  const shortest_number& at(size_t row, int column) const {
+    return numbers_[row * COLUMNS + static_cast<size_t>(column)];
+  }
+
+ private:
+  std::vector<shortest_number> numbers_;
+};
+
 /// The CSV of a report, as the feeds come: the header row that names each
 /// column and its unit, then one row per half-angle 20..90 of each feed
 /// (`frequency`: with the frequency column first).
 std::string csv_header(bool frequency);
 std::string csv_rows(const feed_report& report, bool frequency);
+std::string csv_rows(const feed_report& report, bool frequency, const row_numbers& numbers);
 
 /// The sweep CSV, as the feeds come: per feed that has a sweep, the shift
 /// and both efficiencies.
@@ -45,6 +79,7 @@ std::string beam_csv_rows(const feed_report& report, bool frequency);
 /// text of the whole document as the library writes it indented by 2.
 std::string json_head(const report_sources& sources);
 std::string json_feed(const feed_report& report, bool first);
+std::string json_feed(const feed_report& report, bool first, const row_numbers& numbers);
 std::string json_tail(bool any_feed);
 
 /// The summary for standard output: per plane the -10 dB angle and the

@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "nec/nec_output.h"
@@ -108,11 +109,14 @@ class report_writer {
   /// Adds the files' parts of one feed; or the usage failure of a page name
   /// that clashes.
   status add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
+    // The rows' numbers, worked out once for the JSON and the CSV.
+    std::optional<row_numbers> numbers;
+    if (json_ != NONE || (csv_ != NONE && !options_.offset)) numbers.emplace(report);
     if (json_ != NONE) {
       if (feeds_ == 0) {
         sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
       }
-      sink_.append(json_, json_feed(report, feeds_ == 0));
+      sink_.append(json_, json_feed(report, feeds_ == 0, *numbers));
     }
     if (csv_ != NONE && options_.offset) {
       // The header waits for the first feed: its rows are over the tilt or f.
@@ -121,7 +125,7 @@ class report_writer {
       }
       sink_.append(csv_, offset_csv_rows(report.offset, report.feed.mhz, frequency_));
     } else if (csv_ != NONE) {
-      sink_.append(csv_, csv_rows(report, frequency_));
+      sink_.append(csv_, csv_rows(report, frequency_, *numbers));
     }
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
