@@ -377,6 +377,108 @@ std::string sweep_csv_rows(const feed_report& r, bool frequency) {
 
 namespace {
 
+// The optional parts of a feed's JSON, each a function of its own: the
+// web page's browser compiles a function whole when it is first called, so
+// that a report compiles only the parts that it writes.
+
+[[gnu::noinline]] ordered_json sweep_json(const feed_report& r) {
+  ordered_json sweep = ordered_json::array();
+  for (const sweep_point& p : r.sweep) {
+    sweep.push_back({{"shift_wavelengths", number(p.shift)},
+                     {"classic_with_phase_percent", number(100 * p.figures.classic.with_phase)},
+                     {"bor1_aperture_percent", number(100 * p.figures.bor1.aperture)}});
+  }
+  return sweep;
+}
+
+[[gnu::noinline]] ordered_json beam_json(const feed_report& r) {
+  const beam_pattern& b = r.beam;
+  const dish_figures& d = r.beam_dish();
+  return {{"half_angle_deg", number(d.half_angle)},
+          {"shift_wavelengths", number(d.shift)},
+          {"gain_dbi", number(b.gain_dbi)},
+          {"aperture_integral_gain_dbi", number(b.aperture_gain_dbi)},
+          {"beamwidth_e_deg", number(b.beamwidth_e)},
+          {"beamwidth_h_deg", number(b.beamwidth_h)},
+          {"sidelobe_e_db", number(b.sidelobe_e_db)},
+          {"sidelobe_e_deg", number(b.sidelobe_e_deg)},
+          {"sidelobe_h_db", number(b.sidelobe_h_db)},
+          {"sidelobe_h_deg", number(b.sidelobe_h_deg)},
+          {"cross_polar_45_db", number(b.cross_db)},
+          {"cross_polar_45_deg", number(b.cross_deg)}};
+}
+
+[[gnu::noinline]] ordered_json offset_json(const feed_report& r) {
+  const offset_report& o = r.offset;
+  auto budget = [](const offset_budget& b) {
+    return ordered_json{{"spillover_percent", number(100 * b.spillover)},
+                        {"polarization_percent", number(100 * b.polarization)},
+                        {"illumination_percent", number(100 * b.illumination)},
+                        {"phase_percent", number(100 * b.phase)},
+                        {"blockage_percent", number(100 * b.blockage)},
+                        {"aperture_percent", number(100 * b.aperture)},
+                        {"gain_dbi", number(b.gain_dbi)},
+                        {"squint_deg", number(b.squint)}};
+  };
+  return {{"focal_wavelengths", number(o.geometry.focal)},
+          {"diameter_wavelengths", number(o.geometry.diameter)},
+          {"clearance_wavelengths", number(o.geometry.clearance)},
+          {"near_rim_deg", number(o.angles.near_rim)},
+          {"far_rim_deg", number(o.angles.far_rim)},
+          {"bisector_deg", number(o.angles.bisector)},
+          {"half_angle_deg", number(o.angles.half_angle)},
+          {"equivalent_f_over_d", number(o.angles.equivalent_fd)},
+          {"near_rim_distance_wavelengths", number(o.angles.near_distance)},
+          {"far_rim_distance_wavelengths", number(o.angles.far_distance)},
+          {"circular", o.circular},
+          {"tilt_deg", number(o.tilt)},
+          {"near_rim_from_feed_deg", number(o.tilt - o.angles.near_rim)},
+          {"far_rim_from_feed_deg", number(o.angles.far_rim - o.tilt)},
+          {"shift_wavelengths", number(o.shift)},
+          {"budget", budget(o.at)},
+          {"best_tilt_deg", number(o.best_tilt)},
+          {"best_tilt", budget(o.at_best_tilt)},
+          {"best_shift_wavelengths", number(o.best_shift)},
+          {"best_position", budget(o.at_best_shift)}};
+}
+
+[[gnu::noinline]] ordered_json match_json(const feed_report& r) {
+  const feed_match& m = r.match;
+  return {{"resistance_ohms", number(m.impedance.real())},
+          {"reactance_ohms", number(m.impedance.imag())},
+          {"z0_ohms", number(m.z0)},
+          {"reflection", number(m.reflection)},
+          {"vswr", number(m.vswr)},
+          {"return_loss_db", number(m.return_loss_db)},
+          {"excitations", r.feed.excitations}};
+}
+
+[[gnu::noinline]] ordered_json check_json(const feed_report& r) {
+  return {{"half_angle_deg", number(r.beam_dish().half_angle)},
+          {"field_difference_db", number(r.check.field_difference_db)},
+          {"co_difference_db", number(r.check.co_difference_db)},
+          {"nec_cross_polar_db", number(r.check.nec_cross_db)},
+          {"bor1_cross_polar_db", number(r.check.bor1_cross_db)},
+          {"holds", r.check_holds}};
+}
+
+[[gnu::noinline]] ordered_json noise_json(const feed_report& r) {
+  ordered_json noise = ordered_json::array();
+  for (const noise_budget& n : r.noise) {
+    noise.push_back({{"elevation_deg", number(n.elevation)},
+                     {"sky_k", number(n.sky_k)},
+                     {"ground_k", number(n.ground_k)},
+                     {"e_plane", n.e_plane_vertical ? "vertical" : "horizontal"},
+                     {"through_dish_k", number(n.through_dish_k)},
+                     {"spillover_ground_k", number(n.spill_ground_k)},
+                     {"spillover_sky_k", number(n.spill_sky_k)},
+                     {"antenna_k", number(n.antenna_k)},
+                     {"receiver_k", number(n.receiver_k)},
+                     {"g_over_t_db_per_k", number(n.g_over_t_db)}});
+  }
+  return noise;
+}
+
 ordered_json feed_json(const feed_report& r) {
   ordered_json f;
   f["frequency_mhz"] = r.feed.mhz > 0 ? number(r.feed.mhz) : ordered_json(nullptr);
@@ -391,102 +493,18 @@ ordered_json feed_json(const feed_report& r) {
   f["bor1"] = answer_json(r.budget.bor1);
   f["rows"] = ROWS_MARK;  // json_feed writes them in its place
   if (r.has_sweep) {
-    ordered_json sweep = ordered_json::array();
-    for (const sweep_point& p : r.sweep) {
-      sweep.push_back({{"shift_wavelengths", number(p.shift)},
-                       {"classic_with_phase_percent", number(100 * p.figures.classic.with_phase)},
-                       {"bor1_aperture_percent", number(100 * p.figures.bor1.aperture)}});
-    }
     f["sweep_half_angle_deg"] = number(r.sweep_half_angle);
-    f["sweep"] = sweep;
+    f["sweep"] = sweep_json(r);
   }
   if (r.surface_rms > 0) {
     f["surface"] = {{"rms_wavelengths", number(r.surface_rms)},
                     {"ruze_percent", number(100 * ruze_factor(r.surface_rms))}};
   }
-  if (r.has_beam) {
-    const beam_pattern& b = r.beam;
-    const dish_figures& d = r.beam_dish();
-    f["beam"] = {{"half_angle_deg", number(d.half_angle)},
-                 {"shift_wavelengths", number(d.shift)},
-                 {"gain_dbi", number(b.gain_dbi)},
-                 {"aperture_integral_gain_dbi", number(b.aperture_gain_dbi)},
-                 {"beamwidth_e_deg", number(b.beamwidth_e)},
-                 {"beamwidth_h_deg", number(b.beamwidth_h)},
-                 {"sidelobe_e_db", number(b.sidelobe_e_db)},
-                 {"sidelobe_e_deg", number(b.sidelobe_e_deg)},
-                 {"sidelobe_h_db", number(b.sidelobe_h_db)},
-                 {"sidelobe_h_deg", number(b.sidelobe_h_deg)},
-                 {"cross_polar_45_db", number(b.cross_db)},
-                 {"cross_polar_45_deg", number(b.cross_deg)}};
-  }
-  if (r.has_offset) {
-    const offset_report& o = r.offset;
-    auto budget = [](const offset_budget& b) {
-      return ordered_json{{"spillover_percent", number(100 * b.spillover)},
-                          {"polarization_percent", number(100 * b.polarization)},
-                          {"illumination_percent", number(100 * b.illumination)},
-                          {"phase_percent", number(100 * b.phase)},
-                          {"blockage_percent", number(100 * b.blockage)},
-                          {"aperture_percent", number(100 * b.aperture)},
-                          {"gain_dbi", number(b.gain_dbi)},
-                          {"squint_deg", number(b.squint)}};
-    };
-    f["offset"] = {{"focal_wavelengths", number(o.geometry.focal)},
-                   {"diameter_wavelengths", number(o.geometry.diameter)},
-                   {"clearance_wavelengths", number(o.geometry.clearance)},
-                   {"near_rim_deg", number(o.angles.near_rim)},
-                   {"far_rim_deg", number(o.angles.far_rim)},
-                   {"bisector_deg", number(o.angles.bisector)},
-                   {"half_angle_deg", number(o.angles.half_angle)},
-                   {"equivalent_f_over_d", number(o.angles.equivalent_fd)},
-                   {"near_rim_distance_wavelengths", number(o.angles.near_distance)},
-                   {"far_rim_distance_wavelengths", number(o.angles.far_distance)},
-                   {"circular", o.circular},
-                   {"tilt_deg", number(o.tilt)},
-                   {"near_rim_from_feed_deg", number(o.tilt - o.angles.near_rim)},
-                   {"far_rim_from_feed_deg", number(o.angles.far_rim - o.tilt)},
-                   {"shift_wavelengths", number(o.shift)},
-                   {"budget", budget(o.at)},
-                   {"best_tilt_deg", number(o.best_tilt)},
-                   {"best_tilt", budget(o.at_best_tilt)},
-                   {"best_shift_wavelengths", number(o.best_shift)},
-                   {"best_position", budget(o.at_best_shift)}};
-  }
-  if (r.has_match) {
-    const feed_match& m = r.match;
-    f["match"] = {{"resistance_ohms", number(m.impedance.real())},
-                  {"reactance_ohms", number(m.impedance.imag())},
-                  {"z0_ohms", number(m.z0)},
-                  {"reflection", number(m.reflection)},
-                  {"vswr", number(m.vswr)},
-                  {"return_loss_db", number(m.return_loss_db)},
-                  {"excitations", r.feed.excitations}};
-  }
-  if (r.has_check) {
-    f["bor1_check"] = {{"half_angle_deg", number(r.beam_dish().half_angle)},
-                       {"field_difference_db", number(r.check.field_difference_db)},
-                       {"co_difference_db", number(r.check.co_difference_db)},
-                       {"nec_cross_polar_db", number(r.check.nec_cross_db)},
-                       {"bor1_cross_polar_db", number(r.check.bor1_cross_db)},
-                       {"holds", r.check_holds}};
-  }
-  if (!r.noise.empty()) {
-    ordered_json noise = ordered_json::array();
-    for (const noise_budget& n : r.noise) {
-      noise.push_back({{"elevation_deg", number(n.elevation)},
-                       {"sky_k", number(n.sky_k)},
-                       {"ground_k", number(n.ground_k)},
-                       {"e_plane", n.e_plane_vertical ? "vertical" : "horizontal"},
-                       {"through_dish_k", number(n.through_dish_k)},
-                       {"spillover_ground_k", number(n.spill_ground_k)},
-                       {"spillover_sky_k", number(n.spill_sky_k)},
-                       {"antenna_k", number(n.antenna_k)},
-                       {"receiver_k", number(n.receiver_k)},
-                       {"g_over_t_db_per_k", number(n.g_over_t_db)}});
-    }
-    f["noise"] = noise;
-  }
+  if (r.has_beam) f["beam"] = beam_json(r);
+  if (r.has_offset) f["offset"] = offset_json(r);
+  if (r.has_match) f["match"] = match_json(r);
+  if (r.has_check) f["bor1_check"] = check_json(r);
+  if (!r.noise.empty()) f["noise"] = noise_json(r);
   return f;
 }
 
