@@ -113,7 +113,23 @@ TEST(ReportData, TheJsonInPiecesIsOneDocumentIndentedAsTheLibraryWritesIt) {
   extreme.budget.rows[1].shift = -123456789.125;
   feed_report bare = small_report(5, 0.5);
   bare.budget.rows.clear();
-  const std::string forms = document({extreme, bare}, sources);
+  // And rows of numbers from the whole range of doubles, of both signs.
+  feed_report wide = small_report(7, 0.5);
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> exponent(-320, 308);
+  wide.budget.rows.resize(60);
+  for (size_t i = 0; i < wide.budget.rows.size(); ++i) {
+    dish_figures& d = wide.budget.rows[i];
+    for (double* field : {&d.shift, &d.half_angle, &d.fd_ratio, &d.edge_db, &d.rim_db,
+                          &d.classic.no_phase, &d.classic.illum, &d.classic.spill,
+                          &d.classic.block, &d.classic.with_phase, &d.bor1.spillover,
+                          &d.bor1.polarization, &d.bor1.illumination, &d.bor1.phase,
+                          &d.bor1.blockage, &d.bor1.aperture, &d.classic_gain_dbi,
+                          &d.bor1_gain_dbi, &d.surface}) {
+      *field = (i % 2 ? 1 : -1) * std::pow(10.0, exponent(random));
+    }
+  }
+  const std::string forms = document({extreme, bare, wide}, sources);
   EXPECT_EQ(nlohmann::ordered_json::parse(forms).dump(2) + "\n", forms);
   EXPECT_NE(forms.find("\"rows\": []"), std::string::npos);
   // No feed: an empty list.
