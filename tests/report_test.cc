@@ -542,9 +542,14 @@ TEST_F(Report, AFileNameIsOnlyTextOnThePages) {
   std::filesystem::create_directories(dir.path("a/rather/deep/folder"));
   const std::string hostile = "x\n31337 = flush\n%\xff\xfe(" + std::string(40, 'W') + ").txt";
   dir.write("a/rather/deep/folder/" + hostile, read_file(dir.path("e.txt")));
-  const run_result r = report(dir, "--dish=20 --eps=p.eps --svg=p.svg 'a/rather/deep/folder/" +
-                                       hostile + "' h.txt");
+  const run_result r = report(dir, "--dish=20 --eps=p.eps --svg=p.svg --json=p.json "
+                                   "'a/rather/deep/folder/" + hostile + "' h.txt");
   ASSERT_EQ(r.status, 0) << r.err;
+  // In the JSON each byte that is not UTF-8 stands as U+FFFD, the rest of
+  // the name as it is.
+  const std::string replaced = "x\n31337 = flush\n%\xEF\xBF\xBD\xEF\xBF\xBD(" + std::string(40, 'W') + ").txt";
+  EXPECT_EQ(json::parse(read_file(dir.path("p.json")))["inputs"]["e_plane_file"],
+            "a/rather/deep/folder/" + replaced);
   EXPECT_EQ(ghostscript_output(dir.path("p.eps")), "");
   EXPECT_EQ(outside_bounding_box(dir.path("p.eps")), "");
   const std::string eps = read_file(dir.path("p.eps"));

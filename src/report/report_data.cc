@@ -524,7 +524,9 @@ std::string json_head(const report_sources& sources) {
   inputs["nec_phase_sign"] = sources.sign.nec;
   inputs["phase_sign_reason"] = sources.sign.reason;
   root["inputs"] = inputs;
-  std::string text = root.dump(2);
+  // A name that is not UTF-8 (a Latin-1 file name, say) cannot stand in
+  // JSON as it is: each byte that is not UTF-8 becomes U+FFFD.
+  std::string text = root.dump(2, ' ', false, ordered_json::error_handler_t::replace);
   text.erase(text.size() - 2);  // the closing "\n}"
   return text + ",\n  \"feeds\": [";
 }
