@@ -3,6 +3,7 @@
 // agrees with a brute-force scan of the position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "analysis/band_search.h"
+#include "plot/band_graph.h"
+#include "plot/svg_page.h"
 #include "report/feed_report.h"
 #include "report/report_inputs.h"
 
@@ -96,6 +99,55 @@ TEST(Band, OnePositionForAllFrequencies) {
   EXPECT_GE(found->goal_value, search_band(members, given)->goal_value - 1e-9);
   EXPECT_GT(found->half_angle, 20);
   EXPECT_LT(found->half_angle, 90);
+}
+
+}  // namespace
+
+namespace {
+
+/// The texts shown on `svg` (the contents of its tspans), in order.
+std::vector<std::string> shown_texts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (size_t at = svg.find("<tspan "); at != std::string::npos; at = svg.find("<tspan ", at + 1)) {
+    const size_t start = svg.find('>', at) + 1;
+    texts.push_back(svg.substr(start, svg.find("</tspan>", start) - start));
+  }
+  return texts;
+}
+
+// The frequency axis of a band's page is marked at a round step, 1, 2 or 5
+// times a power of ten, the first of them giving at most five steps over
+// the band, on each of its three graphs.
+TEST(BandPage, MarksTheFrequenciesAtARoundStep) {
+  const struct {
+    std::vector<double> mhz;
+    std::vector<std::string> marks;
+  } cases[] = {
+      {{1240, 1270, 1300}, {"1240", "1260", "1280", "1300"}},    // 60 MHz: steps of 20
+      {{10368, 10369.5}, {"10368", "10368.5", "10369", "10369.5"}},  // 1.5: steps of 0.5
+      {{144, 146}, {"144", "144.5", "145", "145.5", "146"}},     // 2: steps of 0.5
+      {{1296, 1296.5}, {"1296", "1296.1", "1296.2", "1296.3", "1296.4", "1296.5"}},  // 0.1
+      {{5760}, {"5760"}},                                        // one frequency
+  };
+  for (const auto& c : cases) {
+    band_series efficiency;
+    efficiency.values.assign(c.mhz.size(), 70);
+    band_series gain = efficiency;
+    gain.values.assign(c.mhz.size(), 30);
+    svg_page page("band");
+    draw_band_page(page, "band", c.mhz, {efficiency}, {gain}, std::vector<double>(c.mhz.size(), 1.2));
+    const std::vector<std::string> texts = shown_texts(page.text());
+    for (const std::string& mark : c.marks) {
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), mark), 3) << mark;
+    }
+    // No mark between them: none of a finer step.
+    for (const std::string& text : texts) {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (*end != '\0' || v < c.mhz.front() - 1e-9 || v > c.mhz.back() + 1e-9) continue;
+      EXPECT_NE(std::find(c.marks.begin(), c.marks.end(), text), c.marks.end()) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -75,6 +75,30 @@ csv_table read_csv(const std::string& text) {
   return table;
 }
 
+/// The points of the longest path of `svg` drawn in `stroke` (after its
+/// last move), in page units.
+std::vector<std::pair<double, double>> longest_svg_path(const std::string& svg,
+                                                        const std::string& stroke) {
+  std::vector<std::pair<double, double>> longest;
+  const std::string tail = "\" fill=\"none\" stroke=\"" + stroke + "\"";
+  for (size_t at = svg.find("<path d=\""); at != std::string::npos;
+       at = svg.find("<path d=\"", at + 1)) {
+    const size_t start = at + 9, end = svg.find('"', start);
+    if (svg.compare(end, tail.size(), tail) != 0) continue;
+    const std::string d = svg.substr(start, end - start);
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = d.rfind('M'); i < d.size();) {
+      char* after = nullptr;
+      const double x = std::strtod(d.c_str() + i + 1, &after);
+      const double y = std::strtod(after, &after);
+      points.emplace_back(x, y);
+      i = static_cast<size_t>(after - d.c_str());
+    }
+    if (points.size() > longest.size()) longest = points;
+  }
+  return longest;
+}
+
 /// The Phase column of parabeff's console table, by half-angle.
 std::vector<double> interactive_phase_column(const std::string& out) {
   std::vector<double> column;
@@ -1026,6 +1050,36 @@ TEST_F(Report, AnOffsetDish) {
   EXPECT_EQ(csv.rows[20][csv.column("aperture_percent")], b["aperture_percent"].get<double>());
   if (have_ghostscript()) {
     EXPECT_EQ(render_errors(dir.path("o.eps")), "");
+  }
+  // The page's curves stand where the CSV says: the aperture efficiency
+  // (red) and the spillover (blue), a point per row, their x and y each a
+  // straight function of the tilt and the percentage.
+  const std::string svg = read_file(dir.path("o.svg"));
+  for (const auto& [stroke, column] : {std::make_pair("rgb(255,0,0)", "aperture_percent"),
+                                       std::make_pair("rgb(0,0,255)", "spillover_percent")}) {
+    const std::vector<std::pair<double, double>> curve = longest_svg_path(svg, stroke);
+    ASSERT_EQ(curve.size(), csv.rows.size()) << stroke;
+    const size_t k = csv.column(column), last = curve.size() - 1;
+    // The scales from the rows farthest apart in tilt and in percentage.
+    size_t low = 0, high = 0;
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+      if (csv.rows[i][k] < csv.rows[low][k]) low = i;
+      if (csv.rows[i][k] > csv.rows[high][k]) high = i;
+    }
+    const double x_per_degree =
+        (curve[last].first - curve[0].first) / (csv.rows[last][0] - csv.rows[0][0]);
+    const double y_per_percent =
+        (curve[high].second - curve[low].second) / (csv.rows[high][k] - csv.rows[low][k]);
+    EXPECT_GT(x_per_degree, 0);
+    EXPECT_LT(y_per_percent, 0);  // up the page for a higher percentage
+    for (size_t i = 0; i < curve.size(); ++i) {
+      EXPECT_NEAR(curve[i].first,
+                  curve[0].first + x_per_degree * (csv.rows[i][0] - csv.rows[0][0]), 0.005)
+          << stroke << " " << i;
+      EXPECT_NEAR(curve[i].second,
+                  curve[low].second + y_per_percent * (csv.rows[i][k] - csv.rows[low][k]), 0.005)
+          << stroke << " " << i;
+    }
   }
   EXPECT_NE(r.out.find("Offset dish: diameter 30.000 wavelengths"), std::string::npos) << r.out;
   // The summary states the JSON's budgets, at two decimals.
