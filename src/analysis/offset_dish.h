@@ -92,8 +92,8 @@ struct offset_budget {
 /// over the aperture circle of area A: 12 Gauss-Legendre radii round its
 /// centre, 48 steps round); the feed's shadow (the disc of its diameter
 /// round the parent's axis), where it falls inside the aperture, is taken
-/// out, integrated on cells of its own (12 radii, 48 steps round). A feed with no field on the dish is
-/// not_finite.
+/// out, integrated on cells of its own (12 radii, 48 steps round). A feed
+/// with no field on the dish is not_finite.
 result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
                                         const offset_feed& how);
 

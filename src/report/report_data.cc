@@ -80,68 +80,54 @@ void append_rows_json(std::string& out, const row_numbers& numbers, int indent) 
     out += "[]";
     return;
   }
-  // Each member's text before its number ("name": at its indent), made
-  // once: the rows' numbers in the order of the CSV's columns.
+  // The members in the order dump(2) writes them: the row's own, then the
+  // objects "classic" and "bor1"; `column` is the number's place among the
+  // row's (the CSV's order).
   struct member {
     const char* name;
-    int column;  ///< the number's place among the row's
-    int indent;
-    const char* after;  ///< what follows its number
+    int column;
+    const char* object;  ///< "" for a member of the row itself
   };
-  const int element = indent + 2, inner = indent + 4, innermost = indent + 6;
-  const member MEMBERS[] = {
-      {"half_angle_deg", 1, inner, ",\n"},
-      {"f_over_d", 2, inner, ",\n"},
-      {"shift_wavelengths", 0, inner, ",\n"},
-      {"edge_db", 3, inner, ",\n"},
-      {"rim_illumination_db", 4, inner, ",\n"},
-      {"total_percent", 5, innermost, ",\n"},
-      {"illumination_percent", 6, innermost, ",\n"},
-      {"spillover_percent", 7, innermost, ",\n"},
-      {"blockage_percent", 8, innermost, ",\n"},
-      {"with_phase_percent", 9, innermost, ",\n"},
-      {"gain_dbi", 16, innermost, "\n"},
-      {"spillover_percent", 10, innermost, ",\n"},
-      {"polarization_percent", 11, innermost, ",\n"},
-      {"illumination_percent", 12, innermost, ",\n"},
-      {"phase_percent", 13, innermost, ",\n"},
-      {"blockage_percent", 14, innermost, ",\n"},
-      {"aperture_percent", 15, innermost, ",\n"},
-      {"gain_dbi", 17, innermost, "\n"},
-      {"surface_percent", 18, inner, "\n"},
+  static const member MEMBERS[] = {
+      {"half_angle_deg", 1, ""},       {"f_over_d", 2, ""},
+      {"shift_wavelengths", 0, ""},    {"edge_db", 3, ""},
+      {"rim_illumination_db", 4, ""},  {"total_percent", 5, "classic"},
+      {"illumination_percent", 6, "classic"}, {"spillover_percent", 7, "classic"},
+      {"blockage_percent", 8, "classic"},     {"with_phase_percent", 9, "classic"},
+      {"gain_dbi", 16, "classic"},     {"spillover_percent", 10, "bor1"},
+      {"polarization_percent", 11, "bor1"},   {"illumination_percent", 12, "bor1"},
+      {"phase_percent", 13, "bor1"},   {"blockage_percent", 14, "bor1"},
+      {"aperture_percent", 15, "bor1"}, {"gain_dbi", 17, "bor1"},
+      {"surface_percent", 18, ""},
   };
   constexpr size_t COUNT = sizeof MEMBERS / sizeof MEMBERS[0];
   static_assert(COUNT == row_numbers::COLUMNS, "every column is a member");
-  std::string before[COUNT];
+  // Each member's text before and after its number, made once: an object
+  // opens before its first member and closes after its last.
+  const std::string element(static_cast<size_t>(indent + 2), ' ');
+  const std::string inner(static_cast<size_t>(indent + 4), ' ');
+  const std::string innermost(static_cast<size_t>(indent + 6), ' ');
+  std::string before[COUNT], after[COUNT];
   for (size_t m = 0; m < COUNT; ++m) {
-    before[m].assign(static_cast<size_t>(MEMBERS[m].indent), ' ');
-    before[m] += '"';
-    before[m] += MEMBERS[m].name;
-    before[m] += "\": ";
+    const std::string object = MEMBERS[m].object;
+    const bool first = m == 0 || object != MEMBERS[m - 1].object;
+    const bool last = m + 1 == COUNT || object != MEMBERS[m + 1].object;
+    if (!object.empty() && first) before[m] = inner + '"' + object + "\": {\n";
+    before[m] += (object.empty() ? inner : innermost) + '"' + MEMBERS[m].name + "\": ";
+    if (!object.empty() && last) after[m] = "\n" + inner + "}";
+    after[m] += m + 1 < COUNT ? ",\n" : "\n";
   }
-  // The objects "classic" and "bor1" open before members 5 and 11 and
-  // close after members 10 and 17.
-  const std::string open_element = std::string(static_cast<size_t>(element), ' ') + "{\n";
-  const std::string open_classic = std::string(static_cast<size_t>(inner), ' ') + "\"classic\": {\n";
-  const std::string open_bor1 = std::string(static_cast<size_t>(inner), ' ') + "\"bor1\": {\n";
-  const std::string close_inner = std::string(static_cast<size_t>(inner), ' ') + "},\n";
-  const std::string close_element = std::string(static_cast<size_t>(element), ' ') + "}";
   out += "[\n";
   for (size_t r = 0; r < numbers.rows(); ++r) {
-    out += open_element;
+    out += element + "{\n";
     for (size_t m = 0; m < COUNT; ++m) {
-      if (m == 5) out += open_classic;
-      if (m == 11) out += open_bor1;
       out += before[m];
-      char text[JSON_NUMBER_SIZE + 2];
-      char* end = put_json_number(text, numbers.at(r, MEMBERS[m].column));
-      const size_t after = std::strlen(MEMBERS[m].after);
-      std::memcpy(end, MEMBERS[m].after, after);
-      out.append(text, static_cast<size_t>(end - text) + after);
-      if (m == 10 || m == 17) out += close_inner;
+      char text[JSON_NUMBER_SIZE];
+      out.append(text, static_cast<size_t>(
+                           put_json_number(text, numbers.at(r, MEMBERS[m].column)) - text));
+      out += after[m];
     }
-    out += close_element;
-    out += r + 1 < numbers.rows() ? ",\n" : "\n";
+    out += element + (r + 1 < numbers.rows() ? "},\n" : "}\n");
   }
   out.append(static_cast<size_t>(indent), ' ');
   out += ']';
@@ -232,6 +218,8 @@ std::string fixed_or_dash(double value, int decimals, int width) {
   return text;
 }
 
+namespace {
+
 shortest_number shortest_of(double value) {
   shortest_number number;
   if (!std::isfinite(value)) return number;
@@ -246,6 +234,10 @@ shortest_number shortest_of(double value) {
   return number;
 }
 
+/// The most characters that put_decimal writes.
+constexpr size_t DECIMAL_SIZE = 384;
+
+/// Writes the number as decimal_text gives it; returns the end of the text.
 char* put_decimal(char* out, const shortest_number& number) {
   if (!number.finite) return out;
   if (number.length == 0) {
@@ -285,6 +277,8 @@ char* put_decimal(char* out, const shortest_number& number) {
   std::memcpy(out, digits + point, static_cast<size_t>(length - point));
   return out + (length - point);
 }
+
+}  // namespace
 
 std::string decimal_text(double value) {
   char text[DECIMAL_SIZE];

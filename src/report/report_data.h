@@ -26,13 +26,6 @@ struct shortest_number {
   short exponent = 0;      ///< the value is digits x 10^exponent
   char digits[18];
 };
-shortest_number shortest_of(double value);
-
-/// The most characters that put_decimal writes.
-constexpr size_t DECIMAL_SIZE = 384;
-
-/// Writes the number as decimal_text gives it; returns the end of the text.
-char* put_decimal(char* out, const shortest_number& number);
 
 /// A number as a plain C-locale decimal that reads back as the same double,
 /// with the digits of the JSON's numbers (the shortest that read back, for
