@@ -290,6 +290,35 @@ TEST(NecOutput, TheInputParametersOfEachFrequency) {
   EXPECT_EQ(f[2].rows.size(), f[0].rows.size());
 }
 
+// A TAG or SEG number that is no whole number an int holds is refused with
+// its line, never cast (a cast of 1e10 is undefined).
+TEST(NecOutput, RefusesTagAndSegmentNumbersThatAreNoCounts) {
+  const std::string tables = feed_tables(1296);
+  const std::string::size_type heading = tables.find("RADIATION PATTERNS");
+  const std::string::size_type cut = tables.rfind('\n', tables.rfind('\n', heading) - 1);
+  const std::string good = input_table(1);
+  const std::string good_row = "    1    11  1.0000E+00";
+  ASSERT_NE(good.find(good_row), std::string::npos);
+  for (const char* bad : {"   1e10    11  1.0000E+00", "    1  3e9  1.0000E+00",
+                          "    -1    11  1.0000E+00", "    1.5    11  1.0000E+00",
+                          "    1  2147483648  1.0000E+00"}) {
+    std::string inputs = good;
+    inputs.replace(inputs.find(good_row), good_row.size(), bad);
+    const std::string text =
+        NEC_TOP + tables.substr(0, cut + 1) + inputs + tables.substr(cut + 1);
+    std::vector<nec_frequency> f;
+    nec_error error;
+    EXPECT_FALSE(read(text, f, error)) << bad;
+    EXPECT_NE(error.what.find("is not a whole number from 0 to 999999999"), std::string::npos)
+        << bad << ": " << error.what;
+    // The line of the row: after the top, the block up to the table, and the
+    // table's blank line and three lines of headings.
+    int line = 1;
+    for (char c : NEC_TOP + tables.substr(0, cut + 1)) line += c == '\n';
+    EXPECT_EQ(error.line, line + 4) << bad;
+  }
+}
+
 // VSWR and return loss from their definitions, at closed-form points.
 TEST(FeedMatch, VswrAndReturnLossFromTheReflection) {
   const feed_match matched = match_of({50, 0}, 50);

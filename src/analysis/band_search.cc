@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/golden_search.h"
+#include "base/stop_signal.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ class band {
  public:
   band(const std::vector<band_member>& members, band_goal goal) : members_(members), goal_(goal) {
     for (const band_member& m : members) {
+      if (stop_requested()) break;  // and every step after gives up at once
       evaluators_.emplace_back(new dish_evaluator(*m.feed, m.request));
     }
     std::vector<double> lengths;
@@ -24,6 +26,8 @@ class band {
   /// `turn(i)` (its turn_of, or close).
   template <typename Turn>
   double goal(double half_angle, double position, Turn turn) {
+    // A stopped run ends its scans and sections at once.
+    if (stop_requested()) return -2;
     double lowest = 2, sum = 0;
     for (size_t i = 0; i < members_.size(); ++i) {
       const result<dish_figures> f = evaluators_[i]->figures(
@@ -47,6 +51,7 @@ class band {
   /// +-40 steps of a tenth of the middle wavelength (each member's turns by
   /// turning those of the step before by one step's), then a golden section.
   std::pair<double, double> best_position(double half_angle) {
+    if (stop_requested()) return {0, -2};
     constexpr int STEPS = 40;
     const double step = 0.1 * middle_;
     const int last = static_cast<int>(half_angle) + 1;
@@ -103,10 +108,12 @@ result<band_answer> search_band(const std::vector<band_member>& members,
         golden_max([&](double t) { return b.best_position(t).second; }, lo, hi, 1e-3);
     if (b.best_position(answer.half_angle).second < best_value) answer.half_angle = best;
   }
+  if (stop_requested()) return stop_failure();
   const std::pair<double, double> found = b.best_position(answer.half_angle);
   answer.position_m = found.first;
   answer.goal_value = found.second;
   for (size_t i = 0; i < members.size(); ++i) {
+    if (stop_requested()) return stop_failure();
     const band_member& m = members[i];
     const result<dish_figures> at =
         b.evaluator(i).figures(answer.half_angle, answer.position_m / m.wavelength_m, true);

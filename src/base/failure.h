@@ -24,6 +24,7 @@ enum class failure_code {
   edge_at_boresight, ///< no estimate: -10 dB within a degree of boresight
   answer_refused,    ///< an answer refused where it is not asked again (`what`: which)
   input_ended,       ///< input ended before an answer (`name`: the question)
+  stopped,           ///< an ending signal came: the run stops (the signal then takes its course)
 };
 
 /// What is wrong and where. Fields that do not apply keep their defaults.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/keep_heap.h"
+#include "base/stop_signal.h"
 #include "nec/pattern_text.h"
 #include "nec/feed_cuts.h"
 #include "nec/feed_match.h"
@@ -61,6 +62,9 @@ int fail(const failure& why) {
       break;
     case failure_code::cannot_open:
       std::cerr << why.name << ": cannot be opened: " << why.what << "\n";
+      break;
+    case failure_code::stopped:
+      std::cerr << "parabeff-nec: " << why.what << "; no file was written\n";
       break;
     case failure_code::cannot_write:
       std::cerr << "parabeff-nec: ";
@@ -183,6 +187,14 @@ std::string ten_db_text(double angle) {
   return text;
 }
 
+/// `value` with `decimals` decimals, or "-" when it is not finite.
+std::string fixed_or_dash(double value, int decimals) {
+  if (!std::isfinite(value)) return "-";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -248,6 +260,7 @@ int run(int argc, char* argv[]) {
   };
   nec_reader reader(in);
   for (;;) {
+    if (stop_requested()) return fail(stop_failure());
     const result<std::optional<nec_frequency>> block = reader.next();
     if (!block.ok()) return fail(of_input(block.why()));
     if (!*block) break;
@@ -305,10 +318,13 @@ int run(int argc, char* argv[]) {
                 w.h_level.c_str());
     if (!w.inputs.empty()) {
       const feed_match m = match_of(w.inputs.front().impedance, options.z0);
-      std::printf("  input impedance %.2f %c j%.2f ohms: VSWR %.3f, return loss %.2f dB "
+      // A match that is total (|Gamma| 1) has no finite VSWR: "-", as the
+      // report shows it.
+      std::printf("  input impedance %.2f %c j%.2f ohms: VSWR %s, return loss %s dB "
                   "(Z0 %g ohms)\n",
                   m.impedance.real(), m.impedance.imag() < 0 ? '-' : '+',
-                  std::fabs(m.impedance.imag()), m.vswr, m.return_loss_db, m.z0);
+                  std::fabs(m.impedance.imag()), fixed_or_dash(m.vswr, 3).c_str(),
+                  fixed_or_dash(m.return_loss_db, 2).c_str(), m.z0);
       if (w.inputs.size() > 1) {
         std::fprintf(stderr,
                      "parabeff-nec: warning: %zu excitations at %.10g MHz: the input "

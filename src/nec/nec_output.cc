@@ -13,6 +13,9 @@
 
 namespace {
 
+/// The largest TAG or SEG number taken (it fits an int).
+constexpr double MAX_TAG_OR_SEGMENT = 999999999;
+
 /// strtod's reading of the start of `word`: its end, or nullptr when it
 /// reads nothing.
 const char* strtod_prefix(std::string_view word, double& value) {
@@ -283,10 +286,19 @@ result<std::optional<nec_frequency>> nec_reader::next() {
     if (in_inputs_) {
       // TAG SEG, then voltage, current, impedance, admittance (each real
       // and imaginary) and the power: eleven numbers.
-      double numbers[11];
       bool row = words.size() == 11;
       for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
       if (row) {
+        // Tags and segments are whole numbers; one that is not, or is too
+        // large to be a count of segments, is not a number of either.
+        for (int i = 0; i < 2; ++i) {
+          if (!(numbers[i] >= 0 && numbers[i] <= MAX_TAG_OR_SEGMENT &&
+                numbers[i] == std::floor(numbers[i]))) {
+            return fail(line_number_, std::string("the ") + (i == 0 ? "TAG" : "SEG") +
+                                          " number of an ANTENNA INPUT PARAMETERS row is not a "
+                                          "whole number from 0 to 999999999");
+          }
+        }
         inputs_.push_back({static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
                            {numbers[6], numbers[7]}, line_number_});
         continue;

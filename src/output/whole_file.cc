@@ -18,6 +18,8 @@
 #include <memory>
 #include <set>
 
+#include "base/stop_signal.h"
+
 std::string followed_name(const std::string& name) {
   namespace fs = std::filesystem;
   fs::path path(name);
@@ -68,11 +70,8 @@ namespace {
 /// are held off until its temporaries are gone or all its files are in.
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-/// The first ending signal that came while the temporaries were written.
-volatile sig_atomic_t signal_came = 0;
-
 extern "C" void note_signal(int signal_number) {
-  if (signal_came == 0) signal_came = signal_number;
+  if (noted_signal == 0) noted_signal = signal_number;
 }
 
 /// For its lifetime: an ending signal is noted instead of ending the run
@@ -81,7 +80,7 @@ extern "C" void note_signal(int signal_number) {
 class ending_signals {
  public:
   ending_signals() {
-    signal_came = 0;
+    noted_signal = 0;
     struct sigaction noting = {};
     noting.sa_handler = note_signal;
     sigemptyset(&noting.sa_mask);
@@ -91,20 +90,20 @@ class ending_signals {
       // noted if it came in between.
       if (old_[i].sa_handler == SIG_IGN) {
         ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
-        if (signal_came == ENDING_SIGNALS[i]) signal_came = 0;
+        if (noted_signal == ENDING_SIGNALS[i]) noted_signal = 0;
       }
     }
   }
   ~ending_signals() {
     if (held_) ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
     for (size_t i = 0; i < COUNT; ++i) ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
-    if (signal_came != 0) ::raise(signal_came);
+    if (noted_signal != 0) ::raise(noted_signal);
   }
   ending_signals(const ending_signals&) = delete;
   ending_signals& operator=(const ending_signals&) = delete;
 
   /// True when a signal came: the set is to be given up.
-  bool came() const { return signal_came != 0; }
+  bool came() const { return noted_signal != 0; }
 
   /// Holds the signals off from now on (until the end of the set).
   void hold() {

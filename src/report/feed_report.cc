@@ -1,5 +1,7 @@
 #include "report/feed_report.h"
 
+#include "base/stop_signal.h"
+
 result<feed_report> evaluate_report(const report_feed& feed, const report_options& options) {
   feed_report report;
   report.feed = feed;  // where it came from
@@ -82,6 +84,7 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
     report.check_holds = check.check.holds(options.bor1_tolerance);
   }
   for (double elevation : options.elevations) {
+    if (stop_requested()) return stop_failure();
     noise_request noise;
     noise.half_angle = dish.half_angle;
     noise.elevation = elevation;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/stop_signal.h"
 #include "report/report_data.h"
 
 namespace {
@@ -77,6 +78,7 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
   r.rows_over_focal = focals.size() > 1;
   if (r.rows_over_focal) {
     for (double focal : focals) {
+      if (stop_requested()) return stop_failure();
       offset_row row;
       row.focal = !o.focal_metres.empty() ? focal * mhz / LIGHT_M_MHZ : focal;
       offset_geometry g = r.geometry;

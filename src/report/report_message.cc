@@ -33,10 +33,17 @@ std::string report_message(const failure& why) {
       return named(why) + "at a half-angle of " + degrees(why.at, "%.10g") +
              " degrees the combined level at the rim is zero: give the patterns a small "
              "level there (say 60 dB down) instead of none";
-    case failure_code::not_finite:
-      return named(why) + "at a half-angle of " + degrees(why.at, "%.10g") +
-             " degrees the efficiency is not a finite number (absurd levels): check the "
-             "pattern files";
+    case failure_code::not_finite: {
+      // The failure's own words when it has them (the offset dish, the
+      // beam); the half-angle only when there is one.
+      const std::string where =
+          std::isnan(why.at) ? "" : "at a half-angle of " + degrees(why.at, "%.10g") + " degrees ";
+      if (!why.what.empty()) return named(why) + where + why.what;
+      return named(why) + where +
+             "the efficiency is not a finite number (absurd levels): check the pattern files";
+    }
+    case failure_code::stopped:
+      return why.what + "; no file was written";
     default:
       return named(why) + (why.line > 0 ? "line " + std::to_string(why.line) + ": " : "") +
              why.what;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "base/stop_signal.h"
 #include "nec/nec_output.h"
 #include "report/report_data.h"
 #include "report/report_inputs.h"
@@ -306,6 +307,7 @@ report_session::~report_session() = default;
 bool report_session::step() {
   state& s = *state_;
   if (s.stopped || s.ended) return false;
+  if (stop_requested()) return s.stop(stop_failure());
   const result<std::optional<report_feed>> next = s.reader.next();
   if (!next.ok() || !*next) {
     s.ended = true;
