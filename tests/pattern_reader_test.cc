@@ -85,6 +85,39 @@ TEST_F(PatternReader, EchoesEveryKindOfCommentLine) {
   EXPECT_EQ(record.point_count, 2);
 }
 
+// A comment's control characters reach the terminal as '?': ESC would
+// start an escape sequence, a bell or a backspace act. Tabs and UTF-8 text
+// stay as they are; a C1 control is one '?' for both its UTF-8 bytes.
+TEST_F(PatternReader, ShowsControlCharactersOfCommentsVisibly) {
+  const std::string listing = read(std::string("# \x1b[2Jcleared\x07 \x08\x7f\n") +
+                                   "#\ttab \xc3\xa9t\xc3\xa9 \xc2\x9b" "1m \x9b" "1m\n" +
+                                   std::string("# nul \0 end\n", 12) + "0 0 0\n90 3 10\n");
+  EXPECT_EQ(split_lines(listing)[0], "# ?[2Jcleared? ??");
+  EXPECT_EQ(split_lines(listing)[1], "#\ttab \xc3\xa9t\xc3\xa9 ?1m ?1m");
+  EXPECT_EQ(split_lines(listing)[2], "# nul ? end");
+  EXPECT_EQ(record.point_count, 2);
+}
+
+// Comments are kept as far as a listing shows them: the first 1000, then
+// one line saying that the rest are left out (where the first of them
+// was); the points after them and the line numbers of a refusal are not
+// affected.
+TEST_F(PatternReader, KeepsTheFirstThousandCommentLines) {
+  std::string text = "0 0 0\n";
+  for (int i = 0; i < 5000; ++i) text += "# comment " + std::to_string(i) + "\n";
+  text += "90 3 10\n";
+  const std::vector<std::string> lines = split_lines(read(text));
+  ASSERT_EQ(lines.size(), 1u + 1000 + 1 + 1);
+  EXPECT_EQ(lines[1000], "# comment 999");
+  EXPECT_EQ(lines[1001], COMMENTS_LEFT_OUT);
+  EXPECT_EQ(lines[1002], "1: 90.0000\t3.00\t0.5012\t10.000\t0.1745");
+  std::istringstream refused(text + "80 3 10\n");
+  const pattern_reading reading = read_pattern(refused, 1);
+  ASSERT_FALSE(reading.outcome.ok());
+  EXPECT_EQ(reading.outcome.why().line, 5003);
+  EXPECT_EQ(reading.listing.size(), 1u + 1001 + 1);
+}
+
 TEST_F(PatternReader, DropsCarriageReturnsBeforeLineEnds) {
   const std::string line80 = "#" + std::string(79, 'z');
   const std::string listing =

@@ -68,6 +68,45 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
   }
 }
 
+// Numbers as a person writes them, and words exactly as listed: a number
+// that the C library would also read (hexadecimal, blanks around it,
+// infinity, an underflow to zero) is refused with the option's name.
+TEST(ReportOptions, NumbersAreDecimalsAndWordsAreExact) {
+  struct text_case {
+    const char* option;
+    bool taken;
+  };
+  for (const text_case& c :
+       {text_case{"--feed=0x10", false}, text_case{"--feed=16", true},
+        text_case{"--feed= 1", false}, text_case{"--feed=1 ", false},
+        text_case{"--feed=1e-400", false}, text_case{"--feed=0e-400", true},
+        text_case{"--feed=0.0", true}, text_case{"--feed=.5", true},
+        text_case{"--feed=5.", true}, text_case{"--feed=.", false},
+        text_case{"--feed=1e", false}, text_case{"--feed=1e+1", true},
+        text_case{"--feed=inf", false}, text_case{"--feed=nan", false},
+        text_case{"--feed=+1", true}, text_case{"--feed=1,5", false},
+        text_case{"--shift=0x1p-2", false}, text_case{"--shift=-0.25", true},
+        text_case{"--elevation=0x10", false}, text_case{"--elevation=10:20: 5", false},
+        text_case{"--elevation=10:20:5", true},
+        text_case{"--max-shift=0x2", false}, text_case{"--max-shift=2e0", true},
+        text_case{"--axis=z", false}, text_case{"--axis=+z", true}, text_case{"--axis=-z", true},
+        text_case{"--polarization=X", false}, text_case{"--polarization=y", true},
+        text_case{"--e-plane=Vertical", false}, text_case{"--band-goal=MIN", false}}) {
+    std::vector<std::string> words = {"--dish=20", c.option, "e.txt", "h.txt"};
+    const std::string option = c.option;
+    if (option.rfind("--axis", 0) == 0 || option.rfind("--polarization", 0) == 0 ||
+        option.rfind("--band-goal", 0) == 0) {
+      words = {"--dish=20", c.option, "--nec=f.out"};
+    }
+    const result<parsed_options> p = parse(words);
+    EXPECT_EQ(p.ok(), c.taken) << c.option << ": " << (p.ok() ? "" : p.why().what);
+    if (!c.taken && !p.ok()) {
+      EXPECT_NE(p.why().what.find(option.substr(0, option.find('='))), std::string::npos)
+          << p.why().what;
+    }
+  }
+}
+
 // A parse that stops inside a cluster of letters leaves getopt's place in
 // those arguments: the next parse must start afresh (under the address
 // sanitizer, a use of the old arguments shows).

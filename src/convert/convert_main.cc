@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
 #include "nec/pattern_text.h"
@@ -89,9 +90,8 @@ failure usage_error(const std::string& what) {
 /// Reads `text` whole into `value` when it is a number above 0 and at most
 /// `largest`; false, `value` untouched, otherwise.
 bool number_in(const std::string& text, double largest, double& value) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(v > 0) || !(v <= largest)) return false;
+  double v = 0;
+  if (!read_decimal(text, v) || !(v > 0) || !(v <= largest)) return false;
   value = v;
   return true;
 }
@@ -124,16 +124,16 @@ result<convert_options> parse_options(int argc, char* argv[]) {
         options.base = value;
         break;
       case 'p':
-        if (value == "x" || value == "X") {
+        if (value == "x") {
           options.cuts.polarization = feed_polarization::x;
-        } else if (value == "y" || value == "Y") {
+        } else if (value == "y") {
           options.cuts.polarization = feed_polarization::y;
         } else {
           return usage_error("--polarization takes x or y, not '" + value + "'");
         }
         break;
       case 'a':
-        if (value == "+z" || value == "z") {
+        if (value == "+z") {
           options.cuts.looks_along_minus_z = false;
         } else if (value == "-z") {
           options.cuts.looks_along_minus_z = true;

@@ -2,6 +2,7 @@
 #include "pattern/grid.h"
 #include "pattern/core_math.h"
 #include "pattern/exact_decimal.h"
+#include "base/stop_signal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -268,6 +269,10 @@ result<std::optional<nec_frequency>> nec_reader::next() {
   std::vector<std::string_view> words;
   bool too_long = false;
   while (read_line(line, too_long)) {
+    if (stop_requested()) return stop_failure();
+    if (line_number_ == std::numeric_limits<int>::max()) {
+      return fail(line_number_, "the file has more lines than can be counted");
+    }
     ++line_number_;
     double numbers[11];
     if (in_table_ && !in_inputs_ && read_plain_row(line, numbers)) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -90,19 +91,26 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   };
   int i = 0;
   int line_number = 0;
+  int comments = 0;  // comment lines kept, COMMENTS_LEFT_OUT among them
   double offset = 0.0;
   double previous_phase = 0.0;
   std::string line;
   line_reader lines(in.good() ? in.rdbuf() : nullptr);
   while (lines.next(line)) {
+    if (line_number == std::numeric_limits<int>::max()) {
+      return refuse(line_number, "the file has more lines than can be counted");
+    }
     ++line_number;
     if (static_cast<int>(line.size()) > MAX_LINE) {
       return refuse(line_number, "the line is longer than 80 characters");
     }
     if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) {
-      listed_line comment;
-      comment.comment = line;
-      reading.listing.push_back(comment);
+      if (comments <= MAX_LISTED_COMMENTS) {
+        listed_line comment;
+        comment.comment = comments < MAX_LISTED_COMMENTS ? line : COMMENTS_LEFT_OUT;
+        reading.listing.push_back(comment);
+        ++comments;
+      }
       continue;
     }
     if (i == GRID_SIZE) {

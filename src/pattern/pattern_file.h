@@ -31,8 +31,17 @@ struct listed_line {
   double phase = 0;       ///< radians, unwrapped, times the sign
 };
 
+/// The most comment lines a reading keeps: past them a file's comments are
+/// passed over, and the listing says so once where the first was.
+constexpr int MAX_LISTED_COMMENTS = 1000;
+
+/// The comment the listing shows where the comments left out begin.
+constexpr const char* COMMENTS_LEFT_OUT =
+    "(further comment lines are not shown: a listing shows at most 1000)";
+
 /// What reading a file gave: the points, every line up to where reading
-/// stopped, and what stopped it: ok for a usable file, else a bad_input
+/// stopped (but the comment lines past MAX_LISTED_COMMENTS), and what
+/// stopped it: ok for a usable file, else a bad_input
 /// failure with the line (1 = the first) and what is wrong, for the front
 /// end to name the file.
 struct pattern_reading {

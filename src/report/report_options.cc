@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/decimal_text.h"
+
 namespace {
 
 enum long_only {
@@ -16,13 +18,8 @@ enum long_only {
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR
 };
 
-/// Reads the whole of `text` as a finite number.
-bool number(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(value);
-}
+/// Reads the whole of `text` as a decimal number (read_decimal).
+bool number(const std::string& text, double& value) { return read_decimal(text, value); }
 
 /// An option that takes a number in a range, and where it goes.
 struct number_option {
@@ -119,6 +116,9 @@ std::string add_values(const std::string& value, InRange in_range, const std::st
   std::vector<double> v;
   if (numbers(value, ':', 1, v) && in_range(v[0])) {
     to.push_back(v[0]);
+    if (to.size() > MOST_VALUES) {
+      return option + " gives at most 1000 values in all, not one more ('" + value + "')";
+    }
   } else if (numbers(value, ':', 3, v) && in_range(v[0]) && in_range(v[1]) && v[0] <= v[1] &&
              v[2] > 0) {
     const double count = std::floor((v[1] - v[0]) / v[2] * (1 + 1e-12));
@@ -190,14 +190,13 @@ std::string set_other(int code, const std::string& value, report_options& o) {
       return "--max-shift takes a whole number of wavelengths from 1 to 1000, not '" + value +
              "'";
     case POLARIZATION:
-      if (value == "x" || value == "X" || value == "y" || value == "Y") {
-        o.cuts.polarization =
-            value == "x" || value == "X" ? feed_polarization::x : feed_polarization::y;
+      if (value == "x" || value == "y") {
+        o.cuts.polarization = value == "x" ? feed_polarization::x : feed_polarization::y;
         return "";
       }
       return "--polarization takes x or y, not '" + value + "'";
     case AXIS:
-      if (value == "+z" || value == "z" || value == "-z") {
+      if (value == "+z" || value == "-z") {
         o.cuts.looks_along_minus_z = value == "-z";
         return "";
       }
@@ -335,6 +334,24 @@ std::string check_together(const report_options& o, int files) {
 }
 
 }  // namespace
+
+status check_work(const report_options& options, int feeds) {
+  if (options.wants_band() && feeds > MOST_BAND_FREQUENCIES) {
+    return make_failure(failure_code::usage,
+                        "--band takes at most " + std::to_string(MOST_BAND_FREQUENCIES) +
+                            " frequencies, and the NEC-2 output has more");
+  }
+  const double work = feeds * options.work_per_feed();
+  if (work <= MOST_WORK) return status();
+  const size_t focals = std::max(options.focal_wavelengths.size(), options.focal_metres.size());
+  return make_failure(
+      failure_code::usage,
+      "a run takes at most 20000 evaluations (frequencies x focal lengths x elevations), and "
+      "this one takes " + std::to_string(feeds) + (feeds > 1 ? " or more" : "") + " x " +
+          std::to_string(std::max<size_t>(focals, 1)) + " x " +
+          std::to_string(std::max<size_t>(options.elevations.size(), 1)) + " = " +
+          std::to_string(static_cast<long long>(work)) + (feeds > 1 ? " or more" : ""));
+}
 
 std::string missing_frequency(const report_options& options, double mhz) {
   if ((options.dish_metres > 0 || options.feed_metres > 0 || options.surface_mm > 0 ||
@@ -540,6 +557,8 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
   const int files = argc - optind;
   const std::string together = check_together(o, files);
   if (!together.empty()) return fail(together);
+  const status work = check_work(o, 1);
+  if (!work.ok()) return work.why();
   if (o.nec_file.empty()) {
     o.e_file = argv[optind];
     o.h_file = argv[optind + 1];

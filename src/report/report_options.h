@@ -2,6 +2,7 @@
 #ifndef PARABEFF_REPORT_REPORT_OPTIONS_H_
 #define PARABEFF_REPORT_REPORT_OPTIONS_H_
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 
 /// Speed of light, metres times MHz: a wavelength is this over the MHz.
 constexpr double LIGHT_M_MHZ = 299.792458;
+
+/// The most work one run takes: its feeds (frequencies) times its focal
+/// lengths times its elevations, each counted as 1 when there are none.
+constexpr double MOST_WORK = 20000;
+/// The most frequencies a band search takes.
+constexpr int MOST_BAND_FREQUENCIES = 5000;
 
 /// Everything parabeff-report is told; sizes as given (wavelengths or
 /// metres), resolved per frequency by `resolve`.
@@ -60,6 +67,14 @@ struct report_options {
     return band || !band_csv_file.empty() || !band_svg_file.empty() || !band_eps_file.empty();
   }
 
+  /// The work of one feed (MOST_WORK): its focal lengths times its
+  /// elevations, each at least 1.
+  double work_per_feed() const {
+    const size_t focals = std::max(focal_wavelengths.size(), focal_metres.size());
+    return static_cast<double>(std::max<size_t>(focals, 1)) *
+           static_cast<double>(std::max<size_t>(elevations.size(), 1));
+  }
+
   /// The beam is to be worked out.
   bool wants_beam() const {
     return beam || beam_span > 0 || !beam_csv_file.empty() || !beam_svg_file.empty() ||
@@ -81,6 +96,10 @@ result<parsed_options> parse_report_options(int argc, char* argv[]);
 /// The words of a usage error when `options` give a size in metres and
 /// `mhz` (the frequency of the feed, or the one given) is not above 0; "".
 std::string missing_frequency(const report_options& options, double mhz);
+
+/// The usage failure of a run whose `feeds`-th feed would take it past
+/// MOST_WORK, or its band past MOST_BAND_FREQUENCIES; ok otherwise.
+status check_work(const report_options& options, int feeds);
 
 /// The text of --help.
 const char* report_usage();

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/visible_text.h"
 #include "pattern/pattern_file.h"
 #include "pattern/resample.h"
 #include "run/analysis_record.h"
@@ -26,7 +27,7 @@ void print_listing(const std::vector<listed_line>& listing) {
   char row[6 * FIXED_NUMBER_SIZE];
   for (const listed_line& line : listing) {
     if (!line.is_point) {
-      text.append(line.comment, 0, ECHO_WIDTH);
+      append_visible(text, std::string_view(line.comment).substr(0, ECHO_WIDTH));
       text.push_back('\n');
       continue;
     }
