@@ -205,6 +205,62 @@ TEST(ReportSets, ASignalLeavesNoTemporaryAndNoMixedPages) {
   }
 }
 
+// A stop stops: SIGINT, SIGTERM or SIGHUP in the middle of a long
+// computation ends the run at once, by the signal, with no temporary left.
+// Each run here would take a minute or more; the test allows a tenth of
+// that (a loop that does not look at the signal runs to its end).
+TEST(LongRuns, AnEndingSignalStopsEveryLongPath) {
+  temp_dir dir;
+  dir.write("e.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt"));
+  dir.write("h.txt", read_file(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt"));
+  dir.write("f20.out", many_frequencies(20));
+  dir.write("f5000.out", many_frequencies(5000, 30));
+  struct long_run {
+    const char* program;
+    std::vector<std::string> args;
+    int signal_number;
+    int after_ms;  ///< when the signal comes
+  };
+  for (const long_run& r : {
+           // focal lengths: 20 frequencies of 1000 offset dishes each
+           long_run{PARABEFF_REPORT_BINARY,
+                    {"--offset", "--dish=20", "--focal=5:1004:1", "--clearance=1",
+                     "--csv=o.csv", "--nec=f20.out"},
+                    SIGTERM, 500},
+           // the band's steps over 5000 frequencies (read in about 2 s here)
+           long_run{PARABEFF_REPORT_BINARY, {"--dish=20", "--band", "--nec=f5000.out"}, SIGINT,
+                    4000},
+           // frequencies with their beams and elevations
+           long_run{PARABEFF_REPORT_BINARY,
+                    {"--dish=20", "--beam", "--elevation=10:20:5", "--json=b.json",
+                     "--nec=f5000.out"},
+                    SIGHUP, 500},
+       }) {
+    SCOPED_TRACE(r.args[r.args.size() - 1] + " " + r.args[1]);
+    const pid_t child = start(dir, r.program, r.args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(r.after_ms));
+    kill(child, r.signal_number);
+    const auto signalled = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(8)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      wait_for(child);
+    }
+    ASSERT_TRUE(ended) << "still running 8 s after the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.signal_number) << status;
+    for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name[0] != '.' || name == ".stdin" || name == ".stdout" || name == ".stderr")
+          << name;
+    }
+  }
+}
+
 // Past a file-size limit the write fails and says so: exit 1, the file and
 // the reason, no temporary, the old file kept.
 TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {

@@ -346,7 +346,7 @@ status check_work(const report_options& options, int feeds) {
   const size_t focals = std::max(options.focal_wavelengths.size(), options.focal_metres.size());
   return make_failure(
       failure_code::usage,
-      "a run takes at most 20000 evaluations (frequencies x focal lengths x elevations), and "
+      "a run takes at most 100000 evaluations (frequencies x focal lengths x elevations), and "
       "this one takes " + std::to_string(feeds) + (feeds > 1 ? " or more" : "") + " x " +
           std::to_string(std::max<size_t>(focals, 1)) + " x " +
           std::to_string(std::max<size_t>(options.elevations.size(), 1)) + " = " +

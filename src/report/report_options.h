@@ -17,7 +17,7 @@ constexpr double LIGHT_M_MHZ = 299.792458;
 
 /// The most work one run takes: its feeds (frequencies) times its focal
 /// lengths times its elevations, each counted as 1 when there are none.
-constexpr double MOST_WORK = 20000;
+constexpr double MOST_WORK = 100000;
 /// The most frequencies a band search takes.
 constexpr int MOST_BAND_FREQUENCIES = 5000;
 

@@ -308,14 +308,14 @@ bool report_session::step() {
   state& s = *state_;
   if (s.stopped || s.ended) return false;
   if (stop_requested()) return s.stop(stop_failure());
-  const status bounded = check_work(s.options, feeds_ + 1);
-  if (!bounded.ok()) return s.stop(bounded);
   const result<std::optional<report_feed>> next = s.reader.next();
   if (!next.ok() || !*next) {
     s.ended = true;
     if (!next.ok()) return s.stop(next.outcome());
     return false;
   }
+  const status bounded = check_work(s.options, feeds_ + 1);
+  if (!bounded.ok()) return s.stop(bounded);
   const report_feed& feed = **next;
   s.outcome.sign = s.reader.sign();
   const status sizes = check_sizes(feed, s.options);
