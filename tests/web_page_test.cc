@@ -222,11 +222,12 @@ TEST(WebPage, UsedThroughItsFileInputs) {
     ["choose", ["h", "nh.txt"]],
     ["choose", ["e", "e_plane.txt", "e.txt\n--dish=200"]],
     ["choose", ["h", "h_plane.txt"]],
+    ["choose", ["e", "e_plane.txt", "-d1E"]],
     ["choose", ["nec", "model.out"]],
     ["width", 320]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 11u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 12u) << steps.dump(1);
   auto message = [&](int step, const std::string& place) {
     const json& m = steps[step]["messages"];
     return m.contains("message-" + place) ? m["message-" + place].get<std::string>() : "";
@@ -262,16 +263,23 @@ TEST(WebPage, UsedThroughItsFileInputs) {
   const json named = json::parse(steps[8]["json"].get<std::string>());
   EXPECT_EQ(named["feeds"][0]["dish_wavelengths"], 20);
   EXPECT_EQ(named["inputs"]["e_plane_file"], "e.txt\n--dish=200");
+  // A name that starts with '-' is a name too (the page passes the names
+  // after '--'): the file is used, not parsed as options.
+  EXPECT_EQ(steps[9]["messages"].size(), 0u) << steps[9]["messages"];
+  ASSERT_NE(steps[9]["json"], "");
+  const json dashed = json::parse(steps[9]["json"].get<std::string>());
+  EXPECT_EQ(dashed["inputs"]["e_plane_file"], "-d1E");
+  EXPECT_EQ(dashed["feeds"][0]["dish_wavelengths"], 20);
   // NEC-2 output: the sign and the frequency shown as taken from it.
-  EXPECT_TRUE(steps[9]["sign_checked"]);
-  EXPECT_TRUE(steps[9]["sign_disabled"]);
-  EXPECT_TRUE(steps[9]["frequency_disabled"]);
-  EXPECT_NE(steps[9]["frequency_note"].get<std::string>().find("1296 MHz"), std::string::npos)
-      << steps[9]["frequency_note"];
-  expect_same(json::parse(steps[9]["json"].get<std::string>()),
+  EXPECT_TRUE(steps[10]["sign_checked"]);
+  EXPECT_TRUE(steps[10]["sign_disabled"]);
+  EXPECT_TRUE(steps[10]["frequency_disabled"]);
+  EXPECT_NE(steps[10]["frequency_note"].get<std::string>().find("1296 MHz"), std::string::npos)
+      << steps[10]["frequency_note"];
+  expect_same(json::parse(steps[10]["json"].get<std::string>()),
               report_json(dir, settings + "--nec=model.out"), "", numbers);
   // In a narrow window the download row wraps instead of running wide.
-  EXPECT_LE(steps[10]["downloads_width"].get<int>(), steps[10]["downloads_room"].get<int>());
+  EXPECT_LE(steps[11]["downloads_width"].get<int>(), steps[11]["downloads_room"].get<int>());
 }
 
 // The beam, the surface and the noise asked for on the page: its JSON is

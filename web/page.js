@@ -155,7 +155,8 @@ function argumentsFor() {
     // files: otherwise the report takes it from them, as the program does.
     const nec = $('nec-sign').checked;
     if (nec !== (signFromFiles === 'nec')) args.push('--phase-sign=' + (nec ? 'nec' : 'physical'));
-    args.push(state.e.name, state.h.name);
+    // After '--', a file's name is only ever a name, even one like '-d1E'.
+    args.push('--', state.e.name, state.h.name);
   }
   return args;
 }
