@@ -228,3 +228,51 @@ TEST(ReportData, TheSummaryOfOneFeedAndOfSeveral) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "report/report_message.h"
+#include "report/report_run.h"
+
+namespace {
+
+/// The report of the example patterns with `words` (after the dish and
+/// the files' names) into `sink`.
+report_outcome example_report(std::vector<std::string> words, report_sink& sink) {
+  words.insert(words.begin(), {"parabeff-report", "--dish=20", "e.txt", "h.txt"});
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  const result<parsed_options> parsed =
+      parse_report_options(static_cast<int>(words.size()), argv.data());
+  EXPECT_TRUE(parsed.ok());
+  std::ifstream e(std::string(PARABEFF_EXAMPLES) + "/e_plane.txt");
+  std::ifstream h(std::string(PARABEFF_EXAMPLES) + "/h_plane.txt");
+  return run_report(parsed->options, &e, &h, nullptr, sink);
+}
+
+// A sink of memory keeps its files up to its budget; past it the report
+// stops with a failure that names the input and the budget, and keeps no
+// more (the web page's core stays inside its memory).
+TEST(MemorySink, AReportPastTheBudgetStops) {
+  memory_sink unbounded;
+  const report_outcome whole = example_report({"--csv=a.csv", "--json=a.json"}, unbounded);
+  ASSERT_TRUE(whole.stopped.ok());
+  size_t bytes = 0;
+  for (const file_text& f : unbounded.files) bytes += f.second.size();
+  ASSERT_GT(bytes, 20000u);
+  memory_sink enough(bytes);
+  EXPECT_TRUE(example_report({"--csv=a.csv", "--json=a.json"}, enough).stopped.ok());
+  memory_sink small(10 * 1024);
+  const report_outcome stopped = example_report({"--csv=a.csv", "--json=a.json"}, small);
+  ASSERT_FALSE(stopped.stopped.ok());
+  EXPECT_EQ(report_message(stopped.stopped.why()),
+            "e.txt, h.txt: the report's files would take more than 10 kB of memory: ask for "
+            "fewer files, or run parabeff-report, which writes them as it goes");
+  size_t kept = 0;
+  for (const file_text& f : small.files) kept += f.second.size();
+  EXPECT_LE(kept, 10u * 1024);
+}
+
+}  // namespace

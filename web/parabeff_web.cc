@@ -43,11 +43,16 @@ failure page_failure(const char* what, failure_code code = failure_code::usage) 
   return why;
 }
 
+/// The most bytes of files a report of the page keeps: with the inputs'
+/// texts (64 MB at most, held twice) and the work, well inside the
+/// module's 1 GB of memory (the build's MAXIMUM_MEMORY).
+constexpr size_t MOST_FILE_BYTES = 128u * 1024 * 1024;
+
 /// The report in progress: its options, its inputs' texts and its files.
 struct session {
   parsed_options parsed;
   std::istringstream first, second;
-  memory_sink sink;
+  memory_sink sink{MOST_FILE_BYTES};
   std::unique_ptr<report_session> report;
 };
 std::unique_ptr<session> current;

@@ -15,7 +15,21 @@ size_t memory_sink::start(const std::string& name) {
   return files.size() - 1;
 }
 
-void memory_sink::append(size_t file, const std::string& text) { files[file].second += text; }
+void memory_sink::append(size_t file, const std::string& text) {
+  bytes_ += text.size();
+  if (most_bytes_ > 0 && bytes_ > most_bytes_) return;  // the report ends at room()
+  files[file].second += text;
+}
+
+status memory_sink::room() const {
+  if (most_bytes_ == 0 || bytes_ <= most_bytes_) return status();
+  return make_failure(failure_code::bad_input,
+                      "the report's files would take more than " +
+                          (most_bytes_ >= 1048576 ? std::to_string(most_bytes_ / 1048576) + " MB"
+                                                  : std::to_string(most_bytes_ / 1024) + " kB") +
+                          " of memory: ask for fewer files, or run parabeff-report, "
+                          "which writes them as it goes");
+}
 
 size_t file_set_sink::start(const std::string& name) { return set.add(name); }
 
@@ -265,6 +279,12 @@ status check_sizes(const report_feed& feed, const report_options& options) {
   return status();
 }
 
+/// `why` about the run's input: the NEC-2 output, or the pattern files.
+failure of_input(failure why, const report_options& options) {
+  why.name = !options.nec_file.empty() ? options.nec_file : options.e_file + ", " + options.h_file;
+  return why;
+}
+
 }  // namespace
 
 struct report_session::state {
@@ -274,7 +294,7 @@ struct report_session::state {
         reader(o.nec_file.empty()
                    ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
                    : feed_reader(*nec_in, o.nec_file, o.cuts, o.phase_sign)),
-        writer(o, sink, outcome) {}
+        writer(o, sink, outcome), sink(sink) {}
 
   /// Ends the report on `why`.
   bool stop(const status& why) {
@@ -288,6 +308,7 @@ struct report_session::state {
   report_outcome outcome;
   feed_reader reader;
   report_writer writer;
+  const report_sink& sink;
   std::vector<band_input> band_inputs;  ///< with --band: every feed, as the search takes it
   bool stopped = false;
   bool ended = false;
@@ -328,6 +349,8 @@ bool report_session::step() {
   }
   const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
   if (!added.ok()) return s.stop(added);
+  const status room = s.sink.room();
+  if (!room.ok()) return s.stop(of_input(room.why(), s.options));
   s.outcome.reports.push_back(std::move(report).value());
   ++feeds_;
   return true;
@@ -353,6 +376,8 @@ report_outcome report_session::finish() {
     s.outcome.sign = s.reader.sign();
     const status finished = s.writer.finish(s.outcome.has_band ? &s.outcome.band : nullptr);
     if (!finished.ok()) s.stop(finished);
+    const status room = s.sink.room();
+    if (!s.stopped && !room.ok()) s.stop(of_input(room.why(), s.options));
   }
   return std::move(s.outcome);
 }

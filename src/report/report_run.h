@@ -23,14 +23,24 @@ class report_sink {
   virtual size_t start(const std::string& name) = 0;
   /// Appends `text` to the file numbered `file`.
   virtual void append(size_t file, const std::string& text) = 0;
+  /// Whether the sink has room for more: ok, or the failure that ends the
+  /// report (a memory_sink past its budget).
+  virtual status room() const { return status(); }
 };
 
-/// A sink that keeps every file's text (the web page, the tests).
+/// A sink that keeps every file's text (the web page, the tests), up to
+/// `most_bytes` in all (0: no bound): past them `room` fails.
 class memory_sink : public report_sink {
  public:
+  explicit memory_sink(size_t most_bytes = 0) : most_bytes_(most_bytes) {}
   size_t start(const std::string& name) override;
   void append(size_t file, const std::string& text) override;
+  status room() const override;
   std::vector<file_text> files;
+
+ private:
+  size_t most_bytes_;
+  size_t bytes_ = 0;
 };
 
 /// A sink that writes the files as one whole set (file_set), moved in by
