@@ -205,6 +205,51 @@ TEST(ReportSets, ASignalLeavesNoTemporaryAndNoMixedPages) {
   }
 }
 
+// With --output-dir the folder is always one run's whole set, also when a
+// run is killed outright (SIGKILL, which no program can catch) at any
+// moment: its marker lists exactly its files, all of one NEC-2 output.
+TEST_F(FileSets, AnOutputFolderIsOneRunsSetThroughKills) {
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start(dir, PARABEFF_NEC_BINARY, {"--output-dir=out", "--output=set", "a.out"})),
+            0);
+  const auto run = std::chrono::steady_clock::now() - begin;
+  constexpr int ROUNDS = 30;
+  std::set<std::string> seen;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const char* source = round % 2 ? "a.out" : "b.out";
+    const pid_t child = start(dir, PARABEFF_NEC_BINARY, {"--output-dir=out", "--output=set", source});
+    std::this_thread::sleep_for(run * (round % 10) / 8);
+    kill(child, SIGKILL);
+    wait_for(child);
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::set<std::string> listed;
+    std::istringstream marker(read_file(dir.path("out/.parabeff-set")));
+    std::string line;
+    ASSERT_TRUE(std::getline(marker, line));
+    EXPECT_EQ(line, "parabeff output set");
+    while (std::getline(marker, line)) listed.insert(line);
+    EXPECT_EQ(listed.size(), 2u * FREQUENCIES);
+    std::set<std::string> present, sources;
+    for (const auto& entry : fs::directory_iterator(dir.path("out"))) {
+      const std::string name = entry.path().filename().string();
+      if (name == ".parabeff-set") continue;
+      present.insert(name);
+      const std::string text = read_file(entry.path().string());
+      sources.insert(text.substr(0, text.find('\n')));
+    }
+    EXPECT_EQ(present, listed);
+    ASSERT_EQ(sources.size(), 1u) << "a mixed set";
+    seen.insert(*sources.begin());
+  }
+  // The folder is refused, never replaced, once it holds a file of the user's.
+  dir.write("out/mine.txt", "mine");
+  EXPECT_EQ(WEXITSTATUS(wait_for(start(dir, PARABEFF_NEC_BINARY,
+                                       {"--output-dir=out", "--output=set", "a.out"}))),
+            2);
+  EXPECT_EQ(read_file(dir.path("out/mine.txt")), "mine");
+  std::cout << seen.size() << " different sets seen in the folder\n";
+}
+
 // A stop stops: SIGINT, SIGTERM or SIGHUP in the middle of a long
 // computation ends the run at once, by the signal, with no temporary left.
 // Each run here would take a minute or more; the test allows a tenth of

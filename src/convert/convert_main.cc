@@ -40,6 +40,9 @@ void print_usage(std::ostream& out) {
          "                           with -z the angle off the boresight is 180 - theta\n"
          "  -f, --floor=DB           lowest level written, dB below the maximum\n"
          "                           (default 60); nulls are written at it too\n"
+         "  -d, --output-dir=DIR     the files inside DIR, the whole set swapped in at\n"
+         "                           once (DIR new, or one this program wrote); the\n"
+         "                           names then start with BASE alone\n"
          "  -z, --z0=OHMS            the line the feed's input impedance is matched\n"
          "                           to, for its VSWR (above 0, at most 10000;\n"
          "                           default 50)\n"
@@ -102,6 +105,7 @@ struct convert_options {
   double z0 = 50;
   std::string base;
   std::string input;
+  std::string output_dir;  ///< "" for none
 };
 
 result<convert_options> parse_options(int argc, char* argv[]) {
@@ -111,13 +115,14 @@ result<convert_options> parse_options(int argc, char* argv[]) {
       {"axis", required_argument, nullptr, 'a'},
       {"floor", required_argument, nullptr, 'f'},
       {"z0", required_argument, nullptr, 'z'},
+      {"output-dir", required_argument, nullptr, 'd'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
   convert_options options;
   opterr = 0;
   int c;
-  while ((c = getopt_long(argc, argv, ":o:p:a:f:z:hV", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":o:p:a:f:z:d:hV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
     switch (c) {
       case 'o':
@@ -153,6 +158,17 @@ result<convert_options> parse_options(int argc, char* argv[]) {
                              value + "'");
         }
         break;
+      case 'd': {
+        std::string folder = value;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string last = folder.substr(folder.find_last_of('/') + 1);
+        if (folder.empty() || last == "." || last == ".." || folder == "/") {
+          return usage_error("--output-dir takes the name of a folder (new, or one this "
+                             "program wrote), not '" + value + "'");
+        }
+        options.output_dir = folder;
+        break;
+      }
       case 'h':
       case 'V':
         options.what = c == 'h' ? convert_options::kind::help : convert_options::kind::version;
@@ -175,6 +191,15 @@ result<convert_options> parse_options(int argc, char* argv[]) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
       options.base.erase(dot);
     }
+    // Inside an output folder, the names start with the input's own.
+    if (!options.output_dir.empty()) options.base.erase(0, options.base.find_last_of('/') + 1);
+  }
+  if (!options.output_dir.empty()) {
+    if (options.base.find('/') != std::string::npos) {
+      return usage_error("with --output-dir, --output takes a name inside that folder, not the "
+                         "path '" + options.base + "'");
+    }
+    options.base = options.output_dir + "/" + options.base;
   }
   return options;
 }
@@ -239,8 +264,12 @@ int run(int argc, char* argv[]) {
   struct texts {
     std::string e, h;
   };
+  if (!options.output_dir.empty()) {
+    const status folder = check_output_folder(options.output_dir);
+    if (!folder.ok()) return fail(folder.why());
+  }
   std::vector<written> done;
-  file_set set;
+  file_set set(file_sync::synced, options.output_dir);
   frequency_namer namer;
   std::optional<texts> first;  ///< the first frequency's texts, until the second
   std::string first_tag;

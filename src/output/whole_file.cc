@@ -291,8 +291,10 @@ constexpr size_t OPEN_TEMPORARIES = 16;
 }  // namespace
 
 struct file_set::state {
-  explicit state(file_sync s) : sync(s) {}
+  state(file_sync s, const std::string& f) : sync(s), folder(f) {}
   file_sync sync;
+  std::string folder;      ///< the output folder, or "" for none
+  std::string new_folder;  ///< the new folder beside it, once made
   ending_signals signals;
   std::vector<pending_file> files;
   std::vector<size_t> open;  ///< files whose temporaries are open, oldest first
@@ -327,24 +329,31 @@ struct file_set::state {
       int fd;
       bool opened_here;
     };
+    // The closed ones are opened OPEN_TEMPORARIES at a time, so that the
+    // set never holds more files open than that, whatever their number.
     std::vector<to_sync> list;
     for (const size_t i : open) list.push_back({i, files[i].fd, false});
-    for (size_t i = 0; i < files.size(); ++i) {
-      const pending_file& file = files[i];
-      if (file.direct || file.temp.empty() || file.fd >= 0) continue;
-      const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        fail(file.name, errno);
-        break;
+    size_t next = 0;
+    for (;;) {
+      for (; next < files.size() && list.size() < 2 * OPEN_TEMPORARIES && error == 0; ++next) {
+        const pending_file& file = files[next];
+        if (file.direct || file.temp.empty() || file.fd >= 0) continue;
+        const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          fail(file.name, errno);
+          break;
+        }
+        list.push_back({next, fd, true});
       }
-      list.push_back({i, fd, true});
-    }
 #ifdef SYNC_FILE_RANGE_WRITE
-    for (const to_sync& t : list) ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      for (const to_sync& t : list) ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
-    for (const to_sync& t : list) {
-      if (error == 0 && ::fsync(t.fd) != 0) fail(files[t.i].name, errno);
-      if (t.opened_here && ::close(t.fd) != 0) fail(files[t.i].name, errno);
+      for (const to_sync& t : list) {
+        if (error == 0 && ::fsync(t.fd) != 0) fail(files[t.i].name, errno);
+        if (t.opened_here && ::close(t.fd) != 0) fail(files[t.i].name, errno);
+      }
+      list.clear();
+      if (next >= files.size() || error != 0) break;
     }
   }
 
@@ -378,11 +387,127 @@ struct file_set::state {
       if (!file.temp.empty()) ::unlink(file.temp.c_str());
       file.temp.clear();
     }
+    if (!new_folder.empty()) {
+      ::unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
+      ::rmdir(new_folder.c_str());
+      new_folder.clear();
+    }
     done = true;
   }
+
+  /// The new folder of an output folder's set, made on the first call;
+  /// "" (with the failure kept) when it cannot be.
+  const std::string& made_folder(const std::string& name) {
+    if (new_folder.empty() && error == 0) {
+      const std::filesystem::path path(folder);
+      std::string base = path.filename().string();
+      if (base.size() + 8 > NAME_MAX) base.resize(NAME_MAX - 8);
+      std::string pattern = (path.parent_path() / ("." + base + ".XXXXXX")).string();
+      if (::mkdtemp(&pattern[0]) == nullptr) {
+        fail(name, errno);
+      } else {
+        new_folder = pattern;
+        // The mode a new folder gets (mkdtemp's is the owner's alone).
+        const mode_t files = new_file_mode();
+        ::chmod(new_folder.c_str(), files | ((files & 0444) >> 2));
+      }
+    }
+    return new_folder;
+  }
+
+  /// Moves the new folder in for the output folder, under a lock on their
+  /// parent, and removes the old set. Returns 0 or the error number.
+  int move_folder_in();
 };
 
-file_set::file_set(file_sync sync) : state_(new state(sync)) {}
+namespace {
+
+/// The names an output folder's marker lists; false when `folder` has no
+/// marker that reads as one.
+bool marker_names(const std::string& folder, std::set<std::string>& names) {
+  std::ifstream marker(folder + "/" + OUTPUT_SET_MARKER);
+  std::string line;
+  if (!std::getline(marker, line) || line != MARKER_FIRST_LINE) return false;
+  while (std::getline(marker, line)) names.insert(line);
+  return true;
+}
+
+/// Whether `folder` (which exists) may be replaced; its failure's words.
+std::string folder_refusal(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::is_symlink(folder, error)) return "is a link (give the folder itself)";
+  if (!std::filesystem::is_directory(folder, error)) return "is not a folder";
+  std::set<std::string> names;
+  const bool marked = marker_names(folder, names);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name == OUTPUT_SET_MARKER && marked) continue;
+    if (!marked) return "holds files that are not an earlier set of this program's";
+    if (names.count(name) == 0 || !entry.is_regular_file()) {
+      return "holds '" + name + "', which is not a file of the set its marker lists";
+    }
+  }
+  if (error) return std::string("cannot be read: ") + std::strerror(error.value());
+  return "";
+}
+
+}  // namespace
+
+status check_output_folder(const std::string& folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return status();
+  const std::string refusal = folder_refusal(folder);
+  if (refusal.empty()) return status();
+  return make_failure(failure_code::usage,
+                      "--output-dir: '" + folder + "' " + refusal +
+                          "; it is never replaced (give a new folder, or an earlier one of "
+                          "this program's)");
+}
+
+int file_set::state::move_folder_in() {
+  std::string parent = std::filesystem::path(folder).parent_path().string();
+  const folder_locks locks({parent});
+  std::error_code exists_error;
+  const bool exists =
+      std::filesystem::exists(std::filesystem::symlink_status(folder, exists_error));
+  if (exists && !folder_refusal(folder).empty()) return ENOTEMPTY;
+  if (!exists) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, new_folder.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+      return errno;
+    }
+#else
+    if (::rename(new_folder.c_str(), folder.c_str()) != 0) return errno;
+#endif
+    new_folder.clear();
+    if (sync == file_sync::synced) sync_folder(parent);
+    return 0;
+  }
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(AT_FDCWD, new_folder.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
+    return errno;
+  }
+#else
+  return ENOSYS;
+#endif
+  if (sync == file_sync::synced) sync_folder(parent);
+  // The old set is now at the new folder's name: its files go, as its
+  // marker lists them; its folder goes when nothing else is left in it.
+  std::set<std::string> names;
+  marker_names(new_folder, names);
+  for (const std::string& name : names) {
+    if (name.find('/') == std::string::npos && name != "." && name != "..") {
+      ::unlink((new_folder + "/" + name).c_str());
+    }
+  }
+  ::unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
+  ::rmdir(new_folder.c_str());
+  new_folder.clear();
+  return 0;
+}
+
+file_set::file_set(file_sync sync, const std::string& folder)
+    : state_(new state(sync, folder)) {}
 
 file_set::~file_set() {
   if (!state_->done) state_->give_up();
@@ -397,6 +522,29 @@ size_t file_set::add(const std::string& name) {
   if (s.error != 0) return i;
   if (s.signals.came()) {
     s.fail(name, EINTR);
+    return i;
+  }
+  if (!s.folder.empty()) {
+    // A name inside the output folder: written straight into the new one.
+    const std::string base = name.substr(std::min(name.size(), s.folder.size() + 1));
+    if (name.compare(0, s.folder.size() + 1, s.folder + "/") != 0 || base.empty() ||
+        base.find('/') != std::string::npos || base == "." || base == ".." ||
+        base == OUTPUT_SET_MARKER) {
+      s.fail(name, EINVAL);
+      return i;
+    }
+    const std::string& folder = s.made_folder(name);
+    if (folder.empty()) return i;
+    file.target = name;
+    file.temp = folder + "/" + base;
+    file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd < 0) {
+      s.fail(name, errno);
+      file.temp.clear();
+      return i;
+    }
+    s.open.push_back(i);
+    if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front());
     return i;
   }
   struct stat existing;
@@ -457,6 +605,33 @@ status file_set::commit() {
     if (!file.direct) continue;
     const int error = write_direct(file.name, file.direct_text);
     if (error != 0) return give_up(file.name, error);
+  }
+  if (!s.folder.empty()) {
+    // The marker, listing the set's names, then the new folder in.
+    std::string marker = std::string(MARKER_FIRST_LINE) + "\n";
+    for (const pending_file& file : s.files) {
+      marker += file.temp.substr(file.temp.find_last_of('/') + 1) + "\n";
+    }
+    const std::string& folder = s.made_folder(s.folder);
+    if (folder.empty()) return give_up(s.failed_name, s.error);
+    const std::string marker_name = folder + "/" + OUTPUT_SET_MARKER;
+    const int fd = ::open(marker_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : write_all(fd, marker.data(), marker.size());
+    if (fd >= 0 && error == 0 && s.sync == file_sync::synced && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return give_up(s.folder, error);
+    if (s.sync == file_sync::synced) sync_folder(folder);
+    s.signals.hold();
+    for (pending_file& file : s.files) file.temp.clear();  // in the folder now
+    error = s.move_folder_in();
+    if (error != 0) {
+      for (pending_file& file : s.files) {
+        file.temp = folder + "/" + file.target.substr(s.folder.size() + 1);
+      }
+      return give_up(s.folder, error);
+    }
+    s.done = true;
+    return status();
   }
   // From here the set is finished, whatever comes: the moves are quick.
   s.signals.hold();

@@ -43,9 +43,19 @@ enum class file_sync { synced, unsynced };
 /// temporaries are removed, every old file is kept. The first failure is
 /// kept and ends the set at its commit; SIGINT, SIGTERM or SIGHUP while the
 /// set is open is such a failure, and takes its course afterwards.
+///
+/// With an output folder (`folder` not ""), every file's name must be a
+/// name inside that folder ("DIR/name"); the set is written into a new
+/// folder beside it, with a marker file (OUTPUT_SET_MARKER) that lists its
+/// names, and the new folder is exchanged with `folder` in one step (or
+/// renamed to it when there is none), so that `folder` always holds one
+/// run's whole set, also when the process is killed outright. The old set
+/// is then removed, file by file as its marker lists them; anything else
+/// in its folder is left there. check_output_folder says beforehand whether
+/// `folder` may be replaced; commit checks again under the lock.
 class file_set {
  public:
-  explicit file_set(file_sync sync = file_sync::synced);
+  explicit file_set(file_sync sync = file_sync::synced, const std::string& folder = "");
   ~file_set();
   file_set(const file_set&) = delete;
   file_set& operator=(const file_set&) = delete;
@@ -64,6 +74,17 @@ class file_set {
   struct state;
   std::unique_ptr<state> state_;
 };
+
+/// The marker file of an output folder: its first line MARKER_FIRST_LINE,
+/// then the names of the set's files, one a line.
+constexpr const char* OUTPUT_SET_MARKER = ".parabeff-set";
+constexpr const char* MARKER_FIRST_LINE = "parabeff output set";
+
+/// Whether a set may be written into the output folder `folder`: ok when
+/// it does not exist, is empty, or holds an earlier set (its marker and
+/// nothing but the files the marker lists); else a usage failure that
+/// says why and names the folder (nothing of the user's is ever replaced).
+status check_output_folder(const std::string& folder);
 
 /// Writes every file of `files` under a temporary name in its own folder
 /// (created with the umask's mode, or given the mode of the file it

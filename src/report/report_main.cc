@@ -66,7 +66,11 @@ int run(int argc, char* argv[]) {
       return fail(why);
     }
   }
-  file_set_sink sink;
+  if (!options.output_dir.empty()) {
+    const status folder = check_output_folder(options.output_dir);
+    if (!folder.ok()) return fail(folder.why());
+  }
+  file_set_sink sink(options.output_dir);
   const report_outcome outcome = run_report(options, &e, &h, &nec, sink);
   for (const std::string& warning : outcome.warnings) {
     std::cerr << "parabeff-report: warning: " << warning << "\n";

@@ -15,7 +15,7 @@ enum long_only {
   POLARIZATION, AXIS, FLOOR, PHASE_SIGN, BEAM, BEAM_SPAN, BEAM_CSV, BEAM_SVG, BEAM_EPS,
   SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
   BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
-  CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR
+  CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR
 };
 
 /// Reads the whole of `text` as a decimal number (read_decimal).
@@ -213,6 +213,17 @@ std::string set_other(int code, const std::string& value, report_options& o) {
     case CIRCULAR:
       o.circular = true;
       return "";
+    case OUTPUT_DIR: {
+      std::string folder = value;
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      const std::string last = folder.substr(folder.find_last_of('/') + 1);
+      if (folder.empty() || last == "." || last == ".." || folder == "/") {
+        return "--output-dir takes the name of a folder (new, or one this program wrote), "
+               "not '" + value + "'";
+      }
+      o.output_dir = folder;
+      return "";
+    }
     case FOCAL:
       return set_focal(value, "focal", o.focal_wavelengths);
     case FOCAL_M:
@@ -459,6 +470,8 @@ const char* report_usage() {
          "      --band-csv=FILE         the band's figures against the frequency\n"
          "      --band-svg=FILE         a page of them as SVG\n"
          "      --band-eps=FILE         the same page as EPS\n"
+         "      --output-dir=DIR        every file inside DIR, the whole set swapped in\n"
+         "                              at once (DIR new, or one this program wrote)\n"
          "  -h, --help                  show this help and exit\n"
          "  -V, --version               show the version and exit\n"
          "\n"
@@ -521,6 +534,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"rim-m", required_argument, nullptr, RIM_M},
       {"feed-tilt", required_argument, nullptr, FEED_TILT},
       {"circular", no_argument, nullptr, CIRCULAR},
+      {"output-dir", required_argument, nullptr, OUTPUT_DIR},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
@@ -553,6 +567,18 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
     }
     if (error == "?") error = set_other(c, value, o);
     if (!error.empty()) return fail(error);
+  }
+  if (!o.output_dir.empty()) {
+    // Every file goes into the folder, under its name.
+    for (const file_option& f : FILE_OPTIONS) {
+      std::string& name = o.*f.target;
+      if (name.empty() || f.code == NEC) continue;
+      if (name.find('/') != std::string::npos) {
+        return fail(std::string("with --output-dir, --") + f.name +
+                    " takes a name inside that folder, not the path '" + name + "'");
+      }
+      name = o.output_dir + "/" + name;
+    }
   }
   const int files = argc - optind;
   const std::string together = check_together(o, files);

@@ -53,6 +53,8 @@ struct report_options {
   band_goal goal = band_goal::lowest;
   std::string band_csv_file, band_svg_file, band_eps_file;
 
+  std::string output_dir;      ///< every file inside this folder, swapped in whole; "" none
+
   bool offset = false;         ///< an offset dish (--offset)
   std::vector<double> focal_wavelengths, focal_metres;  ///< f, one or a range
   double clearance_wavelengths = 0, clearance_metres = 0;

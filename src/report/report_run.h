@@ -47,6 +47,9 @@ class memory_sink : public report_sink {
 /// `commit`.
 class file_set_sink : public report_sink {
  public:
+  /// The files as they are named, or all inside `folder` (file_set's
+  /// output folder) when it is not "".
+  explicit file_set_sink(const std::string& folder = "") : set(file_sync::synced, folder) {}
   size_t start(const std::string& name) override;
   void append(size_t file, const std::string& text) override;
   file_set set;
