@@ -250,6 +250,20 @@ TEST_F(FileSets, AnOutputFolderIsOneRunsSetThroughKills) {
   std::cout << seen.size() << " different sets seen in the folder\n";
 }
 
+// A set of many files keeps few open at once: 600 files under a limit of
+// 64 open files.
+TEST(FileSetLimits, ManyFilesUnderALowLimitOfOpenFiles) {
+  temp_dir dir;
+  dir.write("many.out", many_frequencies(300, 30));
+  for (const std::string folder : {"", "--output-dir=out "}) {
+    const run_result r = run_shell(dir, "ulimit -n 64; exec '" + std::string(PARABEFF_NEC_BINARY) +
+                                            "' " + folder + "--output=set many.out > /dev/null", "");
+    EXPECT_EQ(r.status, 0) << folder << r.err;
+  }
+  EXPECT_TRUE(file_exists(dir.path("set_1299MHz_h.txt")));
+  EXPECT_TRUE(file_exists(dir.path("out/set_1299MHz_h.txt")));
+}
+
 // A stop stops: SIGINT, SIGTERM or SIGHUP in the middle of a long
 // computation ends the run at once, by the signal, with no temporary left.
 // Each run here would take a minute or more; the test allows a tenth of
