@@ -221,6 +221,59 @@ TEST(Bor1Budget, TheSpilloverOfAShallowDishIsItsClosedForm) {
   }
 }
 
+// The spillover of cos^q feeds is 1 - cos^(q+1) t0 to 0.01 points over the
+// whole range of dishes.
+TEST(Bor1Budget, TheSpilloverOfCosineFeedsIsItsClosedFormEverywhere) {
+  for (const double q : {1.0, 2.0, 4.5, 10.0}) {
+    const feed_grid feed = cosine_feed(q, q);
+    for (double t0 = 1; t0 <= 90; t0 += 0.75) {
+      dish_figures dish;
+      ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
+      EXPECT_NEAR(100 * dish.bor1.spillover, 100 * (1 - std::pow(std::cos(t0 * PI / 180), q + 1)),
+                  0.01)
+          << "q " << q << ", t0 " << t0;
+    }
+  }
+}
+
+// A feed whose level falls in a step (uniform to the step, 80 dB down past
+// it): every factor of every budget lies in 0..1 and their product is the
+// total, at any dish about the step and beyond it; with the step inside the
+// rim the spillover is 1 to 0.01 points (the power past the step is 1e-8).
+TEST(Bor1Budget, AStepInThePatternKeepsEveryFactorInItsBounds) {
+  for (const int step : {30, 50, 64}) {
+    feed_grid feed;
+    for (int i = 0; i < GRID_SIZE; ++i) {
+      feed.e_power[i] = feed.h_power[i] = i <= step ? 1.0 : 1e-8;
+      feed.e_phase[i] = feed.h_phase[i] = 0;
+    }
+    budget_request request = unblocked(20);
+    request.feed_diameter = 1;
+    for (double t0 = step - 3; t0 <= std::min(step + 20, 100); t0 += 0.25) {
+      dish_figures dish;
+      ASSERT_TRUE(figures_at(feed, request, t0, 0, dish));
+      SCOPED_TRACE("step " + std::to_string(step) + ", t0 " + std::to_string(t0));
+      const bor1_budget& b = dish.bor1;
+      const std::pair<const char*, double> factors[] = {
+          {"BOR1 spillover", b.spillover},       {"polarization", b.polarization},
+          {"BOR1 illumination", b.illumination}, {"phase", b.phase},
+          {"BOR1 blockage", b.blockage},         {"surface", b.surface},
+          {"classic spillover", dish.classic.spill}, {"classic illumination", dish.classic.illum},
+          {"classic blockage", dish.classic.block}};
+      for (const auto& [name, factor] : factors) {
+        EXPECT_GE(factor, 0) << name;
+        EXPECT_LE(factor, 1) << name;
+      }
+      EXPECT_NEAR(b.aperture,
+                  b.spillover * b.polarization * b.illumination * b.phase * b.blockage * b.surface,
+                  1e-12);
+      if (t0 >= step + 1) {
+        EXPECT_NEAR(100 * b.spillover, 100, 0.01);
+      }
+    }
+  }
+}
+
 // The BOR1 blockage takes the disc of the feed out of the aperture as it
 // is, at a blocked half-angle that is seldom a whole degree.
 TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {

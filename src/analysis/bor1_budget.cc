@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double STEP = PI / 180;  ///< one degree, radians
+constexpr double LN_10 = 2.302585092994045684;
 
 /// The integral of f over 0..`upper` degrees, f sampled at whole degrees
 /// (f[i] at i degrees, up to the whole degree at or above `upper`).
@@ -43,25 +44,92 @@ struct grid_geometry {
   grid_geometry() {
     for (int i = 0; i < GRID_SIZE; ++i) {
       sin_full[i] = core_math::sin(i * STEP);
+      cos_full[i] = core_math::cos(i * STEP);
       tan_half[i] = i < 180 ? core_math::tan(i * STEP / 2) : 0.0;
     }
   }
   double sin_full[GRID_SIZE];
+  double cos_full[GRID_SIZE];
   double tan_half[GRID_SIZE];
 };
 
 }  // namespace
 
-void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both_sin,
-                          double& total) {
-  static const grid_geometry geometry;
-  for (int i = 0; i < GRID_SIZE; ++i) {
-    both_sin[i] = (e_power[i] + h_power[i]) * geometry.sin_full[i];
+namespace {
+
+/// The integral of P(theta) sin(theta) over theta0..theta1 = theta0 +
+/// width (radians; s and c their sines and cosines), P running from `a` to
+/// `b`: as an exponential (a straight line in dB) when `exponential` and
+/// both are above 0, P = a e^(k (theta - theta0)), giving [P (k sin - cos)]
+/// / (k^2 + 1) between the ends, exact for a power that falls in a step
+/// between two degrees; else as a straight line. The two parts of a piece
+/// split anywhere add up to the whole.
+double power_piece(double a, double b, bool exponential, double width, double s0, double c0,
+                   double s1, double c1) {
+  if (!exponential || !(a > 0) || !(b > 0)) {
+    // int (a + (b - a) (theta - theta0) / width) sin theta
+    const double ramp = -width * c1 + s1 - s0;  // int (theta - theta0) sin
+    return a * (c0 - c1) + (b - a) / width * ramp;
   }
-  total = integrate(both_sin, 180.0);
+  const double k = core_math::log10(b / a) * LN_10 / width;
+  return (b * (k * s1 - c1) - a * (k * s0 - c0)) / (k * k + 1);
 }
 
-double bor1_integral(const grid& f, double upper) { return integrate(f, upper); }
+/// P at the fraction `t` of the way from `a` to `b` on the same curve.
+double power_between(double a, double b, bool exponential, double t) {
+  if (!exponential || !(a > 0) || !(b > 0)) return a + (b - a) * t;
+  return a * core_math::exp10(t * core_math::log10(b / a));
+}
+
+/// True when the degree i..i+1 of `f` is a step: its change is more than
+/// ten times each neighbouring degree's (a straight fall to a null is not).
+bool is_step(const grid& f, int i) {
+  const double jump = std::fabs(f[i + 1] - f[i]);
+  const double before = i >= 1 ? std::fabs(f[i] - f[i - 1]) : 0.0;
+  const double after = i + 2 <= 180 ? std::fabs(f[i + 2] - f[i + 1]) : 0.0;
+  return jump > 0 && 10 * before < jump && 10 * after < jump;
+}
+
+/// The integral of P sin(theta) over the degree i..i+1: where the piece
+/// and its two neighbours are smooth (P sin within a factor of 2 of each
+/// other: no step, no null) by the cubic through the four (weights -1, 13,
+/// 13, -1 over 24, fourth order, and positive there); elsewhere by
+/// power_piece, exponential at a step, straight otherwise.
+double whole_piece(const grid& f, int i, const grid_geometry& g) {
+  if (i >= 1 && i + 2 <= 180) {
+    const double a = f[i - 1] * g.sin_full[i - 1], b = f[i] * g.sin_full[i];
+    const double c = f[i + 1] * g.sin_full[i + 1], d = f[i + 2] * g.sin_full[i + 2];
+    const double low = std::min(std::min(a, b), std::min(c, d));
+    const double high = std::max(std::max(a, b), std::max(c, d));
+    if (low > 0 && high <= 2 * low) return STEP / 24 * (13 * (b + c) - a - d);
+  }
+  return power_piece(f[i], f[i + 1], is_step(f, i), STEP, g.sin_full[i], g.cos_full[i],
+                     g.sin_full[i + 1], g.cos_full[i + 1]);
+}
+
+}  // namespace
+
+void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
+                          double& total) {
+  for (int i = 0; i < GRID_SIZE; ++i) both[i] = e_power[i] + h_power[i];
+  total = bor1_power_integral(both, 180.0);
+}
+
+double bor1_power_integral(const grid& f, double upper) {
+  static const grid_geometry g;
+  const int whole = static_cast<int>(upper);
+  double sum = 0;
+  for (int i = 0; i < whole; ++i) sum += whole_piece(f, i, g);
+  const double fraction = upper - whole;
+  if (fraction > 0) {
+    const double end = upper * STEP;
+    const bool step = is_step(f, whole);
+    sum += power_piece(f[whole], power_between(f[whole], f[whole + 1], step, fraction), step,
+                       fraction * STEP, g.sin_full[whole], g.cos_full[whole],
+                       core_math::sin(end), core_math::cos(end));
+  }
+  return sum;
+}
 
 namespace {
 
@@ -115,8 +183,16 @@ bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle) {
       weights.blocked_tan_weight[i] = wb[i] * geometry.tan_half[i];
     }
   }
-  const double cot = 1 / core_math::tan(half_angle * STEP / 2);
-  weights.two_cot_squared = 2 * cot * cot;
+  // 1 / int_0^t0 tan^2(theta/2) / sin(theta), which is 2 cot^2(t0/2), by
+  // the weights themselves: the illumination is then a ratio that Cauchy
+  // and Schwarz keep at or below 1, whatever the pattern.
+  double uniform = 0;
+  for (int i = 1; i <= weights.last; ++i) {
+    if (geometry.sin_full[i] > 0) {
+      uniform += w[i] * geometry.tan_half[i] * geometry.tan_half[i] / geometry.sin_full[i];
+    }
+  }
+  weights.two_cot_squared = 1 / uniform;
   return weights;
 }
 
@@ -146,7 +222,7 @@ bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
   budget.phase = (field_re * field_re + field_im * field_im) / (co_amplitude * co_amplitude);
   double blockage = 0;
   if (weights.blocked) {
-    const double open = 1 - blocked_amplitude / co_amplitude;
+    const double open = 1 - std::min(blocked_amplitude / co_amplitude, 1.0);
     blockage = open * open;
   }
   budget.blockage = blockage;

@@ -28,7 +28,7 @@ struct bor1_weights {
   double tan_weight[GRID_SIZE] = {};
   double blocked_tan_weight[GRID_SIZE] = {};
   bool blocked = false;          ///< tb < t0: the blockage factor is not 0
-  double two_cot_squared = 0;    ///< 2 cot^2(t0/2)
+  double two_cot_squared = 0;    ///< 1 / int_0^t0 tan^2(theta/2) / sin, about 2 cot^2(t0/2)
 };
 /// The weights for a dish of `half_angle` degrees (above 0, at most 100)
 /// whose feed's shadow is `blocked_half_angle` degrees.
@@ -40,10 +40,12 @@ bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle);
 /// 0 up to the whole degree above the half-angle) and the spillover
 /// efficiency `spillover` (bor1_spillover_parts). With CO = (E_E + E_H)/2 and
 /// XP = (E_E - E_H)/2 (the cross-polar field in the 45-degree plane):
-///   spillover    = int_0^t0 (|E_E|^2+|E_H|^2) sin / int_0^pi (same)
+///   spillover    = int_0^t0 (|E_E|^2+|E_H|^2) sin / int_0^pi (same), by
+///                  bor1_power_integral
 ///   polarization = int_0^t0 |CO|^2 sin / int_0^t0 (|CO|^2+|XP|^2) sin
-///   illumination = 2 cot^2(t0/2) (int_0^t0 |CO| tan(theta/2))^2
-///                  / int_0^t0 |CO|^2 sin
+///   illumination = (int_0^t0 |CO| tan(theta/2))^2 / int_0^t0 |CO|^2 sin
+///                  / int_0^t0 tan^2(theta/2) / sin (the last 1 / (2
+///                  cot^2(t0/2)) in closed form, here by the same rule)
 ///   phase        = |int_0^t0 CO tan(theta/2)|^2 / (int_0^t0 |CO| tan)^2
 ///   blockage     = (1 - int_0^tb |CO| tan / int_0^t0 |CO| tan)^2, 0 when
 ///                  tb >= t0, with tb the half-angle of the feed's shadow
@@ -57,13 +59,25 @@ bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
 
 /// The parts of the spillover efficiency (the first line of the budget
 /// above) that do not change with the dish, for a feed whose planes have
-/// the powers `e_power`, `h_power` on the 1-degree grid: (P_E + P_H) sin
-/// theta into `both_sin` and its integral over 0..180 degrees into `total`.
-/// A dish of t0 spills bor1_integral(both_sin, t0) / total.
-void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both_sin,
+/// the powers `e_power`, `h_power` on the 1-degree grid: P_E + P_H into
+/// `both` and the integral of (P_E + P_H) sin theta over 0..180 degrees
+/// into `total`. A dish of t0 spills bor1_power_integral(both, t0) / total.
+void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
                           double& total);
-/// The integral of `f` over 0..`upper` degrees as the budget integrates.
-double bor1_integral(const grid& f, double upper);
+/// The integral of P sin(theta) over 0..`upper` degrees for the power P
+/// (0 or more) on the grid, degree by degree, each degree counted once in
+/// the rim's integral and in the sphere's, so that a dish never catches
+/// more than the feed radiates. A degree where P sin and its neighbours are
+/// smooth (within a factor of 2 of each other) takes the cubic through the
+/// four, integrated over its middle degree (weights -1, 13, 13, -1 over 24;
+/// Lagrange interpolation as in Abramowitz and Stegun, Handbook of
+/// Mathematical Functions, chapter 25; fourth order); a step (a change ten times its neighbours') is a straight
+/// line in dB, integrated exactly, so that it stays in its degree and is
+/// not smeared across its neighbours; anything else (a fall to a null) a
+/// straight line in power. For cos^q feeds (q 1 to 10) the spillover is
+/// within 0.01 points of 1 - cos^(q+1) t0 at half-angles 1 to 90 degrees
+/// (the tests check it).
+double bor1_power_integral(const grid& power, double upper);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

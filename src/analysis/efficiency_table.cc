@@ -1,5 +1,6 @@
 #include "analysis/efficiency_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -89,7 +90,9 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
     const double m = at(mean_amplitude, 0.5 * width);
     const double q = at(inphase_amplitude, 0.5 * width);
     sums.aperture += width * tan_half * m;
-    sums.power += width * core_math::sin(middle) * m * m;
+    // Never more power than the whole strip it is cut from: where the
+    // level falls steeply (a step) its middle's value would count more.
+    sums.power += std::min(width * core_math::sin(middle) * m * m, strips.power[whole + 1]);
     if (whole + 1 > blocked) {
       sums.aperture_open += width * tan_half * m;
       sums.inphase_open += width * tan_half * q;

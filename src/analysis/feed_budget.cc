@@ -71,7 +71,7 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
     core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
     path_[i] = 1 - core_math::cos(i * (PI / 180));
   }
-  bor1_spillover_parts(feed.e_power, feed.h_power, both_sin_, both_total_);
+  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_);
 }
 
 dish_evaluator::shift_turn dish_evaluator::turn_of(double shift, int last) const {
@@ -144,7 +144,10 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
       h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
     }
     if (half_angle != kept_half_angle_) {
-      spillover_ = bor1_integral(both_sin_, half_angle) / both_total_;
+      // At most 1: the piece the rim cuts is integrated as a straight line
+      // in dB, the sphere's whole piece by the cubic where it is smooth;
+      // the two may differ in their last digits.
+      spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle) / both_total_);
       weights_ = bor1_weights_for(
           half_angle,
           blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));

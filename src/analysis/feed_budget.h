@@ -129,7 +129,7 @@ class dish_evaluator {
   double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
   double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
   double path_[LAST_PHASE_ERROR + 1];
-  grid both_sin_;                ///< (P_E + P_H) sin theta, for the BOR1 spillover
+  grid both_;                    ///< P_E + P_H, for the BOR1 spillover
   double both_total_ = 0;        ///< its integral over the whole sphere
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
   double spillover_ = 0;
