@@ -7,6 +7,7 @@
 
 #include "analysis/feed_budget.h"
 #include "cosine_feed.h"
+#include "analysis/golden_search.h"
 #include "analysis/offset_dish.h"
 
 namespace {
@@ -81,7 +82,12 @@ TEST(OffsetGeometry, AnglesOfACentredDishAreAPrimeFocusDish) {
 }
 
 // A centred dish with the feed on the axis is the prime-focus dish: the
-// factors within 0.05 points of the BOR1 budget's.
+// spillover, the phase and the total within 0.05 points of the BOR1
+// budget's. The aperture field of the XP part, XP (cos 2p x^ + sin 2p y^),
+// is half co-polar (its cos 2p x^ term gathers nothing on the axis): the
+// co-polar share of the power on the dish is (1 + BOR1's polarization) / 2,
+// and what the BOR1 budget counts as polarization loss beyond that the
+// aperture's factors count as illumination loss.
 TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
   for (const auto& [q_e, q_h] : {std::make_pair(2.0, 2.0), std::make_pair(3.0, 1.5)}) {
     const feed_grid feed = floored_feed(q_e, q_h);
@@ -95,8 +101,11 @@ TEST(OffsetBudget, ACentredDishIsThePrimeFocusBudget) {
     const result<dish_figures> prime = dish_at(feed, request, half_angle, 0);
     ASSERT_TRUE(prime.ok());
     EXPECT_NEAR(100 * offset->spillover, 100 * prime->bor1.spillover, 0.05) << q_e;
-    EXPECT_NEAR(100 * offset->polarization, 100 * prime->bor1.polarization, 0.05) << q_e;
-    EXPECT_NEAR(100 * offset->illumination, 100 * prime->bor1.illumination, 0.05) << q_e;
+    EXPECT_NEAR(100 * offset->polarization, 100 * (1 + prime->bor1.polarization) / 2, 0.05)
+        << q_e;
+    EXPECT_NEAR(100 * offset->polarization * offset->illumination,
+                100 * prime->bor1.polarization * prime->bor1.illumination, 0.05)
+        << q_e;
     EXPECT_NEAR(100 * offset->phase, 100 * prime->bor1.phase, 0.05) << q_e;
     EXPECT_NEAR(100 * offset->aperture, 100 * prime->bor1.aperture, 0.05) << q_e;
   }
@@ -137,7 +146,8 @@ TEST(OffsetBudget, AFeedsShadowOnACentredDishIsThePrimeFocusBlockage) {
 // In a centred dish a circular feed made of the same E- and H-plane
 // patterns spills and gathers as the linear one: its power is shared
 // equally by two linear feeds at right angles, and each of them sees the
-// same round dish.
+// same round dish. Its XP part goes wholly into the other hand, so its
+// polarization is the BOR1 budget's, below the linear feed's.
 TEST(OffsetBudget, ACircularFeedInACentredDishIsTheLinearOne) {
   const feed_grid feed = floored_feed(3.0, 1.5);
   const offset_geometry g{8, 20, -10};  // f/D 0.4
@@ -148,7 +158,12 @@ TEST(OffsetBudget, ACircularFeedInACentredDishIsTheLinearOne) {
   ASSERT_TRUE(linear.ok());
   ASSERT_TRUE(circular.ok());
   EXPECT_NEAR(circular->spillover, linear->spillover, 1e-6);
-  EXPECT_NEAR(circular->polarization, linear->polarization, 1e-6);
+  budget_request request;
+  request.dish_diameter = 20;
+  const result<dish_figures> prime = dish_at(feed, request, 2 * std::atan(20.0 / 32) / RAD, 0);
+  ASSERT_TRUE(prime.ok());
+  EXPECT_NEAR(100 * circular->polarization, 100 * prime->bor1.polarization, 0.05);
+  EXPECT_NEAR(100 * linear->polarization, 100 * (1 + prime->bor1.polarization) / 2, 0.05);
   EXPECT_NEAR(circular->aperture, linear->aperture, 1e-6);
   EXPECT_NEAR(circular->gain_dbi, linear->gain_dbi, 1e-5);
 }
@@ -226,6 +241,162 @@ TEST(OffsetBudget, TheBestTiltOfASymmetricFeedIsNearTheBisector) {
     const offset_angles a = angles_of(g);
     EXPECT_NEAR(best, a.bisector, 0.1 * a.half_angle) << g.focal;
   }
+}
+
+}  // namespace
+
+namespace {
+
+/// The factors of a linearly polarized feed of cos^q_e power in its
+/// E-plane and cos^q_h in its H-plane (in phase, nothing past 90 degrees)
+/// tilted by `tilt` degrees in the dish `g`, integrated here on their own:
+/// a square grid of n x n points over the aperture circle, each point's ray
+/// from the focus found from the paraboloid, the feed's field there in its
+/// own frame, reflected (E_r = 2 (n.E) n - E) and divided by the distance;
+/// the feed's power in closed form, pi (1/(q_e + 1) + 1/(q_h + 1)).
+offset_budget independent_offset_budget(double q_e, double q_h, const offset_geometry& g,
+                                        double tilt, int n) {
+  const double t = tilt * RAD;
+  const double axis[3] = {std::sin(t), 0, -std::cos(t)};
+  const double e_dir[3] = {std::cos(t), 0, std::sin(t)};
+  const double h_dir[3] = {0, 1, 0};
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  const double cell = g.diameter / n;
+  double power = 0, co_power = 0, co_abs = 0, area = 0;
+  double co_re = 0, co_im = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const double x = centre - radius + (i + 0.5) * cell, y = -radius + (j + 0.5) * cell;
+      if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
+      const double p[3] = {x, y, (x * x + y * y) / (4 * g.focal) - g.focal};  // from the focus
+      const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      const double d[3] = {p[0] / r, p[1] / r, p[2] / r};
+      const double c = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+      const double s = std::sqrt(std::max(0.0, 1 - c * c));
+      const double cp = s > 0 ? (d[0] * e_dir[0] + d[2] * e_dir[2]) / s : 1;
+      const double sp = s > 0 ? d[1] / s : 0;
+      const double amplitude_e = c > 0 ? std::pow(c, q_e / 2) : 0;
+      const double amplitude_h = c > 0 ? std::pow(c, q_h / 2) : 0;
+      double e[3];
+      for (int k = 0; k < 3; ++k) {
+        const double rho = cp * e_dir[k] + sp * h_dir[k];
+        const double theta_hat = c * rho - s * axis[k];
+        const double phi_hat = -sp * e_dir[k] + cp * h_dir[k];
+        e[k] = amplitude_e * cp * theta_hat - amplitude_h * sp * phi_hat;
+      }
+      double normal[3] = {-x / (2 * g.focal), -y / (2 * g.focal), 1};
+      const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + 1);
+      for (double& v : normal) v /= length;
+      const double along = normal[0] * e[0] + normal[1] * e[1] + normal[2] * e[2];
+      double reflected[3];
+      for (int k = 0; k < 3; ++k) reflected[k] = (2 * along * normal[k] - e[k]) / r;
+      const double a = cell * cell;
+      area += a;
+      power += (reflected[0] * reflected[0] + reflected[1] * reflected[1] +
+                reflected[2] * reflected[2]) * a;
+      co_power += reflected[0] * reflected[0] * a;
+      co_abs += std::fabs(reflected[0]) * a;
+      co_re += reflected[0] * a;
+    }
+  }
+  offset_budget b;
+  b.spillover = power / (PI * (1 / (q_e + 1) + 1 / (q_h + 1)));
+  b.polarization = co_power / power;
+  b.illumination = co_abs * co_abs / (area * co_power);
+  b.phase = (co_re * co_re + co_im * co_im) / (co_abs * co_abs);
+  b.aperture = b.spillover * b.polarization * b.illumination * b.phase;
+  return b;
+}
+
+// Every factor is a ratio of the quantities it names, in 0..1, their
+// product the total, and each agrees with the integration above to 0.05
+// points: a feed of unequal planes tilted far off the rims' bisector in a
+// centred dish (where the field's cross term and its co-polar part of the
+// XP field no longer vanish), and in an offset dish at and off the bisector.
+TEST(OffsetBudget, EachFactorIsItsRatioForATiltedFeedOfUnequalPlanes) {
+  struct tilted_case {
+    offset_geometry g;
+    double tilt;
+  };
+  for (const tilted_case& c : {tilted_case{{8, 20, -10}, 30}, tilted_case{{8, 20, 1}, 45},
+                               tilted_case{{8, 20, 1}, 70}}) {
+    SCOPED_TRACE("clearance " + std::to_string(c.g.clearance) + ", tilt " +
+                 std::to_string(c.tilt));
+    offset_feed how;
+    how.tilt = c.tilt;
+    const result<offset_budget> b = offset_efficiency(cosine_feed(14, 9.5), c.g, how);
+    ASSERT_TRUE(b.ok());
+    const offset_budget expected = independent_offset_budget(14, 9.5, c.g, c.tilt, 800);
+    const std::pair<const char*, std::pair<double, double>> factors[] = {
+        {"spillover", {b->spillover, expected.spillover}},
+        {"polarization", {b->polarization, expected.polarization}},
+        {"illumination", {b->illumination, expected.illumination}},
+        {"phase", {b->phase, expected.phase}},
+        {"aperture", {b->aperture, expected.aperture}}};
+    for (const auto& [name, values] : factors) {
+      EXPECT_GE(values.first, 0) << name;
+      EXPECT_LE(values.first, 1) << name;
+      EXPECT_NEAR(100 * values.first, 100 * values.second, 0.05) << name;
+    }
+    EXPECT_NEAR(b->aperture, b->spillover * b->polarization * b->illumination * b->phase *
+                                 b->blockage, 1e-12);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The best tilt over the whole range in which both rims lie in front of
+// the feed, beyond the old fence of 12 degrees from the bisector: the
+// search's answer is a brute-force scan's (every 0.05 degrees) to 0.1
+// degrees and 0.005 points; the range's ends are where a rim is 90 degrees
+// off the feed's axis.
+TEST(OffsetBudget, TheBestTiltIsFoundOverTheWholeRange) {
+  const offset_geometry g{8, 20, 1};
+  const offset_angles a = angles_of(g);
+  const std::pair<double, double> range = tilt_range(g);
+  EXPECT_NEAR(range.first, a.far_rim - 90, 1e-12);
+  EXPECT_NEAR(range.second, std::min(90.0, a.near_rim + 90), 1e-12);
+  // A narrow feed is best turned toward the far rim, well past the old fence.
+  for (const auto& [q_e, q_h] : {std::make_pair(14.0, 14.0), std::make_pair(14.0, 9.5)}) {
+    const feed_grid feed = cosine_feed(q_e, q_h, 0, 0, 1e-6);
+    const offset_evaluator dish(feed, g);
+    offset_feed how;
+    double best = range.first, best_value = -1;
+    for (double tilt = range.first; tilt <= range.second; tilt += 0.05) {
+      how.tilt = tilt;
+      const double v = dish.efficiency(how)->aperture;
+      if (v > best_value) {
+        best_value = v;
+        best = tilt;
+      }
+    }
+    how.tilt = 0;
+    const range_max found = dish.best_tilt_found(how);
+    EXPECT_NEAR(found.at, best, 0.1) << q_e;
+    how.tilt = found.at;
+    EXPECT_NEAR(100 * dish.efficiency(how)->aperture, 100 * best_value, 0.005) << q_e;
+    EXPECT_FALSE(found.at_bound);
+    if (q_h == 14.0) {
+      EXPECT_GT(found.at - a.bisector, 12) << "not beyond the old fence";
+    }
+  }
+}
+
+// A search whose optimum lies past the end of its range says so.
+TEST(Searches, AnOptimumAtTheEndOfTheRangeIsSaid) {
+  const range_max inside = scanned_max([](double x) { return -(x - 3.3) * (x - 3.3); }, 0, 10, 1, 1e-6);
+  EXPECT_NEAR(inside.at, 3.3, 1e-5);
+  EXPECT_FALSE(inside.at_bound);
+  const range_max beyond = scanned_max([](double x) { return x; }, 0, 10, 1, 1e-6);
+  EXPECT_NEAR(beyond.at, 10, 1e-5);
+  EXPECT_TRUE(beyond.at_bound);
+  // The larger of two peaks, the narrower one wider than the scan's step.
+  const range_max global = scanned_max(
+      [](double x) { return std::exp(-(x - 2) * (x - 2)) + 1.5 * std::exp(-4 * (x - 8) * (x - 8)); },
+      0, 10, 0.5, 1e-7);
+  EXPECT_NEAR(global.at, 8, 1e-3);
 }
 
 }  // namespace

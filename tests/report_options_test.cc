@@ -31,8 +31,10 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--fd=0.21", true}, bound_case{"--fd=0.2099", false},
                               bound_case{"--fd=28.6", true}, bound_case{"--fd=28.61", false},
                               bound_case{"--shift=-1000", true}, bound_case{"--shift=1000.5", false},
-                              bound_case{"--max-shift=1000", true}, bound_case{"--max-shift=0", false},
-                              bound_case{"--floor=300", true}, bound_case{"--floor=300.5", false},
+                              bound_case{"--max-shift=1000", true, "--sweep-csv=s.csv"},
+                              bound_case{"--max-shift=0", false, "--sweep-csv=s.csv"},
+                              bound_case{"--floor=300", true, "--nec=f.out"},
+                              bound_case{"--floor=300.5", false, "--nec=f.out"},
                               bound_case{"--frequency=1000000", true}, bound_case{"--frequency=-1", false},
                               bound_case{"--phase-sign=physical", true}, bound_case{"--phase-sign=", false},
                               bound_case{"--dish-m=10000", true, "-F1000"},
@@ -45,18 +47,22 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--surface-rms=0.5", true}, bound_case{"--surface-rms=0.51", false},
                               bound_case{"--surface-rms-mm=1000", true, "-F1000"},
                               bound_case{"--surface-rms-mm=1000.5", false, "-F1000"},
-                              bound_case{"--sky-k=10000", true}, bound_case{"--sky-k=10000.5", false},
-                              bound_case{"--ground-k=0", true}, bound_case{"--ground-k=-1", false},
-                              bound_case{"--receiver-k=100000", true},
-                              bound_case{"--receiver-k=100000.5", false},
-                              bound_case{"--z0=10000", true}, bound_case{"--z0=10000.5", false},
-                              bound_case{"--z0=0", false},
-                              bound_case{"--bor1-tolerance=60", true},
-                              bound_case{"--bor1-tolerance=60.5", false}}) {
+                              bound_case{"--sky-k=10000", true, "--elevation=10"},
+                              bound_case{"--sky-k=10000.5", false, "--elevation=10"},
+                              bound_case{"--ground-k=0", true, "--elevation=10"},
+                              bound_case{"--ground-k=-1", false, "--elevation=10"},
+                              bound_case{"--receiver-k=100000", true, "--elevation=10"},
+                              bound_case{"--receiver-k=100000.5", false, "--elevation=10"},
+                              bound_case{"--z0=10000", true, "--nec=f.out"},
+                              bound_case{"--z0=10000.5", false, "--nec=f.out"},
+                              bound_case{"--z0=0", false, "--nec=f.out"},
+                              bound_case{"--bor1-tolerance=60", true, "--nec=f.out"},
+                              bound_case{"--bor1-tolerance=60.5", false, "--nec=f.out"}}) {
     const std::string option = c.option;
     std::vector<std::string> words = {option, "e.txt", "h.txt"};
     if (option.rfind("--dish", 0) != 0) words.insert(words.begin(), "--dish=100000");
     if (c.also != nullptr) words.insert(words.begin(), c.also);
+    if (c.also != nullptr && std::string(c.also).rfind("--nec", 0) == 0) words.resize(words.size() - 2);
     const result<parsed_options> p = parse(words);
     EXPECT_EQ(p.ok() && p->what == parsed_options::kind::run, c.taken)
         << option << ": " << (p.ok() ? "" : p.why().what);
@@ -89,21 +95,73 @@ TEST(ReportOptions, NumbersAreDecimalsAndWordsAreExact) {
         text_case{"--elevation=0x10", false}, text_case{"--elevation=10:20: 5", false},
         text_case{"--elevation=10:20:5", true},
         text_case{"--max-shift=0x2", false}, text_case{"--max-shift=2e0", true},
+        text_case{"--sweep-csv=s.csv", true},
         text_case{"--axis=z", false}, text_case{"--axis=+z", true}, text_case{"--axis=-z", true},
         text_case{"--polarization=X", false}, text_case{"--polarization=y", true},
-        text_case{"--e-plane=Vertical", false}, text_case{"--band-goal=MIN", false}}) {
+        text_case{"--e-plane=Vertical", false}, text_case{"--band-goal=MIN", false},
+        text_case{"--e-plane=vertical", true}}) {
     std::vector<std::string> words = {"--dish=20", c.option, "e.txt", "h.txt"};
     const std::string option = c.option;
     if (option.rfind("--axis", 0) == 0 || option.rfind("--polarization", 0) == 0 ||
         option.rfind("--band-goal", 0) == 0) {
-      words = {"--dish=20", c.option, "--nec=f.out"};
+      words = {"--dish=20", "--band", c.option, "--nec=f.out"};
     }
+    if (option.rfind("--e-plane", 0) == 0) words.insert(words.begin(), "--elevation=10");
+    if (option.rfind("--max-shift", 0) == 0) words.insert(words.begin(), "--sweep-csv=s.csv");
     const result<parsed_options> p = parse(words);
     EXPECT_EQ(p.ok(), c.taken) << c.option << ": " << (p.ok() ? "" : p.why().what);
     if (!c.taken && !p.ok()) {
       EXPECT_NE(p.why().what.find(option.substr(0, option.find('='))), std::string::npos)
           << p.why().what;
     }
+  }
+}
+
+// An option that would have no effect in the run's mode is refused, naming
+// it and what the mode takes instead; in its own mode it is taken.
+TEST(ReportOptions, AnOptionWithoutEffectIsRefused) {
+  struct mode_case {
+    std::vector<std::string> words;
+    const char* refused;  ///< the option named, or nullptr: taken
+  };
+  const std::vector<std::string> files = {"e.txt", "h.txt"};
+  auto with = [&](std::vector<std::string> w) {
+    w.insert(w.end(), files.begin(), files.end());
+    return w;
+  };
+  for (const mode_case& c : {
+           mode_case{with({"--offset", "--dish=20", "--focal=8", "--clearance=1", "--fd=0.4"}),
+                     "--fd"},
+           mode_case{with({"--offset", "--dish=20", "--focal=8", "--clearance=1",
+                           "--half-angle=60"}),
+                     "--half-angle"},
+           mode_case{with({"--dish=20", "--fd=0.4"}), nullptr},
+           mode_case{with({"--dish=20", "--z0=75"}), "--z0"},
+           mode_case{{"--dish=20", "--z0=75", "--nec=f.out"}, nullptr},
+           mode_case{with({"--dish=20", "--bor1-tolerance=2"}), "--bor1-tolerance"},
+           mode_case{with({"--dish=20", "--polarization=y"}), "--polarization"},
+           mode_case{with({"--dish=20", "--axis=-z"}), "--axis"},
+           mode_case{with({"--dish=20", "--floor=40"}), "--floor"},
+           mode_case{{"--dish=20", "-F", "1296", "--nec=f.out"}, "--frequency"},
+           mode_case{with({"--dish=20", "--max-shift=3"}), "--max-shift"},
+           mode_case{with({"--dish=20", "--sky-k=5"}), "--sky-k"},
+           mode_case{with({"--dish=20", "--ground-k=250"}), "--ground-k"},
+           mode_case{with({"--dish=20", "--receiver-k=50"}), "--receiver-k"},
+           mode_case{with({"--dish=20", "--e-plane=horizontal"}), "--e-plane"},
+           mode_case{with({"--dish=20", "--receiver-k=50", "--elevation=10"}), nullptr},
+           mode_case{{"--dish=20", "--band-goal=mean", "--nec=f.out"}, "--band-goal"},
+           mode_case{{"--dish=20", "--band-goal=mean", "--band", "--nec=f.out"}, nullptr},
+       }) {
+    const result<parsed_options> p = parse(c.words);
+    std::string words;
+    for (const std::string& w : c.words) words += w + " ";
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(p.ok()) << words << (p.ok() ? "" : p.why().what);
+      continue;
+    }
+    ASSERT_FALSE(p.ok()) << words;
+    EXPECT_EQ(p.why().exit_status(), 2);
+    EXPECT_EQ(p.why().what.rfind(c.refused, 0), 0u) << words << p.why().what;
   }
 }
 

@@ -2,6 +2,7 @@
 #ifndef PARABEFF_ANALYSIS_GOLDEN_SEARCH_H_
 #define PARABEFF_ANALYSIS_GOLDEN_SEARCH_H_
 
+#include <algorithm>
 #include <cmath>
 
 /// The argument in [lo, hi] where `f` is largest (f unimodal there), by
@@ -28,6 +29,40 @@ double golden_max(F f, double lo, double hi, double tolerance) {
     }
   }
   return (lo + hi) / 2;
+}
+
+/// Where a search over a range found its largest value, and whether that
+/// lies at an end of the range (within the search's tolerance): then the
+/// optimum may lie beyond it.
+struct range_max {
+  double at = 0;
+  bool at_bound = false;
+};
+
+/// The argument in [lo, hi] where `f` is largest: a scan in steps of at
+/// most `step` (both ends included), then golden sections between the
+/// neighbours of the best point of the scan to `tolerance`; the better of
+/// the section's answer and the scan's. Finds the global maximum of any f
+/// whose peaks are wider than the step.
+template <typename F>
+range_max scanned_max(F f, double lo, double hi, double step, double tolerance) {
+  const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / step - 1e-9)));
+  const double h = (hi - lo) / steps;
+  int best = 0;
+  double best_value = f(lo);
+  for (int i = 1; i <= steps; ++i) {
+    const double v = f(i == steps ? hi : lo + i * h);
+    if (v > best_value) {
+      best_value = v;
+      best = i;
+    }
+  }
+  const double a = std::max(lo, lo + (best - 1) * h), b = std::min(hi, lo + (best + 1) * h);
+  range_max found;
+  found.at = golden_max(f, a, b, tolerance);
+  if (!(f(found.at) >= best_value)) found.at = best == steps ? hi : lo + best * h;
+  found.at_bound = found.at - lo <= tolerance || hi - found.at <= tolerance;
+  return found;
 }
 
 #endif  // PARABEFF_ANALYSIS_GOLDEN_SEARCH_H_

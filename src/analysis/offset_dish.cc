@@ -108,7 +108,6 @@ struct feed_frame {
 /// its angle off the feed's axis, and r.
 struct aperture_ray {
   cvec field_x, field_y;  ///< the feed polarized along its E-plane, and turned by 90 degrees
-  cvec co_x, co_y;        ///< the same of the feed's CO part alone (E_E = E_H = CO)
   double one_minus_cos = 0;
 };
 
@@ -151,13 +150,8 @@ aperture_ray ray_along(const vec& d, double focal, const feed_frame& frame,
   auto turned = [&](complex e, complex h) {
     return reflected(scaled(theta_dir, e * sin_p) + scaled(phi_dir, h * cos_p));
   };
-  const complex co = (ee + eh) * 0.5;
   out.field_x = along_e(ee, eh);
-  out.co_x = along_e(co, co);
-  if (circular) {
-    out.field_y = turned(ee, eh);
-    out.co_y = turned(co, co);
-  }
+  if (circular) out.field_y = turned(ee, eh);
   out.one_minus_cos = 1 - c;
   return out;
 }
@@ -166,10 +160,9 @@ aperture_ray ray_along(const vec& d, double focal, const feed_frame& frame,
 /// of its CO part alone, E_c) and of the powers.
 struct sums {
   complex co;          ///< int E_co dA
-  double co_abs = 0;   ///< int |E_c| dA
-  double co_power = 0; ///< int |E_c|^2 dA
-  double co_part = 0;  ///< int |E_CO|^2 dA: the whole field of the CO part
-  double xp_part = 0;  ///< int |E_XP|^2 dA: of the XP part
+  double co_abs = 0;   ///< int |E_co| dA
+  double co_power = 0; ///< int |E_co|^2 dA
+  double power = 0;    ///< int |E|^2 dA: the power on the dish
   complex co_open;     ///< int E_co dA outside the feed's shadow
 };
 
@@ -294,14 +287,10 @@ class offset_aperture {
       p.one_minus_cos = ray.one_minus_cos;
       p.shadow = in_shadow;
       const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
-      const cvec co = how.circular ? ray.co_x + ray.co_y * complex(0, 1) : ray.co_x;
       for (int hand = 0; hand < 2; ++hand) {
         p.hand[hand] = co_part(e, how.circular, hand == 0 ? 1 : -1);
-        p.co_hand[hand] = co_part(co, how.circular, hand == 0 ? 1 : -1);
       }
-      const cvec xp = e + co * complex(-1, 0);
-      p.co_part = std::norm(co.x) + std::norm(co.y) + std::norm(co.z);
-      p.xp_part = std::norm(xp.x) + std::norm(xp.y) + std::norm(xp.z);
+      p.power = std::norm(e.x) + std::norm(e.y) + std::norm(e.z);
       p.x = c.x;
       p.y = c.y;
       points_.push_back(p);
@@ -314,6 +303,7 @@ class offset_aperture {
       sum[1] += p.hand[1] * p.area;
     }
     hand_ = std::norm(sum[1]) > std::norm(sum[0]) ? 1 : 0;
+    for (point& p : points_) p.co_abs = core_math::abs(p.hand[hand_]);
   }
 
   /// The aperture efficiency at the shifts `first` + k `step` (k = 0 ..
@@ -346,10 +336,9 @@ class offset_aperture {
       }
       s.co_open += co * p.area;
       s.co += co * p.area;
-      s.co_abs += core_math::abs(p.co_hand[hand_]) * p.area;
-      s.co_power += std::norm(p.co_hand[hand_]) * p.area;
-      s.co_part += p.co_part * p.area;
-      s.xp_part += p.xp_part * p.area;
+      s.co_abs += p.co_abs * p.area;
+      s.co_power += p.co_abs * p.co_abs * p.area;
+      s.power += p.power * p.area;
     }
     return from_sums(s);
   }
@@ -378,9 +367,10 @@ class offset_aperture {
   }
 
   struct point {
-    double x = 0, y = 0, area = 0, one_minus_cos = 0, co_part = 0, xp_part = 0;
-    complex hand[2];     ///< the co-polar field of each hand (linear: both the same)
-    complex co_hand[2];  ///< the same of the feed's CO part alone
+    double x = 0, y = 0, area = 0, one_minus_cos = 0;
+    double power = 0;     ///< |E|^2 of the whole aperture field
+    double co_abs = 0;    ///< |E_co| of the co-hand
+    complex hand[2];      ///< the co-polar field of each hand (linear: both the same)
     bool shadow = false;  ///< a cell of the feed's shadow, taken off the open aperture
   };
 
@@ -388,9 +378,8 @@ class offset_aperture {
     offset_budget b;
     const double area = PI * geometry_.diameter * geometry_.diameter / 4;
     const double feed_power = fields_.power * (how_.circular ? 2 : 1);
-    const double parts = s.co_part + s.xp_part;
-    b.spillover = parts / feed_power;
-    b.polarization = (s.co_part / parts) * (s.co_power / s.co_part);
+    b.spillover = s.power / feed_power;
+    b.polarization = s.co_power / s.power;
     b.illumination = s.co_abs * s.co_abs / (area * s.co_power);
     b.phase = std::norm(s.co) / (s.co_abs * s.co_abs);
     b.blockage = std::norm(s.co) > 0 ? std::norm(s.co_open) / std::norm(s.co) : 0;
@@ -515,17 +504,24 @@ double offset_efficiency_over_directions(const feed_grid& feed, const offset_geo
   return co / (area * fields.power * (how.circular ? 2 : 1));
 }
 
-double offset_evaluator::best_tilt(offset_feed how) const {
+std::pair<double, double> tilt_range(const offset_geometry& g) {
+  const offset_angles a = angles_of(g);
+  return {std::max(-90.0, a.far_rim - 90), std::min(90.0, a.near_rim + 90)};
+}
+
+range_max offset_evaluator::best_tilt_found(offset_feed how) const {
   const offset_setup& setup = *setup_;
-  const double bisector = angles_of(setup.geometry).bisector;
-  return golden_max(
+  const std::pair<double, double> range = tilt_range(setup.geometry);
+  return scanned_max(
       [&](double tilt) {
         how.tilt = tilt;
         const offset_budget b = offset_aperture(setup, how).budget(how.shift);
         return std::isfinite(b.aperture) ? b.aperture : -1.0;
       },
-      bisector - 12, bisector + 12, 0.05);
+      range.first, range.second, 2, 0.01);
 }
+
+double offset_evaluator::best_tilt(offset_feed how) const { return best_tilt_found(how).at; }
 
 double offset_evaluator::best_shift(offset_feed how) const {
   const offset_aperture aperture(*setup_, how);

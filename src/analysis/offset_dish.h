@@ -5,9 +5,11 @@
 #define PARABEFF_ANALYSIS_OFFSET_DISH_H_
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/feed_budget.h"
+#include "analysis/golden_search.h"
 #include "base/failure.h"
 
 /// An offset dish: the part of the parent paraboloid z = (x^2 + y^2) / 4f
@@ -75,25 +77,26 @@ struct offset_budget {
 /// by the paraboloid (E_r = 2 (n.E) n - E, n the surface normal) and comes
 /// to the aperture plane with |E_ap| = |E| / r, dA = r^2 dOmega. The
 /// co-polar reference is x^ (linear) or the co-hand (x^ - j y^)/sqrt 2
-/// (circular). The feed's field is split as the BOR1 budget splits it:
-/// E_CO, the aperture field of its CO part alone (E_E = E_H = CO), and
-/// E_XP, that of its XP part; E_c is the co-polar component of E_CO, E_co
-/// that of the whole field. Then (these are the BOR1 budget's factors for
-/// a centred dish):
-///   spillover    = (int |E_CO|^2 + int |E_XP|^2) / P (P the feed's power;
-///                  the power on the dish but for the parts' cross term,
-///                  which vanishes round a centred dish)
-///   polarization = int |E_CO|^2 / (int |E_CO|^2 + int |E_XP|^2) times
-///                  int |E_c|^2 / int |E_CO|^2 (the offset's own cross-
-///                  polar field of the CO part)
-///   illumination = (int |E_c|)^2 / (A int |E_c|^2)
-///   phase        = |int E_co|^2 / (int |E_c|)^2
-/// so that the product is |int E_co|^2 / (A P) (integrals
-/// over the aperture circle of area A: 12 Gauss-Legendre radii round its
-/// centre, 48 steps round); the feed's shadow (the disc of its diameter
-/// round the parent's axis), where it falls inside the aperture, is taken
-/// out, integrated on cells of its own (12 radii, 48 steps round). A feed
-/// with no field on the dish is not_finite.
+/// (circular); E is the aperture field, E_co its co-polar component. Each
+/// factor is the ratio of the quantities it names, so each lies in 0..1
+/// and their product is the total |int E_co|^2 / (A P):
+///   spillover    = int |E|^2 / P (the power on the dish over the feed's)
+///   polarization = int |E_co|^2 / int |E|^2 (the co-polar share of it)
+///   illumination = (int |E_co|)^2 / (A int |E_co|^2)
+///   phase        = |int E_co|^2 / (int |E_co|)^2
+/// (integrals over the aperture circle of area A: 12 Gauss-Legendre radii
+/// round its centre, 48 steps round; within 0.05 points of a 800 x 800
+/// grid of the aperture at tilts up to 30 degrees off the rims' bisector,
+/// as the tests check). For a centred dish these split the total as the
+/// prime-focus BOR1 budget does but for one point: the aperture field of
+/// the feed's XP part, XP (cos 2p x^ + sin 2p y^), is half co-polar, so a
+/// linear feed's polarization is (1 + BOR1's) / 2 and its illumination
+/// lower by as much (a circular feed's XP part goes wholly into the other
+/// hand: its polarization is BOR1's). The feed's shadow (the disc of its
+/// diameter round the parent's axis), where it falls inside the aperture,
+/// is taken out, integrated on cells of its own (12 radii, 48 steps
+/// round): blockage = |int E_co, open|^2 / |int E_co|^2. A feed with no
+/// field on the dish is not_finite.
 result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
                                         const offset_feed& how);
 
@@ -104,9 +107,14 @@ result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geom
 double offset_efficiency_over_directions(const feed_grid& feed, const offset_geometry& g,
                                          const offset_feed& how);
 
-/// The feed tilt (degrees) that maximises the aperture efficiency, by a
-/// golden-section search 12 degrees either side of the bisector, to 0.05;
-/// and the shift (wavelengths) along the feed's axis that maximises it at
+/// The tilts in which both rims lie in front of the feed (less than 90
+/// degrees off its axis), at most -90 to 90 degrees: far rim - 90 to near
+/// rim + 90.
+std::pair<double, double> tilt_range(const offset_geometry& g);
+
+/// The feed tilt (degrees) that maximises the aperture efficiency, over the
+/// whole of tilt_range (a scan every 2 degrees or less, then golden
+/// sections between the neighbours of the best, to 0.01); and the shift (wavelengths) along the feed's axis that maximises it at
 /// a tilt, as the prime-focus dish's best shift is found (but to 1e-5).
 double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how);
 double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how);
@@ -122,6 +130,8 @@ class offset_evaluator {
   ~offset_evaluator();
   result<offset_budget> efficiency(const offset_feed& how) const;
   double best_tilt(offset_feed how) const;
+  /// best_tilt, and whether it lies at an end of tilt_range.
+  range_max best_tilt_found(offset_feed how) const;
   double best_shift(offset_feed how) const;
 
  private:

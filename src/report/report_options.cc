@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "base/decimal_text.h"
 
@@ -344,6 +345,56 @@ std::string check_together(const report_options& o, int files) {
   return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : "";
 }
 
+/// An option that has an effect only in some runs: what it needs, and
+/// the words of its refusal elsewhere.
+struct used_when {
+  int code;
+  const char* name;
+  bool (*used)(const report_options&);
+  const char* instead;  ///< what the run takes instead, or what it needs
+};
+
+const used_when USED_WHEN[] = {
+    {FD, "--fd", [](const report_options& o) { return !o.offset; },
+     "is for a prime-focus dish: an offset dish is given by --focal and --clearance, or by "
+     "--rim-m"},
+    {HALF_ANGLE, "--half-angle", [](const report_options& o) { return !o.offset; },
+     "is for a prime-focus dish: an offset dish is given by --focal and --clearance, or by "
+     "--rim-m"},
+    {Z0, "--z0", [](const report_options& o) { return !o.nec_file.empty(); },
+     "is for the match of a NEC-2 model's feed (--nec): pattern files have no impedance"},
+    {BOR1_TOLERANCE, "--bor1-tolerance", [](const report_options& o) { return !o.nec_file.empty(); },
+     "is for the BOR1 check of a NEC-2 output with a cut at phi = 45 (--nec)"},
+    {POLARIZATION, "--polarization", [](const report_options& o) { return !o.nec_file.empty(); },
+     "is for reading a NEC-2 output (--nec): pattern files hold their planes already"},
+    {AXIS, "--axis", [](const report_options& o) { return !o.nec_file.empty(); },
+     "is for reading a NEC-2 output (--nec): pattern files hold their planes already"},
+    {FLOOR, "--floor", [](const report_options& o) { return !o.nec_file.empty(); },
+     "is for reading a NEC-2 output (--nec): pattern files hold their levels already"},
+    {'F', "--frequency", [](const report_options& o) { return o.nec_file.empty(); },
+     "is not taken with --nec: a NEC-2 output gives each feed its own frequency"},
+    {MAX_SHIFT, "--max-shift", [](const report_options& o) { return !o.sweep_csv_file.empty(); },
+     "is the largest shift of the sweep (--sweep-csv)"},
+    {E_PLANE, "--e-plane", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {SKY_K, "--sky-k", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {GROUND_K, "--ground-k", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {RECEIVER_K, "--receiver-k", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {BAND_GOAL, "--band-goal", [](const report_options& o) { return o.wants_band(); },
+     "is for the band (--band)"},
+};
+
+/// The words of an option given that has no effect in the run, or "".
+std::string check_used(const report_options& o, const std::set<int>& given) {
+  for (const used_when& u : USED_WHEN) {
+    if (given.count(u.code) != 0 && !u.used(o)) return std::string(u.name) + " " + u.instead;
+  }
+  return "";
+}
+
 }  // namespace
 
 status check_work(const report_options& options, int feeds) {
@@ -548,8 +599,10 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
   // a cluster of letters (whose place it would keep, in the old arguments).
   optind = 0;
   int c;
+  std::set<int> given;
   while ((c = getopt_long(argc, argv, ":d:F:b:ns:hV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
+    given.insert(c);
     if (c == 'h' || c == 'V') {
       parsed.what = c == 'h' ? parsed_options::kind::help : parsed_options::kind::version;
       return parsed;
@@ -583,6 +636,8 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
   const int files = argc - optind;
   const std::string together = check_together(o, files);
   if (!together.empty()) return fail(together);
+  const std::string unused = check_used(o, given);
+  if (!unused.empty()) return fail(unused);
   const status work = check_work(o, 1);
   if (!work.ok()) return work.why();
   if (o.nec_file.empty()) {
