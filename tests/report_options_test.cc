@@ -2,9 +2,11 @@
 // after another in the same process (as the web page does).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "report/offset_report.h"
 #include "report/report_options.h"
 
 namespace {
@@ -162,6 +164,54 @@ TEST(ReportOptions, AnOptionWithoutEffectIsRefused) {
     ASSERT_FALSE(p.ok()) << words;
     EXPECT_EQ(p.why().exit_status(), 2);
     EXPECT_EQ(p.why().what.rfind(c.refused, 0), 0u) << words << p.why().what;
+  }
+}
+
+// An offset dish outside its ranges is refused before it is evaluated,
+// naming what to change: a clearance below -D/2, a rims' bisector beyond 90
+// degrees, a half-angle seen from the focus outside 1 to 100 degrees (a
+// nonsense depth, a huge f), a rim more than 3 times as high as wide, a
+// tilt at which a rim lies behind the feed; the ranges' own ends are taken.
+TEST(ReportOptions, AnOffsetDishOutsideItsRangesIsRefused) {
+  struct dish_case {
+    std::vector<std::string> words;
+    const char* names;  ///< in the message, or nullptr: taken
+  };
+  const double most = (std::sqrt(20.0 * 20 + 16 * 8 * 8) - 20) / 2;  // bisector 90 degrees
+  for (const dish_case& c : {
+           dish_case{{"--dish=20", "--focal=8", "--clearance=-10"}, nullptr},
+           dish_case{{"--dish=20", "--focal=8", "--clearance=-10.5"}, "--clearance takes"},
+           dish_case{{"--dish=20", "--focal=8", "--clearance=" + std::to_string(most - 1e-3)},
+                     nullptr},
+           dish_case{{"--dish=20", "--focal=8", "--clearance=" + std::to_string(most + 1e-3)},
+                     "bisector"},
+           dish_case{{"--dish-m=0.6", "--focal-m=0.5", "--clearance-m=100", "-F", "11700"},
+                     "bisector"},
+           dish_case{{"--dish=20", "--focal=100000", "--clearance=1"}, "half-angle"},
+           dish_case{{"--rim-m=0.6,0.65,1e-9", "-F", "11700"}, "--rim-m"},
+           dish_case{{"--rim-m=0.6,0.65,0.5", "-F", "11700"}, "half-angle of 148.67"},
+           dish_case{{"--rim-m=0.6,6.5,0.05", "-F", "11700"}, "--rim-m"},
+           dish_case{{"--rim-m=0.6,0.65,0.05", "-F", "11700"}, nullptr},
+           dish_case{{"--dish=20", "--focal=8", "--clearance=1", "--feed-tilt=10"},
+                     "--feed-tilt takes"},
+           dish_case{{"--dish=20", "--focal=8", "--clearance=1", "--feed-tilt=16"}, nullptr},
+       }) {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "--offset");
+    words.push_back("e.txt");
+    words.push_back("h.txt");
+    std::string all;
+    for (const std::string& w : words) all += w + " ";
+    const result<parsed_options> p = parse(words);
+    ASSERT_TRUE(p.ok()) << all << p.why().what;
+    const result<offset_geometry> g = offset_geometry_of(p->options, 11700);
+    if (c.names == nullptr) {
+      EXPECT_TRUE(g.ok()) << all << (g.ok() ? "" : g.why().what);
+      continue;
+    }
+    ASSERT_FALSE(g.ok()) << all;
+    EXPECT_EQ(g.why().exit_status(), 2);
+    EXPECT_NE(g.why().what.find(c.names), std::string::npos) << all << g.why().what;
   }
 }
 

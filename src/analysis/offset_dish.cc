@@ -426,6 +426,10 @@ result<offset_geometry> geometry_from_rim(double width, double height, double de
     return refused("--rim-m: the HEIGHT (the rim's axis along the plane of symmetry) is the "
                    "longer one, at least the WIDTH");
   }
+  if (height > 3 * width) {
+    return refused("--rim-m: the HEIGHT is at most 3 times the WIDTH (a rim tilted at most "
+                   "70.5 degrees to the aperture plane)");
+  }
   offset_geometry g;
   g.diameter = width;
   g.focal = width * width * width / (16 * height * depth);

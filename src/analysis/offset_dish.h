@@ -48,8 +48,8 @@ offset_angles angles_of(const offset_geometry& g);
 /// surface lies (R^2 - (x - x_c)^2 - y^2) / 4f below the plane along z,
 /// the most at the centre: depth = R^2 cos a / 4f. So f = width^3 /
 /// (16 height depth) and c = 2 f tan a - width/2, tan a = sqrt((height /
-/// width)^2 - 1). A usage failure when height < width or a size is not
-/// above 0.
+/// width)^2 - 1). A usage failure when height < width, height > 3 width
+/// (a rim tilted more than 70.5 degrees) or a size is not above 0.
 result<offset_geometry> geometry_from_rim(double width, double height, double depth);
 
 /// How the feed sits and what is counted.

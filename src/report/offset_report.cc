@@ -22,6 +22,59 @@ std::string budget_words(const offset_budget& b, bool circular) {
 
 }  // namespace
 
+namespace {
+
+failure offset_usage(const std::string& what) { return make_failure(failure_code::usage, what); }
+
+/// `value` in the unit of the options (metres when `metres`, else
+/// wavelengths), as the options are written.
+std::string length_text(double value, bool metres) {
+  return fixed(value, metres ? 4 : 3) + (metres ? " m" : " wavelengths");
+}
+
+}  // namespace
+
+status check_offset_dish(const offset_geometry& g, const report_options& o, double wavelength) {
+  const bool rim = o.rim_width > 0;
+  const bool metres = rim || o.clearance_metres != 0 || o.dish_metres > 0;
+  const double unit = metres && wavelength > 0 ? wavelength : 1;
+  const char* clearance = o.clearance_metres != 0 ? "--clearance-m" : "--clearance";
+  if (!rim && g.clearance < -g.diameter / 2 * (1 + 1e-12)) {
+    return offset_usage(std::string(clearance) + " takes a clearance from -D/2 (" +
+                        length_text(-g.diameter / 2 * unit, metres) +
+                        ", the centred dish) up, not " + length_text(g.clearance * unit, metres));
+  }
+  const offset_angles a = angles_of(g);
+  if (a.bisector > 90) {
+    const double most = (std::sqrt(g.diameter * g.diameter + 16 * g.focal * g.focal) -
+                         g.diameter) / 2;
+    return offset_usage(std::string("the offset dish's rims' bisector lies ") +
+                        fixed(a.bisector, 2) +
+                        " degrees from the parent's axis, beyond 90: " +
+                        (rim ? "check --rim-m"
+                             : std::string(clearance) + " takes at most " +
+                                   length_text(most * unit, metres) + " with this focal length"));
+  }
+  if (a.half_angle < 1 || a.half_angle > 100) {
+    return offset_usage(std::string("the offset dish is seen from the focus under a half-angle "
+                                    "of ") + fixed(a.half_angle, 2) +
+                        " degrees; it must lie from 1 to 100 degrees (an equivalent f/D from "
+                        "0.21 to 28.6): " +
+                        (rim ? "check --rim-m (the depth above all)"
+                             : a.half_angle < 1 ? "the focal length is too long for the dish"
+                                                : "the focal length is too short for the dish"));
+  }
+  if (o.tilt_given) {
+    const std::pair<double, double> range = tilt_range(g);
+    if (o.feed_tilt < range.first || o.feed_tilt > range.second) {
+      return offset_usage("--feed-tilt takes a tilt at which both rims lie in front of the feed, "
+                          "here " + fixed(range.first, 2) + " to " + fixed(range.second, 2) +
+                          " degrees, not " + fixed(o.feed_tilt, 2));
+    }
+  }
+  return status();
+}
+
 result<offset_geometry> offset_geometry_of(const report_options& o, double mhz) {
   const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
   if (o.rim_width > 0) {
@@ -31,6 +84,8 @@ result<offset_geometry> offset_geometry_of(const report_options& o, double mhz) 
     w.focal /= wavelength;
     w.diameter /= wavelength;
     w.clearance /= wavelength;
+    const status checked = check_offset_dish(w, o, wavelength);
+    if (!checked.ok()) return checked.why();
     return w;
   }
   offset_geometry g;
@@ -38,6 +93,8 @@ result<offset_geometry> offset_geometry_of(const report_options& o, double mhz) 
   g.focal = !o.focal_metres.empty() ? o.focal_metres.front() / wavelength
                                     : o.focal_wavelengths.front();
   g.clearance = o.clearance_metres != 0 ? o.clearance_metres / wavelength : o.clearance_wavelengths;
+  const status checked = check_offset_dish(g, o, wavelength);
+  if (!checked.ok()) return checked.why();
   return g;
 }
 
@@ -63,7 +120,10 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
   result<offset_budget> at = dish.efficiency(how);
   if (!at.ok()) return at.why();
   r.at = *at;
-  r.best_tilt = dish.best_tilt(how);
+  const range_max tilt = dish.best_tilt_found(how);
+  r.best_tilt = tilt.at;
+  r.best_tilt_at_bound = tilt.at_bound;
+  r.tilt_range = tilt_range(r.geometry);
   offset_feed best = how;
   best.tilt = r.best_tilt;
   result<offset_budget> at_best_tilt = dish.efficiency(best);
@@ -83,6 +143,8 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
       row.focal = !o.focal_metres.empty() ? focal * mhz / LIGHT_M_MHZ : focal;
       offset_geometry g = r.geometry;
       g.focal = row.focal;
+      const status checked = check_offset_dish(g, o, mhz > 0 ? LIGHT_M_MHZ / mhz : 0);
+      if (!checked.ok()) return checked.why();
       row.angles = angles_of(g);
       offset_feed each = how;
       each.tilt = row.tilt = o.tilt_given ? o.feed_tilt : row.angles.bisector;
@@ -137,6 +199,11 @@ std::string offset_summary(const offset_report& r) {
          " wavelengths along its axis: " + budget_words(r.at, r.circular) + "\n";
   out += "  best tilt: " + fixed(r.best_tilt, 2) + " degrees: " +
          budget_words(r.at_best_tilt, r.circular) + "\n";
+  if (r.best_tilt_at_bound) {
+    out += "    (at the end of the tilts at which both rims lie in front of the feed, " +
+           fixed(r.tilt_range.first, 2) + " to " + fixed(r.tilt_range.second, 2) +
+           " degrees: the best may lie beyond)\n";
+  }
   out += "  best position at that tilt: " + fixed(r.best_shift, 3) + " wavelengths: " +
          budget_words(r.at_best_shift, r.circular) + "\n";
   return out;

@@ -30,6 +30,8 @@ struct offset_report {
   bool circular = false;
   offset_budget at;          ///< at the tilt and shift in force
   double best_tilt = 0;
+  bool best_tilt_at_bound = false;     ///< at an end of tilt_range: the best may lie beyond
+  std::pair<double, double> tilt_range;  ///< the tilts at which both rims lie in front of the feed
   offset_budget at_best_tilt;    ///< at the shift in force
   double best_shift = 0;         ///< at the best tilt
   offset_budget at_best_shift;
@@ -40,6 +42,15 @@ struct offset_report {
 /// The geometry of `options` at `mhz` (wavelengths), from --rim-m or from
 /// --dish, --focal and --clearance (the first f of a range).
 result<offset_geometry> offset_geometry_of(const report_options& options, double mhz);
+
+/// The usage failure of an offset dish outside its ranges, naming what to
+/// change: a clearance below -D/2; a half-angle seen from the focus
+/// outside 1 to 100 degrees (as the prime-focus dish's); the rims'
+/// bisector beyond 90 degrees from the parent's axis (the clearance at
+/// most (sqrt(D^2 + 16 f^2) - D) / 2); a given tilt at which a rim lies
+/// behind the feed. `wavelength` (metres, or 0) words lengths in metres.
+status check_offset_dish(const offset_geometry& g, const report_options& options,
+                         double wavelength);
 
 /// The offset report of `feed` for `options` at `mhz`, the feed shifted by
 /// `shift` wavelengths along its axis (or the best shift, when the options
