@@ -215,6 +215,27 @@ TEST(ReportOptions, AnOffsetDishOutsideItsRangesIsRefused) {
   }
 }
 
+// The defaults are the ones --help and the README give: Z0 50 ohms, the
+// ground 290 K, the sky 10 K, the receiver 35 K, the BOR1 tolerance 1 dB,
+// the sweep's largest shift 2 wavelengths, NEC-2's floor 60 dB.
+TEST(ReportOptions, TheDefaultsAreTheDocumentedOnes) {
+  const result<parsed_options> p = parse({"--dish=20", "e.txt", "h.txt"});
+  ASSERT_TRUE(p.ok());
+  const report_options& o = p->options;
+  EXPECT_EQ(o.z0, 50);
+  EXPECT_EQ(o.ground_k, 290);
+  EXPECT_EQ(o.sky_k, 10);
+  EXPECT_EQ(o.receiver_k, 35);
+  EXPECT_EQ(o.bor1_tolerance, 1);
+  EXPECT_EQ(o.max_shift, 2);
+  EXPECT_EQ(o.cuts.floor_db, 60);
+  const std::string help = report_usage();
+  for (const char* said : {"default 50", "(default 10, 290 and 35)", "(default 1)", "default 60",
+                           "(default 2)"}) {
+    EXPECT_NE(help.find(said), std::string::npos) << said;
+  }
+}
+
 // A parse that stops inside a cluster of letters leaves getopt's place in
 // those arguments: the next parse must start afresh (under the address
 // sanitizer, a use of the old arguments shows).

@@ -753,6 +753,30 @@ TEST_F(Report, OutputsThatClashAreRefused) {
 // JSON agree, the beam's CSV holds the cuts (its peak the gain), its pages
 // render, a surface error costs its Ruze factor, and each elevation asked
 // for has its line.
+// A surface error in millimetres is the rms in wavelengths that the
+// frequency gives (1 mm at 10368 MHz: 1 / 28.915 wavelengths), and its
+// Ruze factor; past half a wavelength it is refused (14.458 mm there).
+TEST_F(Report, ASurfaceInMillimetresIsItsWavelengthsAtTheFrequency) {
+  const run_result r =
+      report(dir, "--dish=20 --surface-rms-mm=1 -F 10368 --json=m.json e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double wavelengths = 1e-3 / (299.792458 / 10368);
+  const json surface = json::parse(read_file(dir.path("m.json")))["feeds"][0]["surface"];
+  EXPECT_NEAR(surface["rms_wavelengths"].get<double>(), wavelengths, 1e-12);
+  const double pi = std::acos(-1.0);
+  EXPECT_NEAR(surface["ruze_percent"].get<double>(),
+              100 * std::exp(-std::pow(4 * pi * wavelengths, 2)), 1e-9);
+  EXPECT_NE(r.out.find("Surface: 0.0346 wavelengths rms, Ruze factor 82.79 %"), std::string::npos)
+      << r.out;
+  const run_result too_rough = report(dir, "--dish=20 --surface-rms-mm=14.5 -F 10368 e.txt h.txt");
+  EXPECT_EQ(too_rough.status, 2);
+  EXPECT_NE(too_rough.err.find("--surface-rms-mm takes at most half a wavelength, 14.458 mm at "
+                               "10368 MHz"),
+            std::string::npos)
+      << too_rough.err;
+  EXPECT_EQ(report(dir, "--dish=20 --surface-rms-mm=14.45 -F 10368 e.txt h.txt").status, 0);
+}
+
 TEST_F(Report, TheBeamTheSurfaceAndTheNoise) {
   const std::string dish = "--dish=20 --feed=1 --half-angle=62 ";
   const run_result smooth = report(dir, dish + "--json=s.json e.txt h.txt");

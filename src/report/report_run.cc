@@ -1,5 +1,6 @@
 #include "report/report_run.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -276,6 +277,12 @@ status check_sizes(const report_feed& feed, const report_options& options) {
   const double blocker = options.feed_metres > 0 ? options.feed_metres * mhz / LIGHT_M_MHZ
                                                  : options.feed_wavelengths;
   if (blocker > dish) return usage_failure("the feed's diameter is larger than the dish's");
+  if (options.surface_mm > 0 && options.surface_mm / 1000 * mhz / LIGHT_M_MHZ > 0.5) {
+    char most[32];
+    std::snprintf(most, sizeof most, "%.3f", 0.5 * LIGHT_M_MHZ / mhz * 1000);
+    return usage_failure("--surface-rms-mm takes at most half a wavelength, " +
+                         std::string(most) + " mm at " + decimal_text(mhz) + " MHz");
+  }
   return status();
 }
 
