@@ -894,13 +894,15 @@ TEST_F(Report, SeveralFrequenciesGiveABeamAndNoiseLinePerFrequency) {
     }
     return rows;
   };
-  // A heading row, then a line per frequency; the noise a line per
-  // frequency and elevation.
+  // A heading row, then a line per frequency; the noise its model in
+  // words, a heading row and a line per frequency and elevation.
   EXPECT_EQ(block("Beam of the dish at each frequency").size(), 1u + 2u) << r.out;
   const std::vector<std::string> noise = block("Noise (");
-  ASSERT_EQ(noise.size(), 1u + 4u) << r.out;
-  EXPECT_NE(noise[1].find("20.0"), std::string::npos);
-  EXPECT_NE(noise[2].find("70.0"), std::string::npos);
+  ASSERT_EQ(noise.size(), 2u + 4u) << r.out;
+  EXPECT_EQ(noise[0].rfind("  (the sky one brightness at every elevation and frequency, the "
+                           "ground a uniform emitter below the horizon", 0), 0u);
+  EXPECT_NE(noise[2].find("20.0"), std::string::npos);
+  EXPECT_NE(noise[3].find("70.0"), std::string::npos);
   EXPECT_EQ(count_lines_ending(r.out, "(in both budgets' efficiencies and gains)"), 2);
   int pages = 0;
   for (const std::string& line : lines) {
@@ -966,6 +968,23 @@ TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
   // A larger tolerance lets it pass.
   const run_result loose = report(dir, "--dish=15 --bor1-tolerance=20 --nec=" + pair);
   EXPECT_EQ(loose.out.find("not of the BOR1 form"), std::string::npos);
+  // At two frequencies the table says "no" for each, and the sentence
+  // follows for each, with the half-angle the check used.
+  std::string deck = read_file(EXAMPLES + "/nec/two_dipoles_reflector.nec");
+  deck.replace(deck.find("FR 0 1 0 0 1296 0"), 17, "FR 0 2 0 0 1270 26");
+  dir.write("pair2.nec", deck);
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i pair2.nec -o pair2.out > /dev/null 2>&1").c_str()), 0);
+  const run_result two = report(dir, "--dish=15 --half-angle=60 --nec=pair2.out");
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_NE(two.out.find("  (the BOR1 check out to the beam's half-angle of 60.0 degrees)\n"),
+            std::string::npos)
+      << two.out;
+  for (const char* mhz : {"1270.00", "1296.00"}) {
+    EXPECT_NE(two.out.find(std::string("  ") + mhz + " MHz: over 1.00 dB: the feed is not of the "
+                           "BOR1 form, and the polarization factor is approximate\n"),
+              std::string::npos)
+        << mhz << "\n" << two.out;
+  }
 }
 
 // --band: one position and one dish for all frequencies, with its files;

@@ -640,6 +640,9 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
     out += "\nNoise (sky " + fixed(n.sky_k, 1) + " K, ground " + fixed(n.ground_k, 1) +
            " K, receiver " + fixed(n.receiver_k, 1) + " K, E-plane " +
            (n.e_plane_vertical ? "vertical" : "horizontal") + "; at the beam's dish):\n";
+    out += "  (the sky one brightness at every elevation and frequency, the ground a "
+           "uniform emitter below the horizon; the feed's power inside the rim sees the sky "
+           "through the dish, its spillover the sky or the ground by its direction)\n";
     out += with_mhz ? "     MHz" : "";
     out += "  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n";
   }
@@ -700,6 +703,20 @@ void match_table(std::string& out, const std::vector<feed_report>& reports, doub
              fixed(r.check.bor1_cross_db, 2, 12) + (r.check_holds ? "  yes" : "  no");
     }
     out += "\n";
+  }
+  // The check's half-angle, and the sentence of each frequency that fails.
+  if (!first.has_check) return;
+  out += "  (the BOR1 check out to the beam's half-angle of " +
+         fixed(first.beam_dish().half_angle, 1) + " degrees";
+  bool same = true;
+  for (const feed_report& r : reports) {
+    same = same && r.beam_dish().half_angle == first.beam_dish().half_angle;
+  }
+  out += same ? ")\n" : " at the first frequency, each frequency at its own)\n";
+  for (const feed_report& r : reports) {
+    if (!r.has_check || r.check_holds) continue;
+    out += "  " + fixed(r.feed.mhz, 2) + " MHz: over " + fixed(tolerance, 2) +
+           " dB: the feed is not of the BOR1 form, and the polarization factor is approximate\n";
   }
 }
 
