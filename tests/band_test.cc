@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,110 @@ TEST(Band, OnePositionForAllFrequencies) {
   EXPECT_GE(found->goal_value, search_band(members, given)->goal_value - 1e-9);
   EXPECT_GT(found->half_angle, 20);
   EXPECT_LT(found->half_angle, 90);
+}
+
+}  // namespace
+
+namespace {
+
+const double PI_HERE = 3.14159265358979323846;
+
+/// A cos^q feed (power) with its phase centre `d` wavelengths from the
+/// focus, on the grid.
+feed_grid phased_cosine(double q, double d) {
+  feed_grid feed;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    const double c = std::cos(i * PI_HERE / 180);
+    feed.e_power[i] = feed.h_power[i] = (i <= 90 ? std::pow(std::max(c, 0.0), q) : 0) + 1e-6;
+    feed.e_phase[i] = feed.h_phase[i] = 2 * PI_HERE * d * (1 - c);
+  }
+  return feed;
+}
+
+// Optima past the old fences: a position beyond 4 wavelengths of the
+// middle member (but within 4 of the longest), and a broad feed whose best
+// dish lies beyond 90 degrees; each the brute-force scan's.
+TEST(Band, FindsOptimaBeyondTheOldFences) {
+  const double lengths[] = {1.0, 1.2, 1.5};  // metres
+  const double centre = 5.4;                  // metres from the focus
+  std::vector<feed_grid> feeds;
+  for (double l : lengths) feeds.push_back(phased_cosine(2, -centre / l));
+  std::vector<band_member> members;
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    band_member m;
+    m.feed = &feeds[i];
+    m.request.dish_diameter = 12 / lengths[i];
+    m.wavelength_m = lengths[i];
+    members.push_back(m);
+  }
+  band_request given;
+  given.half_angle = 60;
+  const result<band_answer> far = search_band(members, given);
+  ASSERT_TRUE(far.ok());
+  auto lowest_at = [&](double t0, double position) {
+    double lowest = 2;
+    for (const band_member& m : members) {
+      const result<dish_figures> d = dish_at(*m.feed, m.request, t0, position / m.wavelength_m);
+      lowest = std::min(lowest, d.ok() ? d->bor1.aperture : -1.0);
+    }
+    return lowest;
+  };
+  double best = 0, best_value = -2;
+  for (double p = -6; p <= 6; p += 0.002) {
+    const double v = lowest_at(60, p);
+    if (v > best_value) {
+      best_value = v;
+      best = p;
+    }
+  }
+  EXPECT_GT(std::fabs(best), 4 * 1.2);  // past the old reach
+  EXPECT_NEAR(far->position_m, best, 0.005);
+  EXPECT_GE(far->goal_value, best_value - 1e-9);
+  EXPECT_FALSE(far->position_at_bound);
+  // A broad feed in phase, cos^3 (theta/2) in power: its best dish is
+  // beyond 90 degrees.
+  std::vector<feed_grid> broad(3);
+  for (feed_grid& f : broad) {
+    for (int i = 0; i < GRID_SIZE; ++i) {
+      f.e_power[i] = f.h_power[i] = std::pow(std::cos(i * PI_HERE / 360), 3) + 1e-6;
+      f.e_phase[i] = f.h_phase[i] = 0;
+    }
+  }
+  for (size_t i = 0; i < 3; ++i) members[i].feed = &broad[i];
+  const result<band_answer> wide = search_band(members, band_request());
+  ASSERT_TRUE(wide.ok());
+  double best_t = 1, best_t_value = -2;
+  for (double t = 1; t <= 100; t += 0.05) {
+    const double v = lowest_at(t, 0);
+    if (v > best_t_value) {
+      best_t_value = v;
+      best_t = t;
+    }
+  }
+  EXPECT_GT(best_t, 90);
+  EXPECT_NEAR(wide->half_angle, best_t, 0.1);
+  EXPECT_GE(wide->goal_value, best_t_value - 1e-6);
+}
+
+// A band whose best dish lies past the range searched says so: a feed
+// broad enough to want more than 100 degrees.
+TEST(Band, AnOptimumAtTheEndOfTheRangeIsFlagged) {
+  std::vector<feed_grid> feeds(2, phased_cosine(0.0, 0));
+  for (feed_grid& f : feeds) {
+    for (int i = 0; i < GRID_SIZE; ++i) f.e_power[i] = f.h_power[i] = 1;  // isotropic
+  }
+  std::vector<band_member> members;
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    band_member m;
+    m.feed = &feeds[i];
+    m.request.dish_diameter = 10;
+    m.wavelength_m = 1 + 0.1 * i;
+    members.push_back(m);
+  }
+  const result<band_answer> band = search_band(members, band_request());
+  ASSERT_TRUE(band.ok());
+  EXPECT_TRUE(band->half_angle_at_bound) << band->half_angle;
+  EXPECT_NEAR(band->half_angle, BAND_HIGHEST_HALF_ANGLE, 0.01);
 }
 
 }  // namespace

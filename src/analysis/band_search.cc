@@ -16,11 +16,13 @@ class band {
       if (stop_requested()) break;  // and every step after gives up at once
       evaluators_.emplace_back(new dish_evaluator(*m.feed, m.request));
     }
-    std::vector<double> lengths;
-    for (const band_member& m : members) lengths.push_back(m.wavelength_m);
-    std::sort(lengths.begin(), lengths.end());
-    middle_ = lengths[lengths.size() / 2];
+    for (const band_member& m : members) longest_ = std::max(longest_, m.wavelength_m);
   }
+
+  /// The longest wavelength of the band: the position's scan steps by a
+  /// tenth of it and reaches SEARCHED_SHIFT of it either way, so that every
+  /// member's own reach is covered.
+  double longest() const { return longest_; }
 
   /// The goal at a dish and a position, each member's shift turned by
   /// `turn(i)` (its turn_of, or close).
@@ -48,12 +50,13 @@ class band {
   }
 
   /// The best position (metres) at a dish, and the goal there: a scan of
-  /// +-40 steps of a tenth of the middle wavelength (each member's turns by
-  /// turning those of the step before by one step's), then a golden section.
+  /// +-40 steps of a tenth of the longest wavelength (each member's turns by
+  /// turning those of the step before by one step's), then a golden section
+  /// between the neighbours of the best step.
   std::pair<double, double> best_position(double half_angle) {
     if (stop_requested()) return {0, -2};
-    constexpr int STEPS = 40;
-    const double step = 0.1 * middle_;
+    constexpr int STEPS = static_cast<int>(SEARCHED_SHIFT * 10 + 0.5);
+    const double step = 0.1 * longest_;
     const int last = static_cast<int>(half_angle) + 1;
     std::vector<shift_walk> walks;
     for (size_t i = 0; i < members_.size(); ++i) {
@@ -71,7 +74,7 @@ class band {
     const int j = best_step(scanned, STEPS);
     const double best = j * step, best_value = scanned[STEPS + j];
     const double found = golden_max([&](double p) { return goal(half_angle, p); }, best - step,
-                                    best + step, 1e-6 * middle_);
+                                    best + step, 1e-6 * longest_);
     const double found_value = goal(half_angle, found);
     return found_value >= best_value ? std::make_pair(found, found_value)
                                      : std::make_pair(best, best_value);
@@ -83,7 +86,7 @@ class band {
   const std::vector<band_member>& members_;
   band_goal goal_;
   std::vector<std::unique_ptr<dish_evaluator>> evaluators_;
-  double middle_ = 1;
+  double longest_ = 0;
 };
 
 }  // namespace
@@ -95,23 +98,18 @@ result<band_answer> search_band(const std::vector<band_member>& members,
   if (request.half_angle > 0) {
     answer.half_angle = request.half_angle;
   } else {
-    double best = 20, best_value = -2;
-    for (int t = 20; t <= 90; t += 5) {
-      const double v = b.best_position(t).second;
-      if (v > best_value) {
-        best_value = v;
-        best = t;
-      }
-    }
-    const double lo = std::max(best - 5, 20.0), hi = std::min(best + 5, 90.0);
-    answer.half_angle =
-        golden_max([&](double t) { return b.best_position(t).second; }, lo, hi, 1e-3);
-    if (b.best_position(answer.half_angle).second < best_value) answer.half_angle = best;
+    const range_max dish =
+        scanned_max([&](double t) { return b.best_position(t).second; }, BAND_LOWEST_HALF_ANGLE,
+                    BAND_HIGHEST_HALF_ANGLE, 5, 1e-3);
+    answer.half_angle = dish.at;
+    answer.half_angle_at_bound = dish.at_bound;
   }
   if (stop_requested()) return stop_failure();
   const std::pair<double, double> found = b.best_position(answer.half_angle);
   answer.position_m = found.first;
   answer.goal_value = found.second;
+  answer.position_reach_m = SEARCHED_SHIFT * b.longest();
+  answer.position_at_bound = std::fabs(found.first) > answer.position_reach_m - 0.1 * b.longest();
   for (size_t i = 0; i < members.size(); ++i) {
     if (stop_requested()) return stop_failure();
     const band_member& m = members[i];

@@ -32,17 +32,28 @@ struct band_request {
 struct band_answer {
   double position_m = 0;
   double half_angle = 0;
+  bool half_angle_at_bound = false;  ///< the dish found at an end of the half-angles searched
+  double position_reach_m = 0;       ///< how far either way the position was searched
+  bool position_at_bound = false;    ///< the position found at an end of that reach
   double goal_value = 0;  ///< the lowest (or mean) BOR1 aperture efficiency there
   std::vector<dish_figures> at_band;
   std::vector<dish_figures> own_best;
 };
 
-/// The search: for a dish, a scan of the position over +-4 wavelengths (of
-/// the middle member) in steps of 0.1, then a golden-section search round
-/// the best step to 1e-6 wavelengths; for the dish, when it is not given,
-/// a scan of the half-angle from 20 to 90 degrees in steps of 5 with the
-/// best position at each, then a golden-section search round the best to
-/// 0.001 degrees. The goal at a position is the lowest (or the mean) over
+/// The half-angles the band's dish is searched over when it is not given:
+/// the whole range a dish may have (f/D 28.6 to 0.21).
+constexpr double BAND_LOWEST_HALF_ANGLE = 1;
+constexpr double BAND_HIGHEST_HALF_ANGLE = 100;
+
+/// The search: for a dish, a scan of the position over +-SEARCHED_SHIFT
+/// wavelengths of the longest member (so that each member's own +-4
+/// wavelengths are covered) in steps of 0.1 of them, then a golden-section
+/// search between the neighbours of the best step to 1e-6 wavelengths; for
+/// the dish, when it is not given, a scan of the half-angle over
+/// BAND_LOWEST_HALF_ANGLE..BAND_HIGHEST_HALF_ANGLE in steps of 5 degrees
+/// at most with the best position at each, then a golden-section search
+/// between the neighbours of the best to 0.001 degrees. An answer at an
+/// end of its range is flagged. The goal at a position is the lowest (or the mean) over
 /// the members of the BOR1 aperture efficiency with the member's shift
 /// position / wavelength (a fault counts as -1). Needs one member at least;
 /// a fault of a member's classic budget at the answer is its failure.

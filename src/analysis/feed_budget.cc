@@ -216,7 +216,7 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
   };
   // The scan over +-40 steps, then a golden section round its best step.
   constexpr double STEP = 0.1;
-  constexpr int STEPS = 40;
+  constexpr int STEPS = static_cast<int>(SEARCHED_SHIFT / STEP + 0.5);
   const int last = static_cast<int>(half_angle) + 1;
   shift_walk walk(evaluator.turn_of(STEP, last), last);
   double scanned[2 * STEPS + 1];

@@ -22,6 +22,13 @@ struct feed_grid {
 /// by the trapezoid rule on the grid.
 double radiated_power(const feed_grid& feed);
 
+/// The searches' reach: the best dish among the table's whole half-angles
+/// FIRST_HALF_ANGLE..LAST_HALF_ANGLE (20 to 90), the best shift within
+/// SEARCHED_SHIFT wavelengths either way (a scan in steps of 0.1, then
+/// golden sections round the best step). An answer at either end may have a
+/// better one beyond it.
+constexpr double SEARCHED_SHIFT = 4;
+
 /// How the phase-centre shift is chosen.
 enum class shift_choice { given, estimate, best };
 

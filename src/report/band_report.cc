@@ -65,12 +65,21 @@ std::string band_summary(const band_report& band) {
                     " BOR1 aperture efficiency (" + fixed(100 * a.goal_value, 2) + " %)\n";
   out += "  feed position: " + fixed(1000 * a.position_m, 3) +
          " mm toward the dish from the focus\n";
+  if (a.position_at_bound) {
+    out += "    (at the end of the positions searched, " + fixed(1000 * a.position_reach_m, 1) +
+           " mm either way: a position beyond may be better)\n";
+  }
   out += "  dish: half-angle " + fixed(a.half_angle, 2) + " degrees, f/D " +
          fixed(fd_ratio_of(a.half_angle), 4) +
          (band.dish_given ? " (as given)" : " (found)") + "; its diameter " +
          (band.dish_in_metres ? "in metres, so in wavelengths it grows with the frequency"
                               : "in wavelengths, the same at every frequency") +
          "\n";
+  if (a.half_angle_at_bound) {
+    out += "    (at the end of the half-angles searched, " + fixed(BAND_LOWEST_HALF_ANGLE, 0) +
+           " to " + fixed(BAND_HIGHEST_HALF_ANGLE, 0) +
+           " degrees: a dish beyond may be better)\n";
+  }
   out += "     MHz  dish (wl)  shift (wl)  BOR1 %  BOR1 dBi  classic %  classic dBi"
          "  own best (wl)  own BOR1 %  loss (points)\n";
   for (size_t i = 0; i < band.frequencies.size(); ++i) {

@@ -197,8 +197,16 @@ void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
   };
   out += "  best dish:          " + dish_words(a.best_dish) + ": " + efficiency(a.best_dish) +
          "\n";
+  if (a.best_dish.half_angle <= FIRST_HALF_ANGLE || a.best_dish.half_angle >= LAST_HALF_ANGLE) {
+    out += "    (at the end of the half-angles searched, " + std::to_string(FIRST_HALF_ANGLE) +
+           " to " + std::to_string(LAST_HALF_ANGLE) + " degrees: a dish beyond may be better)\n";
+  }
   out += "  best feed position: " + shift_words(a.best_position.shift) + " at that dish: " +
          efficiency(a.best_position) + "\n";
+  if (std::fabs(a.best_position.shift) > SEARCHED_SHIFT - 0.1) {
+    out += "    (at the end of the shifts searched, " + fixed(SEARCHED_SHIFT, 0) +
+           " wavelengths either way: a position beyond may be better)\n";
+  }
   if (a.has_given) {
     out += "  given dish:         " + dish_words(a.given) + ": " + efficiency(a.given) + "\n";
     out += "    at its best feed position, " + shift_words(a.given_best_position.shift) +
