@@ -157,6 +157,29 @@ std::complex<double> cartesian_field(const feed_grid& feed, double diameter, dou
 
 // The E-plane cut against the Cartesian sum (in-phase feed), to 0.05 dB
 // in the main beam and 0.3 dB on the first sidelobe.
+// A span shorter than the lobes cuts the cuts, not their figures: the
+// first sidelobes (past the span) and the cross-polar peak are those of
+// the whole default span, the cuts end at the span asked for, each angle
+// once; a span that ends on a sample's angle is not given twice.
+TEST(Beam, AShortSpanKeepsTheFiguresOfTheLobesBeyondIt) {
+  const feed_grid feed = floored_feed(4, 2);
+  const result<beam_pattern> whole = compute_beam(feed, dish(12, 60));
+  ASSERT_TRUE(whole.ok());
+  ASSERT_GT(whole->sidelobe_e_deg, 6);
+  for (const double span : {5.0, whole->angle[20]}) {
+    beam_request r = dish(12, 60);
+    r.span = span;
+    const result<beam_pattern> cut = compute_beam(feed, r);
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(cut->sidelobe_e_deg, whole->sidelobe_e_deg) << span;
+    EXPECT_EQ(cut->sidelobe_h_db, whole->sidelobe_h_db) << span;
+    EXPECT_EQ(cut->cross_deg, whole->cross_deg) << span;
+    EXPECT_EQ(cut->angle.back(), span);
+    for (size_t i = 1; i < cut->angle.size(); ++i) EXPECT_GT(cut->angle[i], cut->angle[i - 1]);
+    EXPECT_EQ(cut->angle.size(), cut->d45_cross.size());
+  }
+}
+
 TEST(Beam, TheECutAgreesWithASumOverTheAperturePlane) {
   const feed_grid feed = floored_feed(3, 1.5);
   const double diameter = 12, t0 = 55;

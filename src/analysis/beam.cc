@@ -191,36 +191,54 @@ result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& req
     return make_failure(failure_code::usage, words, "--beam-span");
   }
   const double span = std::min(request.span > 0 ? request.span : 10 * wide, 90.0);
-  const double step = std::max(narrow / 12, span / MOST_SAMPLES);
-  const int samples = static_cast<int>(std::ceil(span / step));
-  std::vector<double> e, h, co45, cross;
+  // The figures are found over the span asked for, or ten beamwidths when
+  // that is shorter: a short span cuts the cuts, not their figures.
+  const double reach = std::max(span, std::min(10 * wide, 90.0));
+  const double step = std::max(narrow / 12, reach / MOST_SAMPLES);
+  const int samples = static_cast<int>(std::ceil(reach / step - 1e-9));
+  std::vector<double> angles, e, h, co45, cross;
   for (int i = 0; i <= samples; ++i) {
-    const double psi = std::min(i * step, span);
+    const double psi = std::min(i * step, reach);
+    if (!angles.empty() && !(psi > angles.back())) break;  // no angle twice
     const transforms t = a.at(psi);
-    beam.angle.push_back(psi);
+    angles.push_back(psi);
     e.push_back(std::norm(t.e()) / peak_co);
     h.push_back(std::norm(t.h()) / peak_co);
     co45.push_back(std::norm(t.i0) / peak_co);
     cross.push_back(std::norm(t.i2) / peak_co);
   }
-  for (const auto& [levels, cut] : {std::make_pair(&e, &beam.e_co), std::make_pair(&h, &beam.h_co),
-                                    std::make_pair(&co45, &beam.d45_co),
-                                    std::make_pair(&cross, &beam.d45_cross)}) {
-    for (double level : *levels) cut->push_back(request.gain_dbi + db(level));
+  // The cuts to the span asked for, its end a sample of its own.
+  for (size_t i = 0; i < angles.size() && angles[i] <= span * (1 + 1e-12); ++i) {
+    beam.angle.push_back(angles[i]);
+    beam.e_co.push_back(request.gain_dbi + db(e[i]));
+    beam.h_co.push_back(request.gain_dbi + db(h[i]));
+    beam.d45_co.push_back(request.gain_dbi + db(co45[i]));
+    beam.d45_cross.push_back(request.gain_dbi + db(cross[i]));
   }
-  const auto [e_angle, e_side] = first_sidelobe(e_level, beam.angle, e);
-  const auto [h_angle, h_side] = first_sidelobe(h_level, beam.angle, h);
+  if (beam.angle.back() < span * (1 - 1e-12)) {
+    const transforms t = a.at(span);
+    beam.angle.push_back(span);
+    beam.e_co.push_back(request.gain_dbi + db(std::norm(t.e()) / peak_co));
+    beam.h_co.push_back(request.gain_dbi + db(std::norm(t.h()) / peak_co));
+    beam.d45_co.push_back(request.gain_dbi + db(std::norm(t.i0) / peak_co));
+    beam.d45_cross.push_back(request.gain_dbi + db(std::norm(t.i2) / peak_co));
+  }
+  beam.searched_deg = angles.back();
+  const auto [e_angle, e_side] = first_sidelobe(e_level, angles, e);
+  const auto [h_angle, h_side] = first_sidelobe(h_level, angles, h);
   beam.sidelobe_e_deg = e_angle;
   beam.sidelobe_e_db = -db(e_side);
   beam.sidelobe_h_deg = h_angle;
   beam.sidelobe_h_db = -db(h_side);
   const size_t top = static_cast<size_t>(std::max_element(cross.begin(), cross.end()) - cross.begin());
-  if (cross[top] > 0) {
-    const auto [angle, level] = refined_peak(cross_level, beam.angle, top);
+  if (cross[top] > 0 && top + 1 < cross.size()) {
+    const auto [angle, level] = refined_peak(cross_level, angles, top);
     beam.cross_deg = angle;
     beam.cross_db = -db(level);
   } else {
+    // None, or still rising at the end of the reach: beyond it.
     beam.cross_deg = beam.cross_db = std::nan("");
+    beam.cross_beyond = cross[top] > 0;
   }
   return beam;
 }

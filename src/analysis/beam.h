@@ -30,6 +30,8 @@ struct beam_pattern {
   double sidelobe_e_db = 0, sidelobe_e_deg = 0;
   double sidelobe_h_db = 0, sidelobe_h_deg = 0;
   double cross_db = 0, cross_deg = 0;         ///< peak cross-polar, 45-degree plane
+  double searched_deg = 0;  ///< how far off the axis the figures were looked for
+  bool cross_beyond = false;  ///< a cross-polar field still rising there: its peak lies beyond
 };
 
 /// The beam of `feed` on the dish of `request`. Geometrical optics carries
@@ -49,9 +51,12 @@ struct beam_pattern {
 /// sin; the cuts are scaled so that boresight is `gain_dbi`. The integral
 /// runs over each degree of theta by 2-point Gauss-Legendre, the fields
 /// interpolated linearly between the grid's degrees. The cuts are sampled
-/// every twelfth of the narrower beamwidth; the -3 dB points, the first
-/// sidelobes and the cross-polar peak are refined from the samples (at most
-/// 4000 samples a cut). A feed with no field on the aperture is not_finite;
+/// every twelfth of the narrower beamwidth, to the span (no angle twice,
+/// the span's end the last); the -3 dB points, the first sidelobes and the
+/// cross-polar peak are found over the span or ten beamwidths, whichever
+/// is longer (searched_deg), refined from the samples (at most 4000 a cut):
+/// NaN where none lies within that, and cross_beyond when the cross-polar
+/// field still rises at its end. A feed with no field on the aperture is not_finite;
 /// a span of more than 100 beamwidths (the wider plane's) is a usage
 /// failure that says how far this dish's cuts may reach.
 result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& request);

@@ -620,8 +620,8 @@ void surface_line(std::string& out, const feed_report& r, bool with_mhz = false)
 }
 
 /// A level below the peak, or "none".
-std::string below_peak(double db, double degrees) {
-  if (!std::isfinite(db)) return "none";
+std::string below_peak(double db, double degrees, double searched) {
+  if (!std::isfinite(db)) return "beyond the span of " + fixed(searched, 3) + " degrees";
   return fixed(-db, 2) + " dB at " + fixed(degrees, 3) + " degrees";
 }
 
@@ -634,9 +634,13 @@ void beam_lines(std::string& out, const feed_report& r) {
          "): gain " + gain(b.gain_dbi) + "\n";
   out += "  -3 dB beamwidth:  E-plane " + fixed(b.beamwidth_e, 3) + ", H-plane " +
          fixed(b.beamwidth_h, 3) + " degrees\n";
-  out += "  first sidelobe:   E-plane " + below_peak(b.sidelobe_e_db, b.sidelobe_e_deg) +
-         ", H-plane " + below_peak(b.sidelobe_h_db, b.sidelobe_h_deg) + "\n";
-  out += "  cross-polar peak: " + below_peak(b.cross_db, b.cross_deg) +
+  out += "  first sidelobe:   E-plane " +
+         below_peak(b.sidelobe_e_db, b.sidelobe_e_deg, b.searched_deg) + ", H-plane " +
+         below_peak(b.sidelobe_h_db, b.sidelobe_h_deg, b.searched_deg) + "\n";
+  out += "  cross-polar peak: " +
+         (std::isfinite(b.cross_db) || b.cross_beyond
+              ? below_peak(b.cross_db, b.cross_deg, b.searched_deg)
+              : std::string("none")) +
          " (45-degree plane; none in the E- and H-planes)\n";
 }
 
