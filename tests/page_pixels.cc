@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,4 +155,53 @@ page_difference compare_pictures(const picture& a, const picture& b, int radius)
   difference.share = ab > ba ? ab : ba;
   for (int count : tiles) difference.worst_tile = count > difference.worst_tile ? count : difference.worst_tile;
   return difference;
+}
+
+std::string svg_ink_outside(const std::string& svg_path) {
+  std::ifstream in(svg_path);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string text = whole.str();
+  const std::string key = "viewBox=\"";
+  const std::string::size_type at = text.find(key);
+  const std::string::size_type svg = text.find("<svg ");
+  if (at == std::string::npos || svg == std::string::npos) return "no viewBox";
+  double box[4];
+  std::istringstream numbers(text.substr(at + key.size()));
+  if (!(numbers >> box[0] >> box[1] >> box[2] >> box[3])) return "an unreadable viewBox";
+  // The same page with room round its box: whatever is drawn outside the
+  // box then shows there.
+  constexpr int MARGIN = 150;
+  const int width = static_cast<int>(box[2]) + 2 * MARGIN;
+  const int height = static_cast<int>(box[3]) + 2 * MARGIN;
+  std::ostringstream opened;
+  opened << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width
+         << "\" height=\"" << height << "\" viewBox=\"" << box[0] - MARGIN << " "
+         << box[1] - MARGIN << " " << width << " " << height << "\"";
+  const std::string::size_type end = text.find('>', svg);
+  text.replace(svg, end - svg, opened.str());
+  const std::string wide = svg_path + ".wide.svg";
+  std::ofstream(wide) << text;
+  const picture p = render_svg(wide, width, height);
+  if (p.width != width || p.height != height) return "rsvg-convert failed";
+  int outside = 0, left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!p.ink(x, y)) continue;
+      const bool in_box = x >= MARGIN - 1 && x <= MARGIN + box[2] && y >= MARGIN - 1 &&
+                          y <= MARGIN + box[3];
+      if (in_box) continue;
+      ++outside;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (outside == 0) return "";
+  std::ostringstream said;
+  said << outside << " pixels of ink outside the viewBox, from (" << left - MARGIN + box[0]
+       << ", " << top - MARGIN + box[1] << ") to (" << right - MARGIN + box[0] << ", "
+       << bottom - MARGIN + box[1] << ") in the page's units";
+  return said.str();
 }

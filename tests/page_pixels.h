@@ -25,6 +25,10 @@ bool have_renderers();
 picture render_eps(const std::string& eps_path);
 picture render_svg(const std::string& svg_path, int width = 1100, int height = 1340);
 
+/// "" when everything `svg_path` draws lies inside its viewBox; else where
+/// the ink outside lies (the page rendered with room round its box).
+std::string svg_ink_outside(const std::string& svg_path);
+
 /// The path of Chromium (chromium or chromium-browser on the PATH), or "".
 std::string chromium_path();
 /// A screenshot of `svg_path` opened in headless Chromium in a window of

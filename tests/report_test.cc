@@ -1199,3 +1199,86 @@ TEST_F(Report, AnOffsetDish) {
 }
 
 }  // namespace
+
+#include "page_pixels.h"
+
+namespace {
+
+// Every page of every kind keeps its ink inside its box: parabeff's pages
+// in both modes, the report's page of graphs, the beam's, the offset
+// dish's and the band's, each as EPS (Ghostscript's bbox device against
+// its %%BoundingBox) and as SVG (rendered with room round its viewBox, no
+// ink outside it). Long titles and a tall band of frequencies included.
+TEST(Pages, EveryPageKeepsItsInkInsideItsBox) {
+  REQUIRE_TOOL(have_renderers(), "gs, rsvg-convert and pngtopnm");
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  temp_dir dir;
+  dir.write("e.txt", read_file(EXAMPLES + "/e_plane.txt"));
+  dir.write("h.txt", read_file(EXAMPLES + "/h_plane.txt"));
+  dir.write("band.nec", read_file(EXAMPLES + "/nec/dipole_disc_band.nec"));
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i band.nec -o band.out > /dev/null 2>&1").c_str()), 0);
+  const run_result run = run_shell(dir, std::string("exec '") + PARABEFF_BINARY +
+                                            "' --svg e.txt h.txt example.eps",
+                                   read_file(EXAMPLES + "/answers.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& args :
+       {std::string("--dish=20 --feed=1.5 --fd=0.4 --eps=p.eps --svg=p.svg --beam-eps=b.eps "
+                    "--beam-svg=b.svg e.txt h.txt"),
+        std::string("--offset --dish=20 --focal=8 --clearance=1 --feed=1 --eps=o.eps --svg=o.svg "
+                    "e.txt h.txt"),
+        std::string("--dish-m=3 --band --band-eps=band.eps --band-svg=band.svg --nec=band.out")}) {
+    const run_result r = report(dir, args);
+    ASSERT_EQ(r.status, 0) << args << "\n" << r.err;
+  }
+  for (const char* page : {"example", "sweep", "p", "b", "o", "band"}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(outside_bounding_box(dir.path(std::string(page) + ".eps")), "");
+    EXPECT_EQ(svg_ink_outside(dir.path(std::string(page) + ".svg")), "");
+  }
+}
+
+/// The texts an SVG page shows (its tspans' contents), in order.
+std::vector<std::string> page_texts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (size_t at = svg.find("<tspan "); at != std::string::npos; at = svg.find("<tspan ", at + 1)) {
+    const size_t start = svg.find('>', at) + 1;
+    texts.push_back(svg.substr(start, svg.find("</tspan>", start) - start));
+  }
+  return texts;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The pages say what they show: the beam's page names its dish (f/D,
+// half-angle, feed shift, gain) and its diameter to the summary's digits;
+// the offset page's drawing carries D, f, c and the tilt, and its tilt axis
+// is ticked at round steps.
+TEST_F(Report, ThePagesNameTheirDishes) {
+  const run_result r = report(dir, "--dish=12.97 --fd=0.4 --shift=-0.2 --beam-svg=b.svg "
+                                   "--json=b.json e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json beam = json::parse(read_file(dir.path("b.json")))["feeds"][0]["beam"];
+  const std::vector<std::string> b = page_texts(read_file(dir.path("b.svg")));
+  EXPECT_TRUE(shows(b, "Dish diameter = 12.97")) << ::testing::PrintToString(b);
+  char dish[160];
+  std::snprintf(dish, sizeof dish,
+                "The dish: f/D 0.400, half-angle %.1f degrees, feed shift -0.200 wavelengths; "
+                "gain %.2f dBi",
+                beam["half_angle_deg"].get<double>(), beam["gain_dbi"].get<double>());
+  EXPECT_TRUE(shows(b, dish)) << dish << "\n" << ::testing::PrintToString(b);
+  const run_result o = report(dir, "--offset --dish=20 --focal=8 --clearance=1 --svg=o.svg e.txt h.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::vector<std::string> t = page_texts(read_file(dir.path("o.svg")));
+  EXPECT_TRUE(shows(t, "D 20.000, f 8.000, c 1.000 wavelengths; the feed tilted 56.27 degrees"))
+      << ::testing::PrintToString(t);
+  // The tilts run 36.27 to 76.27: ticks at 40, 50, 60, 70 and no others.
+  for (const char* tick : {"40", "50", "60", "70"}) EXPECT_TRUE(shows(t, tick)) << tick;
+  for (const std::string& text : t) {
+    EXPECT_EQ(text.find("36.27"), std::string::npos);
+    EXPECT_EQ(text.find("46.27"), std::string::npos);
+  }
+}
+
+}  // namespace

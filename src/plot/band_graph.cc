@@ -6,6 +6,7 @@
 #include "plot/eps_page.h"
 #include "plot/eps_primitives.h"
 #include "plot/graph_frame.h"
+#include "plot/graphs.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ void draw_axes(page& p, double bottom, const axes& a, double y_step, const std::
   }
   const double span = a.x_hi - a.x_lo;
   if (span > 0) {
-    const double raw = span / 5, ten = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * ten;
-    for (double m : {1.0, 2.0, 5.0}) {
-      if (m * ten >= raw) {
-        step = m * ten;
-        break;
-      }
-    }
+    const double step = round_step(span, 5);
     for (double v = std::ceil(a.x_lo / step) * step; v <= a.x_hi + 1e-9 * span; v += step) {
       p.move_to({a.x(v), 0});
       p.line_to({a.x(v), HEIGHT}, true);
@@ -93,6 +87,16 @@ void draw_series(page& p, const axes& a, const std::vector<double>& mhz, const b
   for (size_t i = 0; i < mhz.size() && i < s.values.size(); ++i) {
     if (!std::isfinite(s.values[i])) continue;
     const double x = a.x(mhz[i]), y = a.y(s.values[i]);
+    if (s.square_marks) {
+      // A square round the point: the curve told apart by its marks too.
+      p.move_to({x - 1.3, y - 1.3});
+      p.line_to({x + 1.3, y - 1.3});
+      p.line_to({x + 1.3, y + 1.3});
+      p.line_to({x - 1.3, y + 1.3});
+      p.line_to({x - 1.3, y - 1.3});
+      p.stroke();
+      continue;
+    }
     p.move_to({x - 1, y - 1});
     p.line_to({x + 1, y + 1}, true);
     p.move_to({x - 1, y + 1});
@@ -127,22 +131,27 @@ std::pair<double, double> range_of(const std::vector<band_series>& series, doubl
 void draw_band_page(page& p, const std::string& title, const std::vector<double>& mhz,
                     const std::vector<band_series>& efficiency,
                     const std::vector<band_series>& gain, const std::vector<double>& vswr) {
-  p.font("Times-Bold", 16);
+  p.font("Times-Bold", page_title_size(title, 16));
   const std::string escaped = postscript_string(title);
-  p.show_centered(title, title, 10.2, escaped, escaped);
+  p.show_centered(title, title, 9.7, escaped, escaped);
   const double x_lo = mhz.empty() ? 0 : mhz.front(), x_hi = mhz.empty() ? 1 : mhz.back();
-  const double tops[3] = {178, 98, 18};
+  // Three frames between the title and the page's foot, the lowest high
+  // enough for its ticks and the frequency's title under it.
+  const double tops[3] = {176, 104, 32};
   {
-    const axes a{x_lo, x_hi, 0, 100};
-    draw_axes(p, tops[0], a, 20, "Efficiency, %");
+    const std::pair<double, double> r = range_of(efficiency, 50);
+    double lo, hi, step;
+    round_range(r.first, r.second, 0.5, 0, 100, 5, lo, hi, step);
+    const axes a{x_lo, x_hi, lo, hi};
+    draw_axes(p, tops[0], a, step, "Efficiency, %");
     for (size_t i = 0; i < efficiency.size(); ++i) draw_series(p, a, mhz, efficiency[i], static_cast<int>(i));
     p.grestore();
   }
   {
     const std::pair<double, double> r = range_of(gain, 0);
-    const double lo = std::floor(r.first - 1), hi = std::ceil(r.second + 1);
-    const double step = std::max(1.0, std::ceil((hi - lo) / 6));
-    const axes a{x_lo, x_hi, lo, lo + step * std::ceil((hi - lo) / step)};
+    double lo, hi, step;
+    round_range(r.first, r.second, 0.2, -1e9, 1e9, 5, lo, hi, step);
+    const axes a{x_lo, x_hi, lo, hi};
     draw_axes(p, tops[1], a, step, "Gain, dBi");
     for (size_t i = 0; i < gain.size(); ++i) draw_series(p, a, mhz, gain[i], static_cast<int>(i));
     if (vswr.empty()) {  // the lowest graph: the frequency's label under it
@@ -158,9 +167,10 @@ void draw_band_page(page& p, const std::string& title, const std::vector<double>
     s.eps_color = "0 0 0 setrgbcolor";
     s.legend = "VSWR";
     const std::pair<double, double> r = range_of({s}, 2);
-    const double hi = std::max(2.0, std::ceil(std::min(r.second, 20.0) + 1e-9));
-    const axes a{x_lo, x_hi, 1, hi};
-    draw_axes(p, tops[2], a, std::max(1.0, std::ceil((hi - 1) / 5)), "VSWR");
+    const double top = std::max(2.0, std::ceil(std::min(r.second, 20.0) + 1e-9));
+    const double step = round_step(top - 1, 5);
+    const axes a{x_lo, x_hi, 1, 1 + step * std::ceil((top - 1) / step - 1e-9)};
+    draw_axes(p, tops[2], a, step, "VSWR");
     draw_series(p, a, mhz, s, 0);
     p.font("Helvetica-Bold", 11);
     p.move_to({WIDTH / 2 - 15, -12});

@@ -14,15 +14,17 @@ struct band_series {
   double r = 0, g = 0, b = 0;
   std::string eps_color;       ///< "r g b setrgbcolor"
   bool dashed = false;
+  bool square_marks = false;   ///< its points marked by squares, not crosses
   std::string legend;
 };
 
 /// The page: the title centred at the top; three graphs against `mhz`
-/// (increasing): the efficiencies (percent, 0 to 100), the gains (dBi,
-/// from the next 1 dB below the lowest to the next above the highest) and
-/// the VSWR (1 to the next whole number above the highest, at least 2; an
-/// empty `vswr` leaves that graph out). A frequency's values are marked
-/// with a small cross as well, so that a band of one frequency shows.
+/// (increasing): the efficiencies (percent: the values' range with a
+/// margin, within 0 to 100), the gains (dBi, the same) and the VSWR (1 to
+/// the next whole number above the highest, at least 2; an empty `vswr`
+/// leaves that graph out), every axis ticked at round steps. A frequency's
+/// values are marked with a small cross (or square) as well, so that a
+/// band of one frequency shows. Everything inside the page's box.
 void draw_band_page(page& p, const std::string& title, const std::vector<double>& mhz,
                     const std::vector<band_series>& efficiency,
                     const std::vector<band_series>& gain, const std::vector<double>& vswr);

@@ -13,16 +13,6 @@ constexpr double WIDTH = 150;   ///< the frame's width, millimetres
 constexpr double HEIGHT = 110;  ///< its height: below the header's lines
 constexpr double RANGE = 60;   ///< dB from the top of the frame to its foot
 
-/// A tick step of about a sixth of `span`: 1, 2 or 5 times a power of ten.
-double tick_step(double span) {
-  const double raw = span / 6;
-  const double ten = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0}) {
-    if (m * ten >= raw) return m * ten;
-  }
-  return 10 * ten;
-}
-
 struct curve_pen {
   const std::vector<double>& levels;
   double r, g, b;
@@ -34,8 +24,11 @@ struct curve_pen {
 }  // namespace
 
 void draw_beam_page(page& p, const std::string& title, double dish_diameter,
-                    double feed_diameter, const beam_curves& c) {
-  draw_page_header(p, title, dish_diameter, feed_diameter);
+                    double feed_diameter, const std::string& dish, const beam_curves& c) {
+  draw_page_header(p, title, dish_diameter, feed_diameter, 4);
+  p.font("Times-Roman", 12);
+  p.move_to({0.95 * 25.4, 6.5 * 25.4 - 7});
+  p.show(dish, "", " show");
   const double span = c.angle.empty() ? 1 : std::max(c.angle.back(), 1e-9);
   double peak = -1e300;
   for (double v : c.e_co) peak = std::max(peak, v);
@@ -47,7 +40,8 @@ void draw_beam_page(page& p, const std::string& title, double dish_diameter,
     if (!std::isfinite(dbi) || dbi < bottom) return 0.0;
     return (dbi - bottom) / RANGE * HEIGHT;
   };
-  draw_frame(p, 35, 28, "%start beam graph", WIDTH, HEIGHT);
+  // The frame high enough that the angle's title below it stays on the page.
+  draw_frame(p, 35, 36, "%start beam graph", WIDTH, HEIGHT);
   p.digits(5);
   // Grid and ticks: every 10 dB, and every step of angle.
   for (int i = 1; i < 6; ++i) {
@@ -59,7 +53,7 @@ void draw_beam_page(page& p, const std::string& title, double dish_diameter,
     p.move_to({-12, i * HEIGHT / 6 - 1.2});
     p.show(general_text(bottom + 10 * i, 4), "", " show");
   }
-  const double step = tick_step(span);
+  const double step = round_step(span, 6);
   for (int i = 0; i * step <= span * (1 + 1e-9); ++i) {
     const double x = x_of(i * step);
     p.move_to({x, 0});

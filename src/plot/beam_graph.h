@@ -18,12 +18,15 @@ struct beam_curves {
   const std::vector<double>& d45_cross;
 };
 
-/// The whole page: the header (`title`, the dish and feed diameters), a
-/// frame 150 mm wide and 110 mm high with the angle from 0 to the last one across and
-/// 60 dB down from the peak's next ten dBi, grid lines and labelled ticks,
-/// the four curves (E-plane red, H-plane blue, 45-degree plane green, its
-/// cross-polar field green and dashed) and their legend.
+/// The whole page: the header (`title`, the dish and feed diameters to
+/// four digits, as the summary gives them), the line `dish` that names the
+/// dish (its f/D, half-angle, feed shift and gain), a frame 150 mm wide and
+/// 110 mm high with the angle from 0 to the last one across and 60 dB
+/// down from the peak's next ten dBi, grid lines and labelled ticks, the
+/// four curves (E-plane red, H-plane blue, 45-degree plane green, its
+/// cross-polar field green and dashed) and their legend; all of it inside
+/// the page's box.
 void draw_beam_page(page& p, const std::string& title, double dish_diameter,
-                    double feed_diameter, const beam_curves& curves);
+                    double feed_diameter, const std::string& dish, const beam_curves& curves);
 
 #endif  // PARABEFF_PLOT_BEAM_GRAPH_H_

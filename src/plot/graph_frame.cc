@@ -69,3 +69,28 @@ void draw_efficiency_title(page& p, double x, double y, const char* move) {
   p.grestore();
   p.grestore();
 }
+
+double round_step(double span, int count) {
+  const double raw = span / count;
+  const double ten = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0}) {
+    if (m * ten >= raw * (1 - 1e-12)) return m * ten;
+  }
+  return 10 * ten;
+}
+
+void round_range(double low, double high, double least_margin, double floor, double ceiling,
+                 int count, double& lo, double& hi, double& step) {
+  const double margin = std::max(least_margin, 0.1 * (high - low));
+  lo = std::max(floor, low - margin);
+  hi = std::min(ceiling, high + margin);
+  if (!(hi > lo)) hi = lo + least_margin;
+  for (int turn = 0; turn < 4; ++turn) {
+    step = round_step(hi - lo, count);
+    const double rounded_lo = std::max(floor, std::floor(lo / step + 1e-9) * step);
+    const double rounded_hi = std::min(ceiling, std::ceil(hi / step - 1e-9) * step);
+    if (rounded_lo == lo && rounded_hi == hi) break;
+    lo = rounded_lo;
+    hi = rounded_hi;
+  }
+}

@@ -36,4 +36,14 @@ void draw_percent_grid_and_db_scale(page& p);
 /// translation of the frame block.
 void draw_efficiency_title(page& p, double x, double y, const char* move);
 
+/// A tick step for an axis spanning `span` (above 0): the smallest of 1, 2
+/// or 5 times a power of ten that cuts it into at most `count` steps.
+double round_step(double span, int count);
+
+/// The range [lo, hi] of `low`..`high` with a margin of a tenth of its span
+/// (at least `least_margin`), widened to whole ticks of round_step(...,
+/// `count`) and kept inside `floor`..`ceiling`; its step in `step`.
+void round_range(double low, double high, double least_margin, double floor, double ceiling,
+                 int count, double& lo, double& hi, double& step);
+
 #endif  // PARABEFF_PLOT_GRAPH_FRAME_H_

@@ -13,12 +13,18 @@ struct graph_style {
   bool special = false;  ///< curves one point wider (the S answer)
 };
 
-/// The title line and the parameter line (dish and feed diameters, three
-/// significant digits) at the top of the page. `title` as typed (carriage
-/// returns and form feeds are dropped by the caller), in Times-Bold at 18
-/// points, or at the largest size below at which it fits the page's width.
+/// The size in points, `largest` or less, at which `title` in Times-Bold
+/// fits the page's width (a character outside the table counted as the
+/// widest).
+int page_title_size(const std::string& title, int largest);
+
+/// The title line and the parameter line (dish and feed diameters,
+/// `digits` significant digits: parabeff's pages three) at the top of the
+/// page. `title` as typed (carriage returns and form feeds are dropped by
+/// the caller), in Times-Bold at 18 points, or at the largest size below at
+/// which it fits the page's width.
 void draw_page_header(page& p, const std::string& title, double dish_diameter,
-                      double feed_diameter);
+                      double feed_diameter, int digits = 3);
 
 /// The polar plot of both planes' power on a dB scale, upper left.
 void draw_pattern_plot(page& p, const grid& e_power, const grid& h_power, graph_style style);

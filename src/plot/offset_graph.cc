@@ -6,6 +6,7 @@
 #include "plot/eps_page.h"
 #include "plot/eps_primitives.h"
 #include "plot/graph_frame.h"
+#include "plot/graphs.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ constexpr double DEG = 3.14159265358979323846 / 180;
 void draw_offset_page(page& p, const std::string& title, const std::vector<double>& x,
                       const std::string& x_label, const std::vector<band_series>& efficiency,
                       const offset_drawing& dish) {
-  p.font("Times-Bold", 16);
+  p.font("Times-Bold", page_title_size(title, 16));
   const std::string escaped = postscript_string(title);
-  p.show_centered(title, title, 10.2, escaped, escaped);
+  p.show_centered(title, title, 9.7, escaped, escaped);
   // The efficiencies against x.
   const double lo = x.empty() ? 0 : x.front(), hi = x.empty() ? 1 : x.back();
   auto px = [&](double v) { return hi > lo ? (v - lo) / (hi - lo) * WIDTH : WIDTH / 2; };
@@ -35,12 +36,15 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
     p.move_to({-10, y - 1.2});
     p.show(std::to_string(20 * i), "", " show");
   }
-  for (int i = 0; i <= 4; ++i) {
-    const double v = lo + (hi - lo) * i / 4;
-    p.move_to({px(v), 0});
-    p.line_to({px(v), HEIGHT}, true);
-    p.move_to({px(v) - 4, -5});
-    p.show(general_text(v, 4), "", " show");
+  // Ticks at the round steps inside the range.
+  if (hi > lo) {
+    const double step = round_step(hi - lo, 5);
+    for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + 1e-9 * (hi - lo); v += step) {
+      p.move_to({px(v), 0});
+      p.line_to({px(v), HEIGHT}, true);
+      p.move_to({px(v) - 4, -5});
+      p.show(general_text(std::fabs(v) < 1e-9 * step ? 0.0 : v, 4), "", " show");
+    }
   }
   static const int dash[] = {4, 3};
   int row = 0;
@@ -81,7 +85,7 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
   const double f = dish.focal, near = dish.clearance, far = dish.clearance + dish.diameter;
   const double x_lo = std::min(0.0, near) - 0.1 * dish.diameter, x_hi = far + 0.1 * dish.diameter;
   const double z_hi = std::max(f, far * far / (4 * f)) * 1.1;
-  const double scale = std::min(WIDTH / (x_hi - x_lo), 110 / z_hi);
+  const double scale = std::min(WIDTH / (x_hi - x_lo), 112 / z_hi);
   auto at = [&](double gx, double gz) { return plot_point{(gx - x_lo) * scale, gz * scale}; };
   p.gsave();
   p.translate(LEFT, 20);
@@ -125,4 +129,8 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
   p.move_to({at(0, f).x + 2, at(0, f).y + 2});
   p.show("focus", "", " show");
   p.grestore();
+  // The drawing's figures, between it and the graph.
+  p.font("Helvetica", 10);
+  p.move_to({LEFT, 142});
+  p.show(dish.figures, "", " show");
 }

@@ -14,12 +14,15 @@
 struct offset_drawing {
   double focal = 0, diameter = 0, clearance = 0;
   double tilt = 0;  ///< the feed's axis
+  std::string figures;  ///< D, f, c and the tilt in words, shown beside the drawing
 };
 
 /// The whole page: the title; the efficiencies (percent) against `x`
 /// (`x_label`: the tilt or f); below, the parent parabola in the plane of
 /// symmetry, the dish on it drawn thick, the focus, the feed's axis, and
-/// the rays from the focus to the rims, all to one scale.
+/// the rays from the focus to the rims, all to one scale, with its figures
+/// above it; the tilt (or f) ticked at round steps; all inside the page's
+/// box.
 void draw_offset_page(page& p, const std::string& title, const std::vector<double>& x,
                       const std::string& x_label, const std::vector<band_series>& efficiency,
                       const offset_drawing& dish);

@@ -19,24 +19,22 @@ constexpr short TIMES_BOLD_WIDTH[95] = {
 /// box, 550 points, less a little.
 constexpr double TITLE_ROOM = 540;
 
-/// The size in points, 18 or less, at which `title` in Times-Bold fits the
-/// page's width (a character outside the table counted as the widest).
-int title_size(const std::string& title) {
+}  // namespace
+
+int page_title_size(const std::string& title, int largest) {
   double width = 0;  // thousandths of the size
   for (char c : title) {
     const unsigned char u = static_cast<unsigned char>(c);
     width += u >= 32 && u <= 126 ? TIMES_BOLD_WIDTH[u - 32] : 1000;
   }
-  int size = 18;
+  int size = largest;
   while (size > 1 && width * size / 1000 > TITLE_ROOM) --size;
   return size;
 }
 
-}  // namespace
-
 void draw_page_header(page& p, const std::string& title, double dish_diameter,
-                      double feed_diameter) {
-  p.font("Times-Bold", title_size(title));
+                      double feed_diameter, int digits) {
+  p.font("Times-Bold", page_title_size(title, 18));
   const std::string escaped = postscript_string(title);
   p.show_centered(title, title, 9.7, escaped, escaped);
   p.comment("% spare lines for editing a lambda into title");
@@ -46,10 +44,15 @@ void draw_page_header(page& p, const std::string& title, double dish_diameter,
   p.comment(" %(Figure X) show ");
   p.font("Times-Bold", 12);
   p.move_to_text(0.95 * 25.4, 6.5 * 25.4, "  0.95 in 6.5 in  moveto ");
-  p.show("Dish diameter = " + general_text(dish_diameter, 3), " ", " show");
+  p.show("Dish diameter = " + general_text(dish_diameter, digits), " ", " show");
   p.show_lambda(12);
   p.font("Times-Bold", 12);
-  p.move_to_text(2.6 * 25.4, 6.5 * 25.4, "  2.6 in 6.5 in  moveto ");
-  p.show("Feed diameter = " + general_text(feed_diameter, 3), " ", " show");
+  // A longer diameter pushes the feed's along (parabeff's pages: 2.6 in).
+  if (digits <= 3) {
+    p.move_to_text(2.6 * 25.4, 6.5 * 25.4, "  2.6 in 6.5 in  moveto ");
+  } else {
+    p.move_to_text(3.2 * 25.4, 6.5 * 25.4, "  3.2 in 6.5 in  moveto ");
+  }
+  p.show("Feed diameter = " + general_text(feed_diameter, digits), " ", " show");
   p.show_lambda(12);
 }

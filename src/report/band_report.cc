@@ -181,10 +181,13 @@ void draw_band(page& p, const band_report& band, const std::string& title) {
     s->b = 1;
     s->eps_color = "0 0 1 setrgbcolor";
   }
+  // Each frequency's own best: its own colour, dashed, its points squares.
   for (band_series* s : {&own, &own_gain}) {
-    s->r = 1;
-    s->eps_color = "1 0 0 setrgbcolor";
+    s->r = 0.85;
+    s->g = 0.45;
+    s->eps_color = "0.85 0.45 0 setrgbcolor";
     s->dashed = true;
+    s->square_marks = true;
   }
   bool any_match = false;
   for (size_t i = 0; i < band.frequencies.size(); ++i) {

@@ -62,7 +62,13 @@ namespace {
 
 void draw_beam(page& p, const feed_report& report, const std::string& title) {
   const beam_pattern& b = report.beam;
-  draw_beam_page(p, title, report.request.dish_diameter, report.request.feed_diameter,
+  const dish_figures& d = report.beam_dish();
+  char dish[200];
+  std::snprintf(dish, sizeof dish,
+                "The dish: f/D %.3f, half-angle %.1f degrees, feed shift %.3f wavelengths; "
+                "gain %.2f dBi",
+                d.fd_ratio, d.half_angle, d.shift, b.gain_dbi);
+  draw_beam_page(p, title, report.request.dish_diameter, report.request.feed_diameter, dish,
                  {b.angle, b.e_co, b.h_co, b.d45_co, b.d45_cross});
 }
 
@@ -103,6 +109,15 @@ void draw_offset(page& p, const feed_report& report, const std::string& title) {
   dish.diameter = o.geometry.diameter;
   dish.clearance = o.geometry.clearance;
   dish.tilt = o.tilt;
+  const bool metres = o.wavelength_m > 0;
+  const double unit = metres ? o.wavelength_m : 1;
+  char figures[240];
+  std::snprintf(figures, sizeof figures,
+                metres ? "D %.4f m, f %.4f m, c %.4f m; the feed tilted %.2f degrees"
+                       : "D %.3f, f %.3f, c %.3f wavelengths; the feed tilted %.2f degrees",
+                o.geometry.diameter * unit, o.geometry.focal * unit, o.geometry.clearance * unit,
+                o.tilt);
+  dish.figures = figures;
   draw_offset_page(p, title, x,
                    o.rows_over_focal ? "Focal length of the parent, wavelengths"
                                      : "Feed tilt from the parent's axis, degrees",
