@@ -250,6 +250,121 @@ TEST_F(FileSets, AnOutputFolderIsOneRunsSetThroughKills) {
   std::cout << seen.size() << " different sets seen in the folder\n";
 }
 
+/// Starts `program` as `start` does, with the fail shim loaded and `env`
+/// ("NAME=value") added to its environment.
+pid_t start_with_shim(const temp_dir& dir, const char* program,
+                      const std::vector<std::string>& args, std::vector<std::string> env) {
+  env.push_back(std::string("LD_PRELOAD=") + PARABEFF_FAIL_SHIM);
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    if (chdir(dir.path("").c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+/// Waits (at most a minute) until `ready` is true; false if it never is.
+template <typename Ready>
+bool wait_until(Ready ready) {
+  for (int i = 0; i < 60000; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+/// The lines of the shim's log that start with `what`, in order, with
+/// their places among all lines.
+std::vector<std::pair<size_t, std::string>> logged(const std::string& log, const std::string& what) {
+  std::vector<std::pair<size_t, std::string>> found;
+  const std::vector<std::string> lines = split_lines(log);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(what + " ", 0) == 0) found.push_back({i, lines[i].substr(what.size() + 1)});
+  }
+  return found;
+}
+
+// A set's folder is synced after its last move (a lost sync would leave
+// the new names to a power cut), each folder locked before the first.
+TEST(FileSetMoves, TheFolderIsSyncedAfterTheLastMove) {
+  temp_dir dir;
+  dir.write("a.out", many_frequencies(3));
+  ASSERT_EQ(wait_for(start_with_shim(dir, PARABEFF_NEC_BINARY, {"--output=set", "a.out"},
+                                     {"PARABEFF_LOG=" + dir.path("log")})),
+            0);
+  const std::string log = read_file(dir.path("log"));
+  const auto moves = logged(log, "move"), syncs = logged(log, "folder-sync");
+  const auto locks = logged(log, "lock-got");
+  ASSERT_EQ(moves.size(), 6u) << log;
+  ASSERT_FALSE(syncs.empty()) << log;
+  ASSERT_FALSE(locks.empty()) << log;
+  const std::string folder = fs::canonical(dir.path("")).string();
+  EXPECT_EQ(fs::path(syncs.back().second), fs::path(folder)) << log;
+  EXPECT_GT(syncs.back().first, moves.back().first) << log;
+  EXPECT_LT(locks.front().first, moves.front().first) << log;
+}
+
+// A signal that comes inside the first move waits until the set is in: the
+// set is then the new one, whole, and the program ends by the signal.
+TEST(FileSetMoves, ASignalInsideTheMovesWaitsForTheWholeSet) {
+  temp_dir dir;
+  dir.write("a.out", many_frequencies(3));
+  dir.write("b.out", many_frequencies(3));
+  ASSERT_EQ(wait_for(start(dir, PARABEFF_NEC_BINARY, {"--output=set", "a.out"})), 0);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const char* source = signal_number == SIGINT ? "a.out" : "b.out";
+    const int status = wait_for(start_with_shim(
+        dir, PARABEFF_NEC_BINARY, {"--output=set", source},
+        {"PARABEFF_SIGNAL_IN_MOVE=" + std::to_string(signal_number)}));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    const folder_state state = state_of(dir);
+    EXPECT_EQ(state.temporaries, std::vector<std::string>{});
+    EXPECT_EQ(state.files, 6);
+    EXPECT_EQ(state.sources, std::set<std::string>{std::string("# from ") + source});
+  }
+}
+
+// Two runs writing the same names, the second started while the first is
+// paused between two of its moves: the second waits at the folder's lock
+// until the first is done, and the set is then the second's, whole.
+TEST(FileSetMoves, ASecondRunWaitsAtTheLockBetweenTheFirstsMoves) {
+  temp_dir dir;
+  dir.write("a.out", many_frequencies(3));
+  dir.write("b.out", many_frequencies(3));
+  ASSERT_EQ(wait_for(start(dir, PARABEFF_NEC_BINARY, {"--output=set", "a.out"})), 0);
+  fs::create_directory(dir.path("pause"));
+  const pid_t first = start_with_shim(dir, PARABEFF_NEC_BINARY, {"--output=set", "b.out"},
+                                      {"PARABEFF_PAUSE_AFTER_MOVE=" + dir.path("pause")});
+  ASSERT_TRUE(wait_until([&] { return file_exists(dir.path("pause/paused")); }));
+  const pid_t second = start_with_shim(dir, PARABEFF_NEC_BINARY, {"--output=set", "a.out"},
+                                       {"PARABEFF_LOG=" + dir.path("second.log")});
+  int second_status = 0;
+  bool second_done = false;
+  // The second run is at the lock (or, were there none, done already).
+  ASSERT_TRUE(wait_until([&] {
+    if (!second_done && waitpid(second, &second_status, WNOHANG) == second) second_done = true;
+    return second_done || !logged(read_file(dir.path("second.log")), "lock-wait").empty();
+  }));
+  EXPECT_FALSE(second_done) << "the second run did not wait for the first's moves";
+  EXPECT_TRUE(logged(read_file(dir.path("second.log")), "move").empty());
+  dir.write("pause/go", "");
+  EXPECT_EQ(wait_for(first), 0);
+  if (!second_done) second_status = wait_for(second);
+  EXPECT_EQ(second_status, 0);
+  const folder_state state = state_of(dir);
+  EXPECT_EQ(state.files, 6);
+  EXPECT_EQ(state.sources, std::set<std::string>{"# from a.out"}) << "a mixed set";
+  EXPECT_EQ(state.temporaries, std::vector<std::string>{});
+}
+
 // A set of many files keeps few open at once: 600 files under a limit of
 // 64 open files.
 TEST(FileSetLimits, ManyFilesUnderALowLimitOfOpenFiles) {
