@@ -55,7 +55,7 @@ beam_request dish(double diameter, double half_angle) {
 TEST(Bessel, AgreesWithTheIntegralOfItsDefinition) {
   // J_n(x) = (1/pi) int_0^pi cos(n t - x sin t) dt, by the trapezoid rule
   // (exact to rounding for a periodic integrand with enough points).
-  for (double x : {0.0, 1e-6, 0.3, 2.404825557695773, 7.5, 19.2, 41.0, 140.0}) {
+  for (double x : {0.0, 1e-6, 0.3, 2.404825557695773, 7.5, 19.2, 24.99, 25.0, 26.5, 41.0, 140.0}) {
     double j0 = 0, j1 = 0;
     const int n = 4000;
     for (int k = 0; k <= n; ++k) {
@@ -77,6 +77,46 @@ TEST(Bessel, AgreesWithTheIntegralOfItsDefinition) {
     EXPECT_EQ(out[3].j0, 1);
     EXPECT_EQ(out[3].j1, 0);
   }
+}
+
+/// J_nu(x) for large x by Hankel's asymptotic expansion (Abramowitz and
+/// Stegun 9.2.5, 9.2.9, 9.2.10), to the terms in 1/(8x)^4: below 1e-16 of
+/// the envelope for x of 500 or more.
+double hankel_j(int nu, double x) {
+  const double mu = 4.0 * nu * nu, e = 8 * x;
+  const double p = 1 - (mu - 1) * (mu - 9) / (2 * e * e) +
+                   (mu - 1) * (mu - 9) * (mu - 25) * (mu - 49) / (24 * e * e * e * e);
+  const double q = (mu - 1) / e - (mu - 1) * (mu - 9) * (mu - 25) / (6 * e * e * e);
+  const double chi = x - (nu / 2.0 + 0.25) * PI;
+  return std::sqrt(2 / (PI * x)) * (p * std::cos(chi) - q * std::sin(chi));
+}
+
+// At the large arguments of a large dish's far sidelobes (to 20000), J0 and
+// J1 agree with Hankel's expansion to 1e-11 of their envelope sqrt(2/(pi
+// x)) (an error relative to the value itself means nothing near a zero),
+// and with the integral of the definition at the largest.
+TEST(Bessel, AgreesWithItsAsymptoticFormAtLargeArguments) {
+  for (double x : {500.0, 1234.5678, 5000.0, 9999.5, 14142.1356, 20000.0}) {
+    const double envelope = std::sqrt(2 / (PI * x));
+    const bessel_pair b = bessel_j01(x);
+    EXPECT_NEAR(b.j0 / envelope, hankel_j(0, x) / envelope, 1e-11) << x;
+    EXPECT_NEAR(b.j1 / envelope, hankel_j(1, x) / envelope, 1e-11) << x;
+    const double four[4] = {x, 1, x / 3, 0.5 * x};
+    bessel_pair out[4];
+    bessel_j01_4(four, out);
+    EXPECT_NEAR(out[0].j0 / envelope, hankel_j(0, x) / envelope, 1e-11) << x;
+    EXPECT_NEAR(out[3].j1, hankel_j(1, 0.5 * x), 1e-11 * envelope * std::sqrt(2.0)) << x;
+  }
+  const double x = 20000;
+  double j0 = 0, j1 = 0;
+  const int n = 60000;
+  for (int k = 0; k <= n; ++k) {
+    const double t = PI * k / n, w = (k == 0 || k == n) ? 0.5 : 1.0;
+    j0 += w * std::cos(-x * std::sin(t));
+    j1 += w * std::cos(t - x * std::sin(t));
+  }
+  EXPECT_NEAR(bessel_j01(x).j0, j0 / n, 1e-12);
+  EXPECT_NEAR(bessel_j01(x).j1, j1 / n, 1e-12);
 }
 
 // A uniformly lit disc: the half-power width 1.029 lambda/D and the first
