@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "nec/feed_cuts.h"
+#include "nec/feed_match.h"
 #include "nec_fragments.h"
 
 namespace {
@@ -234,6 +237,73 @@ TEST(FeedCuts, TheAxisWarningGivesTheDifference) {
   EXPECT_NE(cuts.warnings[0].find("at 1296 MHz the two planes differ on the axis (6.02 dB and 30.0 degrees)"),
             std::string::npos)
       << cuts.warnings[0];
+}
+
+}  // namespace
+
+namespace {
+
+// A feed of the BOR1 form modelled looking along -z, with its 45-degree
+// cut: the cut is turned as the E- and H-planes are (the angle off the
+// boresight 180 - theta, E(THETA) turned round by the mirror), so that the
+// check finds it of the BOR1 form, its points from the boresight out.
+TEST(FeedCuts, TheFortyFiveDegreeCutOfAFeedLookingAlongMinusZ) {
+  auto e_plane = [](double b) { return b <= 90 ? std::pow(std::cos(b * M_PI / 180), 1.5) + 1e-4 : 1e-4; };
+  auto h_plane = [](double b) { return b <= 90 ? std::pow(std::cos(b * M_PI / 180), 0.8) + 1e-4 : 1e-4; };
+  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+  for (const double phi : {0.0, 45.0, 90.0}) {
+    const double c = std::cos(phi * M_PI / 180), s = std::sin(phi * M_PI / 180);
+    for (int t = 0; t <= 180; t += 2) {
+      const double b = 180 - t, phase = 20 + 0.3 * b;
+      // The feed's own E(THETA) E_E cos phi, E(PHI) -E_H sin phi; the mirror
+      // turns E(THETA) round: both at the phase + 180.
+      text += row(t, phi, e_plane(b) * c + (phi == 90 ? 1e-12 : 0), phase + 180,
+                  h_plane(b) * s, phase + 180);
+    }
+  }
+  cut_options minus_z;
+  minus_z.looks_along_minus_z = true;
+  const feed_cuts cuts = cuts_of(text, minus_z);
+  ASSERT_FALSE(cuts.plane_45.empty());
+  EXPECT_EQ(cuts.plane_45.front().angle, 0);
+  const bor1_check_result check = check_bor1(cuts.plane_45, 70);
+  ASSERT_TRUE(check.checked);
+  EXPECT_LT(check.check.field_difference_db, 0.01);
+  EXPECT_TRUE(check.check.holds(0.1));
+  EXPECT_NEAR(check.check.nec_cross_db, check.check.bor1_cross_db, 0.01);
+}
+
+// The check compares the field only where NEC-2's is within 30 dB of its
+// peak and only out to the dish's half-angle: a difference in a deep null
+// or past the rim does not count; one inside both does.
+TEST(Bor1Check, LooksOnlyAtTheFieldInsideTheRimAndWithin30Db) {
+  auto plane_of = [](double null_level, double null_angle) {
+    std::vector<plane45_point> plane;
+    for (int t = 0; t <= 120; t += 2) {
+      const double c = std::cos(t * M_PI / 180);
+      std::complex<double> e = std::max(c, 0.0) * std::max(c, 0.0) + 1e-3, h = std::max(c, 0.0) + 1e-3;
+      if (t == null_angle) e = h = null_level;
+      plane.push_back({static_cast<double>(t), (e + h) / 2.0, (e - h) / 2.0, (e + h) / 2.0,
+                       (e - h) / 2.0});
+    }
+    return plane;
+  };
+  for (const auto& [level, angle, counted] :
+       {std::make_tuple(0.005, 40.0, false),  // 46 dB down
+        std::make_tuple(0.3, 40.0, true),     // 10 dB down
+        std::make_tuple(0.3, 80.0, false)}) {  // past the rim of 60 degrees
+    std::vector<plane45_point> plane = plane_of(level, angle);
+    for (plane45_point& p : plane) {
+      if (p.angle == angle) p.nec_cross += 0.5 * level;  // NEC-2 differs from BOR1 there
+    }
+    const bor1_check_result r = check_bor1(plane, 60);
+    ASSERT_TRUE(r.checked);
+    if (counted) {
+      EXPECT_GT(r.check.field_difference_db, 1) << level << " at " << angle;
+    } else {
+      EXPECT_LT(r.check.field_difference_db, 1e-9) << level << " at " << angle;
+    }
+  }
 }
 
 }  // namespace

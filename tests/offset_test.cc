@@ -203,7 +203,8 @@ TEST(OffsetBudget, LinearFeedsLosePolarizationCircularOnesDoNot) {
 }
 
 // The beam squint of a circular feed: sin(psi) = lambda sin(t0) / (4 pi f)
-// within 5 %, t0 the feed's offset angle.
+// within 5 %, t0 the feed's offset angle; toward +y for this feed's hand,
+// as documented.
 TEST(OffsetBudget, TheSquintOfACircularFeed) {
   const feed_grid feed = floored_feed(4, 4);
   for (const offset_geometry g : {offset_geometry{6, 10, 1}, offset_geometry{8, 12, 3}}) {
@@ -213,7 +214,7 @@ TEST(OffsetBudget, TheSquintOfACircularFeed) {
     const result<offset_budget> b = offset_efficiency(feed, g, how);
     ASSERT_TRUE(b.ok());
     const double expected = std::asin(std::sin(how.tilt * RAD) / (4 * PI * g.focal)) / RAD;
-    EXPECT_NEAR(std::fabs(b->squint), expected, 0.05 * expected) << g.clearance;
+    EXPECT_NEAR(b->squint, expected, 0.05 * expected) << g.clearance;
   }
 }
 

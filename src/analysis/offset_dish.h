@@ -66,7 +66,12 @@ struct offset_budget {
   double spillover = 0, polarization = 0, illumination = 0, phase = 0, blockage = 1;
   double aperture = 0;   ///< the product
   double gain_dbi = 0;
-  double squint = 0;     ///< degrees, across the plane of symmetry (circular only)
+  /// The beam's squint (circular feeds only), degrees across the plane of
+  /// symmetry: positive toward +y (x toward the dish, z along the parent's
+  /// axis from the vertex to the focus) for this feed's hand, its field
+  /// along the E-plane plus j times the same turned by 90 degrees toward +y;
+  /// a feed of the other hand squints the other way.
+  double squint = 0;
 };
 
 /// The budget of `feed` (its patterns on the grid) in the dish `g` (lengths
