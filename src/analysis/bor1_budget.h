@@ -49,10 +49,14 @@ bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle);
 ///   phase        = |int_0^t0 CO tan(theta/2)|^2 / (int_0^t0 |CO| tan)^2
 ///   blockage     = (1 - int_0^tb |CO| tan / int_0^t0 |CO| tan)^2, 0 when
 ///                  tb >= t0, with tb the half-angle of the feed's shadow
-/// integrated by Simpson's rule on the grid (the 3/8 rule for an odd count,
-/// a straight piece for the fraction of a degree beyond the last), each
-/// integral to its exact upper angle, as sums of the fields against the
-/// weights of `weights` (bor1_weights_for the dish), in one pass.
+/// the fields' integrals by Simpson's rule on the grid (the 3/8 rule for an
+/// odd count, a straight piece for the fraction of a degree beyond the
+/// last; Abramowitz and Stegun, Handbook of Mathematical Functions, 25.4.5
+/// and 25.4.13; within 0.005 points of the closed forms of cos^q feeds, as
+/// the tests check), each to its exact upper angle, as sums of the fields
+/// against the weights of `weights` (bor1_weights_for the dish), in one
+/// pass. With positive weights, Cauchy and Schwarz keep the polarization,
+/// the illumination and the phase at or below 1 whatever the fields.
 bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
                                 const std::complex<double>* h_field,
                                 const bor1_weights& weights, double spillover);
