@@ -12,9 +12,10 @@ namespace {
 class band {
  public:
   band(const std::vector<band_member>& members, band_goal goal) : members_(members), goal_(goal) {
+    evaluators_.reserve(members.size());
     for (const band_member& m : members) {
       if (stop_requested()) break;  // and every step after gives up at once
-      evaluators_.emplace_back(new dish_evaluator(*m.feed, m.request));
+      evaluators_.emplace_back(*m.feed, m.request);
     }
     for (const band_member& m : members) longest_ = std::max(longest_, m.wavelength_m);
   }
@@ -27,14 +28,13 @@ class band {
   /// The goal at a dish and a position, each member's shift turned by
   /// `turn(i)` (its turn_of, or close).
   template <typename Turn>
-  double goal(double half_angle, double position, Turn turn) {
+  double goal(double half_angle, Turn turn) {
     // A stopped run ends its scans and sections at once.
     if (stop_requested()) return -2;
     double lowest = 2, sum = 0;
     for (size_t i = 0; i < members_.size(); ++i) {
-      const result<dish_figures> f = evaluators_[i]->figures(
-          half_angle, position / members_[i].wavelength_m, turn(i), true, false);
-      const double v = f.ok() && std::isfinite(f->bor1.aperture) ? f->bor1.aperture : -1.0;
+      const double a = evaluators_[i].aperture(half_angle, turn(i), weights(half_angle, i));
+      const double v = std::isfinite(a) ? a : -1.0;
       lowest = std::min(lowest, v);
       sum += v;
     }
@@ -44,8 +44,8 @@ class band {
   /// The goal at a dish and a position.
   double goal(double half_angle, double position) {
     const int last = static_cast<int>(half_angle) + 1;
-    return goal(half_angle, position, [&](size_t i) {
-      return evaluators_[i]->turn_of(position / members_[i].wavelength_m, last);
+    return goal(half_angle, [&](size_t i) {
+      return dish_evaluator::turn_for(position / members_[i].wavelength_m, last);
     });
   }
 
@@ -60,16 +60,16 @@ class band {
     const int last = static_cast<int>(half_angle) + 1;
     std::vector<shift_walk> walks;
     for (size_t i = 0; i < members_.size(); ++i) {
-      walks.emplace_back(evaluators_[i]->turn_of(step / members_[i].wavelength_m, last), last);
+      walks.emplace_back(dish_evaluator::turn_for(step / members_[i].wavelength_m, last), last);
     }
     double scanned[2 * STEPS + 1];
-    scanned[STEPS] = goal(half_angle, 0, [&](size_t i) -> const auto& { return walks[i].up(); });
+    scanned[STEPS] = goal(half_angle, [&](size_t i) -> const auto& { return walks[i].up(); });
     for (int j = 1; j <= STEPS; ++j) {
       for (shift_walk& walk : walks) walk.next();
       scanned[STEPS + j] =
-          goal(half_angle, j * step, [&](size_t i) -> const auto& { return walks[i].up(); });
+          goal(half_angle, [&](size_t i) -> const auto& { return walks[i].up(); });
       scanned[STEPS - j] =
-          goal(half_angle, -j * step, [&](size_t i) -> const auto& { return walks[i].down(); });
+          goal(half_angle, [&](size_t i) -> const auto& { return walks[i].down(); });
     }
     const int j = best_step(scanned, STEPS);
     const double best = j * step, best_value = scanned[STEPS + j];
@@ -80,12 +80,28 @@ class band {
                                      : std::make_pair(best, best_value);
   }
 
-  dish_evaluator& evaluator(size_t i) { return *evaluators_[i]; }
+  /// The dish's weights for member `i` at `half_angle`: worked out once a
+  /// dish for each shadow the members' feeds cast (one, when their feed and
+  /// dish diameters keep their ratio over the band).
+  const bor1_weights& weights(double half_angle, size_t i) {
+    if (half_angle != weights_half_angle_) {
+      weights_.clear();
+      weights_half_angle_ = half_angle;
+    }
+    const double blocked = evaluators_[i].blocked(half_angle);
+    for (const auto& [shadow, w] : weights_) {
+      if (shadow == blocked) return *w;
+    }
+    weights_.emplace_back(blocked, std::make_unique<bor1_weights>(bor1_weights_for(half_angle, blocked)));
+    return *weights_.back().second;
+  }
 
  private:
   const std::vector<band_member>& members_;
   band_goal goal_;
-  std::vector<std::unique_ptr<dish_evaluator>> evaluators_;
+  std::vector<bor1_evaluator> evaluators_;
+  double weights_half_angle_ = -1;
+  std::vector<std::pair<double, std::unique_ptr<bor1_weights>>> weights_;
   double longest_ = 0;
 };
 
@@ -113,11 +129,13 @@ result<band_answer> search_band(const std::vector<band_member>& members,
   for (size_t i = 0; i < members.size(); ++i) {
     if (stop_requested()) return stop_failure();
     const band_member& m = members[i];
+    // Each member's whole figures there, one evaluator at a time.
+    dish_evaluator evaluator(*m.feed, m.request);
     const result<dish_figures> at =
-        b.evaluator(i).figures(answer.half_angle, answer.position_m / m.wavelength_m, true);
+        evaluator.figures(answer.half_angle, answer.position_m / m.wavelength_m, true);
     if (!at.ok()) return at.why();
-    const double own = best_shift(b.evaluator(i), answer.half_angle, true);
-    const result<dish_figures> best = b.evaluator(i).figures(answer.half_angle, own, true);
+    const double own = best_shift(evaluator, answer.half_angle, true);
+    const result<dish_figures> best = evaluator.figures(answer.half_angle, own, true);
     if (!best.ok()) return best.why();
     answer.at_band.push_back(*at);
     answer.own_best.push_back(*best);

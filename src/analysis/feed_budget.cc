@@ -69,16 +69,28 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
   for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
     core_math::sincos(feed.e_phase[i] - ref, e_sin_[i], e_cos_[i]);
     core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
-    path_[i] = 1 - core_math::cos(i * (PI / 180));
   }
   bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_);
 }
 
-dish_evaluator::shift_turn dish_evaluator::turn_of(double shift, int last) const {
+namespace {
+
+/// 1 - cos theta at 0..100 degrees: a shift's path, in wavelengths.
+struct path_table {
+  path_table() {
+    for (int i = 0; i <= LAST_PHASE_ERROR; ++i) path[i] = 1 - core_math::cos(i * (PI / 180));
+  }
+  double path[LAST_PHASE_ERROR + 1];
+};
+
+}  // namespace
+
+dish_evaluator::shift_turn dish_evaluator::turn_for(double shift, int last) {
+  static const path_table table;
   shift_turn turn;
   const double whole_turn = shift * 2 * PI_APPROX;
   for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
-    const double path = path_[i] * whole_turn;
+    const double path = table.path[i] * whole_turn;
     core_math::sincos(path, turn.s[i], turn.c[i]);
   }
   return turn;
@@ -165,6 +177,57 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   return figures;
 }
 
+
+bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& request)
+    : feed_(feed), dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
+      surface_(ruze_factor(request.surface_rms)) {
+  // As dish_evaluator works them out, to the bit.
+  for (int i = 0; i <= LAST_PHASE_ERROR + 1; ++i) {
+    e_amplitude_[i] = std::sqrt(feed.e_power[i]);
+    h_amplitude_[i] = std::sqrt(feed.h_power[i]);
+  }
+  const double ref = feed.e_phase[0];
+  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
+    core_math::sincos(feed.e_phase[i] - ref, e_sin_[i], e_cos_[i]);
+    core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
+  }
+  grid both;
+  bor1_spillover_parts(feed.e_power, feed.h_power, both, both_total_);
+}
+
+double bor1_evaluator::blocked(double half_angle) const {
+  return blocked_half_angle(dish_diameter_, feed_diameter_, half_angle);
+}
+
+double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_turn& turn,
+                                const bor1_weights& weights) {
+  const int whole = static_cast<int>(half_angle);
+  const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
+  const int known = std::min(last, LAST_PHASE_ERROR);
+  std::complex<double> e_field[LAST_PHASE_ERROR + 2], h_field[LAST_PHASE_ERROR + 2];
+  double e_cos[LAST_PHASE_ERROR + 1], e_sin[LAST_PHASE_ERROR + 1];
+  double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
+  for (int i = 0; i <= known; ++i) {
+    const double c = turn.c[i], s = turn.s[i];
+    e_cos[i] = e_cos_[i] * c + e_sin_[i] * s;
+    h_cos[i] = h_cos_[i] * c + h_sin_[i] * s;
+    e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
+    h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
+  }
+  for (int i = 0; i <= last; ++i) {
+    const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
+    e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};
+    h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
+  }
+  if (half_angle != kept_half_angle_) {
+    grid both;
+    for (int i = 0; i < GRID_SIZE; ++i) both[i] = feed_.e_power[i] + feed_.h_power[i];
+    spillover_ = std::min(1.0, bor1_power_integral(both, half_angle) / both_total_);
+    kept_half_angle_ = half_angle;
+  }
+  const double a = compute_bor1_budget(e_field, h_field, weights, spillover_).aperture * surface_;
+  return std::isfinite(a) ? a : std::nan("");
+}
 
 result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,
                              double half_angle, double shift) {

@@ -112,7 +112,11 @@ class dish_evaluator {
     double c[LAST_PHASE_ERROR + 1], s[LAST_PHASE_ERROR + 1];
   };
   /// ... up to `last` degrees (at most 100) only.
-  shift_turn turn_of(double shift, int last = LAST_PHASE_ERROR) const;
+  shift_turn turn_of(double shift, int last = LAST_PHASE_ERROR) const {
+    return turn_for(shift, last);
+  }
+  /// The same, of any feed.
+  static shift_turn turn_for(double shift, int last = LAST_PHASE_ERROR);
 
   /// dish_at, with the BOR1 budget worked out only when `with_bor1`.
   result<dish_figures> figures(double half_angle, double shift, bool with_bor1);
@@ -135,7 +139,6 @@ class dish_evaluator {
   /// both planes.
   double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
   double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
-  double path_[LAST_PHASE_ERROR + 1];
   grid both_;                    ///< P_E + P_H, for the BOR1 spillover
   double both_total_ = 0;        ///< its integral over the whole sphere
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
@@ -146,6 +149,31 @@ class dish_evaluator {
   /// to the whole degree above its half-angle only.
   grid inphase_ = {};
   std::complex<double> e_field_[GRID_SIZE], h_field_[GRID_SIZE];
+};
+
+/// The BOR1 aperture efficiency alone of one feed for many dishes and
+/// shifts: the part of a dish_evaluator that a search over many feeds at
+/// once keeps of each (the band's), its numbers to the last bit those of
+/// dish_evaluator::figures(...).bor1.aperture. Holds `feed` by reference.
+class bor1_evaluator {
+ public:
+  bor1_evaluator(const feed_grid& feed, const budget_request& request);
+  /// The efficiency at `half_angle` degrees (above 0, at most 100) with the
+  /// shift's turn `turn` (dish_evaluator::turn_of of the shift) and the
+  /// dish's `weights` (bor1_weights_for it): NaN where it is not finite.
+  double aperture(double half_angle, const dish_evaluator::shift_turn& turn,
+                  const bor1_weights& weights);
+  /// The half-angle (degrees) of the feed's shadow at a dish of `half_angle`.
+  double blocked(double half_angle) const;
+
+ private:
+  const feed_grid& feed_;
+  double dish_diameter_, feed_diameter_, surface_;
+  double e_amplitude_[LAST_PHASE_ERROR + 2], h_amplitude_[LAST_PHASE_ERROR + 2];
+  double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
+  double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
+  double both_total_ = 0;
+  double kept_half_angle_ = -1, spillover_ = 0;
 };
 
 /// The turns of the shifts j * step of a scan, j = 0, 1, 2, ... up and

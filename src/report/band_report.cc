@@ -32,7 +32,7 @@ double points_lost(double own, double band) {
 
 }  // namespace
 
-result<band_report> evaluate_band(const std::vector<band_input>& inputs,
+result<band_report> evaluate_band(const std::deque<band_input>& inputs,
                                   const report_options& options) {
   band_report band;
   band.dish_given = options.fd_ratio > 0 || options.half_angle > 0;

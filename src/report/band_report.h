@@ -3,6 +3,7 @@
 #ifndef PARABEFF_REPORT_BAND_REPORT_H_
 #define PARABEFF_REPORT_BAND_REPORT_H_
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct band_report {
 
 /// The search over `inputs` (two or more frequencies, or one) for
 /// `options`; or the fault of a frequency's classic budget there.
-result<band_report> evaluate_band(const std::vector<band_input>& inputs,
+result<band_report> evaluate_band(const std::deque<band_input>& inputs,
                                   const report_options& options);
 
 /// The band's lines of the summary.

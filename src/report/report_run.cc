@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -316,7 +317,9 @@ struct report_session::state {
   feed_reader reader;
   report_writer writer;
   const report_sink& sink;
-  std::vector<band_input> band_inputs;  ///< with --band: every feed, as the search takes it
+  /// With --band: every feed, as the search takes it (a deque: no room
+  /// held in reserve as a vector grows).
+  std::deque<band_input> band_inputs;
   bool stopped = false;
   bool ended = false;
 };
