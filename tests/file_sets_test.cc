@@ -255,6 +255,8 @@ TEST_F(FileSets, AnOutputFolderIsOneRunsSetThroughKills) {
 pid_t start_with_shim(const temp_dir& dir, const char* program,
                       const std::vector<std::string>& args, std::vector<std::string> env) {
   env.push_back(std::string("LD_PRELOAD=") + PARABEFF_FAIL_SHIM);
+  // Under AddressSanitizer the shim comes before its runtime: let it.
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   const pid_t child = fork();
   if (child == 0) {
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));

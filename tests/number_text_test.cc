@@ -103,7 +103,6 @@ TEST(NumberText, PrintfTextsAreTheStandardLibrarysTexts) {
                 std::string(b, printf_fixed_text(b, value, decimals)))
           << value;
     }
-    ASSERT_EQ(shortest_fixed_text(value), printf_shortest_fixed_text(value)) << value;
   }
 }
 

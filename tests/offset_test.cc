@@ -15,6 +15,82 @@ namespace {
 const double PI = std::acos(-1.0);
 const double RAD = PI / 180;
 
+/// A feed of cos^q_e power in its E-plane and cos^q_h in its H-plane out to
+/// 90 degrees, `floor` added throughout, in phase: floored_feed's, in
+/// closed form.
+struct analytic_feed {
+  double q_e, q_h, floor;
+  /// The power it radiates, pi int (P_E + P_H) sin over the sphere.
+  double power() const { return PI * (1 / (q_e + 1) + 1 / (q_h + 1) + 4 * floor); }
+};
+
+/// The aperture field (x, y, z) that the ray from the focus along the unit
+/// direction `d` brings to the aperture plane, worked out here on its own:
+/// the feed's field in its frame tilted by `tilt` degrees, E_E cos p t^ -
+/// E_H sin p p^, reflected at the paraboloid of focal length `focal`
+/// (E_r = 2 (n.E) n - E) and divided by the distance r; and r itself.
+void reflected_field(const analytic_feed& feed, double focal, double tilt, const double d[3],
+                     double field[3], double& r) {
+  const double t = tilt * RAD;
+  const double axis[3] = {std::sin(t), 0, -std::cos(t)};
+  const double e_dir[3] = {std::cos(t), 0, std::sin(t)};
+  const double h_dir[3] = {0, 1, 0};
+  const double c = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+  const double s = std::sqrt(std::max(0.0, 1 - c * c));
+  const double cp = s > 0 ? (d[0] * e_dir[0] + d[2] * e_dir[2]) / s : 1;
+  const double sp = s > 0 ? d[1] / s : 0;
+  const double amplitude_e = std::sqrt((c > 0 ? std::pow(c, feed.q_e) : 0) + feed.floor);
+  const double amplitude_h = std::sqrt((c > 0 ? std::pow(c, feed.q_h) : 0) + feed.floor);
+  double e[3];
+  for (int k = 0; k < 3; ++k) {
+    const double rho = cp * e_dir[k] + sp * h_dir[k];
+    const double theta_hat = c * rho - s * axis[k];
+    const double phi_hat = -sp * e_dir[k] + cp * h_dir[k];
+    e[k] = amplitude_e * cp * theta_hat - amplitude_h * sp * phi_hat;
+  }
+  r = 2 * focal / (1 - d[2]);
+  const double x = r * d[0], y = r * d[1];
+  double normal[3] = {-x / (2 * focal), -y / (2 * focal), 1};
+  const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + 1);
+  for (double& v : normal) v /= length;
+  const double along = normal[0] * e[0] + normal[1] * e[1] + normal[2] * e[2];
+  for (int k = 0; k < 3; ++k) field[k] = (2 * along * normal[k] - e[k]) / r;
+}
+
+/// The aperture efficiency |int E_x dA|^2 / (A P) of a linear feed summed
+/// over the feed's sphere of directions (steps of 0.25 degree of its own
+/// angles), each direction whose ray meets the dish with the area r^2
+/// dOmega, the shift's phase -2 pi shift (1 - cos t) on its field.
+double efficiency_over_directions(const analytic_feed& feed, const offset_geometry& g,
+                                  const offset_feed& how) {
+  const double t = how.tilt * RAD;
+  const double axis[3] = {std::sin(t), 0, -std::cos(t)};
+  const double e_dir[3] = {std::cos(t), 0, std::sin(t)};
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  const double step = 0.25;
+  const int around = 1440;
+  double re = 0, im = 0;
+  for (double a = step / 2; a < 180; a += step) {
+    const double st = std::sin(a * RAD), ct = std::cos(a * RAD);
+    for (int k = 0; k < around; ++k) {
+      const double p = (k + 0.5) * 2 * PI / around;
+      const double d[3] = {ct * axis[0] + st * std::cos(p) * e_dir[0],
+                           st * std::sin(p),
+                           ct * axis[2] + st * std::cos(p) * e_dir[2]};
+      if (d[2] >= 1 - 1e-12) continue;  // away from the dish
+      double field[3], r;
+      reflected_field(feed, g.focal, how.tilt, d, field, r);
+      const double x = r * d[0], y = r * d[1];
+      if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
+      const double area = r * r * st * (step * RAD) * (2 * PI / around);
+      const double phase = -2 * PI * how.shift * (1 - ct);
+      re += field[0] * std::cos(phase) * area;
+      im += field[0] * std::sin(phase) * area;
+    }
+  }
+  return (re * re + im * im) / (PI * radius * radius * feed.power());
+}
+
 // Cut from a known paraboloid: the rim's width and height from its points,
 // the depth as the largest distance of the surface from the rim's plane,
 // found by a search over the surface; they give f and c back.
@@ -171,14 +247,13 @@ TEST(OffsetBudget, ACircularFeedInACentredDishIsTheLinearOne) {
 // The same efficiency summed over the feed's directions, for an offset
 // dish, within 0.05 points.
 TEST(OffsetBudget, TheApertureAndTheDirectionsAgree) {
-  const feed_grid feed = floored_feed(4, 3);
   const offset_geometry g{12, 20, 2};
   offset_feed how;
   how.tilt = angles_of(g).bisector;
   how.shift = 0.1;
-  const result<offset_budget> b = offset_efficiency(feed, g, how);
+  const result<offset_budget> b = offset_efficiency(floored_feed(4, 3), g, how);
   ASSERT_TRUE(b.ok());
-  EXPECT_NEAR(100 * b->aperture, 100 * offset_efficiency_over_directions(feed, g, how), 0.05);
+  EXPECT_NEAR(100 * b->aperture, 100 * efficiency_over_directions({4, 3, 1e-6}, g, how), 0.05);
 }
 
 // A linear feed in an offset dish makes a cross-polar field that grows
@@ -257,54 +332,32 @@ namespace {
 /// the feed's power in closed form, pi (1/(q_e + 1) + 1/(q_h + 1)).
 offset_budget independent_offset_budget(double q_e, double q_h, const offset_geometry& g,
                                         double tilt, int n) {
-  const double t = tilt * RAD;
-  const double axis[3] = {std::sin(t), 0, -std::cos(t)};
-  const double e_dir[3] = {std::cos(t), 0, std::sin(t)};
-  const double h_dir[3] = {0, 1, 0};
+  const analytic_feed feed{q_e, q_h, 0};
   const double radius = g.diameter / 2, centre = g.clearance + radius;
   const double cell = g.diameter / n;
-  double power = 0, co_power = 0, co_abs = 0, area = 0;
-  double co_re = 0, co_im = 0;
+  double power = 0, co_power = 0, co_abs = 0, co = 0, area = 0;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       const double x = centre - radius + (i + 0.5) * cell, y = -radius + (j + 0.5) * cell;
       if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
       const double p[3] = {x, y, (x * x + y * y) / (4 * g.focal) - g.focal};  // from the focus
-      const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      const double d[3] = {p[0] / r, p[1] / r, p[2] / r};
-      const double c = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
-      const double s = std::sqrt(std::max(0.0, 1 - c * c));
-      const double cp = s > 0 ? (d[0] * e_dir[0] + d[2] * e_dir[2]) / s : 1;
-      const double sp = s > 0 ? d[1] / s : 0;
-      const double amplitude_e = c > 0 ? std::pow(c, q_e / 2) : 0;
-      const double amplitude_h = c > 0 ? std::pow(c, q_h / 2) : 0;
-      double e[3];
-      for (int k = 0; k < 3; ++k) {
-        const double rho = cp * e_dir[k] + sp * h_dir[k];
-        const double theta_hat = c * rho - s * axis[k];
-        const double phi_hat = -sp * e_dir[k] + cp * h_dir[k];
-        e[k] = amplitude_e * cp * theta_hat - amplitude_h * sp * phi_hat;
-      }
-      double normal[3] = {-x / (2 * g.focal), -y / (2 * g.focal), 1};
-      const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + 1);
-      for (double& v : normal) v /= length;
-      const double along = normal[0] * e[0] + normal[1] * e[1] + normal[2] * e[2];
-      double reflected[3];
-      for (int k = 0; k < 3; ++k) reflected[k] = (2 * along * normal[k] - e[k]) / r;
+      const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      const double d[3] = {p[0] / length, p[1] / length, p[2] / length};
+      double field[3], r;
+      reflected_field(feed, g.focal, tilt, d, field, r);
       const double a = cell * cell;
       area += a;
-      power += (reflected[0] * reflected[0] + reflected[1] * reflected[1] +
-                reflected[2] * reflected[2]) * a;
-      co_power += reflected[0] * reflected[0] * a;
-      co_abs += std::fabs(reflected[0]) * a;
-      co_re += reflected[0] * a;
+      power += (field[0] * field[0] + field[1] * field[1] + field[2] * field[2]) * a;
+      co_power += field[0] * field[0] * a;
+      co_abs += std::fabs(field[0]) * a;
+      co += field[0] * a;
     }
   }
   offset_budget b;
-  b.spillover = power / (PI * (1 / (q_e + 1) + 1 / (q_h + 1)));
+  b.spillover = power / feed.power();
   b.polarization = co_power / power;
   b.illumination = co_abs * co_abs / (area * co_power);
-  b.phase = (co_re * co_re + co_im * co_im) / (co_abs * co_abs);
+  b.phase = co * co / (co_abs * co_abs);
   b.aperture = b.spillover * b.polarization * b.illumination * b.phase;
   return b;
 }

@@ -474,40 +474,6 @@ result<offset_budget> offset_evaluator::efficiency(const offset_feed& how) const
   return b;
 }
 
-double offset_efficiency_over_directions(const feed_grid& feed, const offset_geometry& g,
-                                         const offset_feed& how) {
-  const std::unique_ptr<feed_fields> table(new feed_fields(feed));
-  const feed_fields& fields = *table;
-  const feed_frame frame(how.tilt);
-  const double radius = g.diameter / 2, centre = g.clearance + radius;
-  const double step = 0.25;
-  complex co_sum[2];
-  for (double t = step / 2; t < 180; t += step) {
-    const double st = core_math::sin(t * RADIAN), ct = core_math::cos(t * RADIAN);
-    const int around = 1440;
-    for (int k = 0; k < around; ++k) {
-      const double p = (k + 0.5) * 2 * PI / around;
-      const double cp = core_math::cos(p), sp = core_math::sin(p);
-      const vec d = {ct * frame.axis.x + st * (cp * frame.e_dir.x + sp * frame.h_dir.x),
-                     ct * frame.axis.y + st * (cp * frame.e_dir.y + sp * frame.h_dir.y),
-                     ct * frame.axis.z + st * (cp * frame.e_dir.z + sp * frame.h_dir.z)};
-      if (d.z >= 1 - 1e-12) continue;  // away from the dish
-      const double r = 2 * g.focal / (1 - d.z);
-      const double x = r * d.x, y = r * d.y;
-      if ((x - centre) * (x - centre) + y * y > radius * radius) continue;
-      const aperture_ray ray = ray_along(d, g.focal, frame, fields, how.circular);
-      const double area = r * r * st * (step * RADIAN) * (2 * PI / around);
-      const complex shift = phase_turn(-2 * PI * how.shift * ray.one_minus_cos);
-      const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
-      co_sum[0] += co_part(e, how.circular, 1) * shift * area;
-      co_sum[1] += co_part(e, how.circular, -1) * shift * area;
-    }
-  }
-  const double co = std::max(std::norm(co_sum[0]), std::norm(co_sum[1]));
-  const double area = PI * g.diameter * g.diameter / 4;
-  return co / (area * fields.power * (how.circular ? 2 : 1));
-}
-
 std::pair<double, double> tilt_range(const offset_geometry& g) {
   const offset_angles a = angles_of(g);
   return {std::max(-90.0, a.far_rim - 90), std::min(90.0, a.near_rim + 90)};

@@ -105,13 +105,6 @@ struct offset_budget {
 result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
                                         const offset_feed& how);
 
-/// The same efficiency summed over the feed's sphere of directions: the
-/// directions (in steps of 0.25 degree of the feed's own angles) whose rays
-/// meet the dish, each with its aperture field and the area r^2 dOmega.
-/// For tests.
-double offset_efficiency_over_directions(const feed_grid& feed, const offset_geometry& g,
-                                         const offset_feed& how);
-
 /// The tilts in which both rims lie in front of the feed (less than 90
 /// degrees off its axis), at most -90 to 90 degrees: far rim - 90 to near
 /// rim + 90.

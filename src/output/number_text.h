@@ -24,14 +24,9 @@ char* fixed_text(char* out, double value, int decimals);
 /// how a page of SVG writes its numbers.
 char* trimmed_fixed_text(char* out, double value, int decimals);
 
-/// `value` (finite) in fixed notation with the fewest digits that read back
-/// as the same double.
-std::string shortest_fixed_text(double value);
-
-/// The same three texts made with printf and strtod alone: what the
-/// functions above use where the library has no std::to_chars for doubles.
+/// The same texts made with printf alone: what the functions above use
+/// where the library has no std::to_chars for doubles.
 char* printf_general_text(char* out, double value, int digits);
 char* printf_fixed_text(char* out, double value, int decimals);
-std::string printf_shortest_fixed_text(double value);
 
 #endif  // PARABEFF_OUTPUT_NUMBER_TEXT_H_
