@@ -1,0 +1,80 @@
+#include "report/report_csv.h"
+
+namespace {
+
+void add(std::string& line, double value) {
+  line += ',';
+  line += decimal_text(value);
+}
+
+}  // namespace
+
+std::string csv_header(bool frequency) {
+  std::string out = frequency ? "frequency_MHz," : "";
+  out +=
+      "shift_wavelengths,half_angle_deg,f_over_D,edge_dB,rim_illumination_dB,"
+      "classic_total_percent,classic_illumination_percent,classic_spillover_percent,"
+      "classic_blockage_percent,classic_with_phase_percent,bor1_spillover_percent,"
+      "bor1_polarization_percent,bor1_illumination_percent,bor1_phase_percent,"
+      "bor1_blockage_percent,bor1_aperture_percent,classic_gain_dBi,bor1_gain_dBi,"
+      "surface_percent\n";
+  return out;
+}
+
+std::string csv_rows(const feed_report& report, bool frequency) {
+  return csv_rows(report, frequency, row_numbers(report));
+}
+
+std::string csv_rows(const feed_report& report, bool frequency, const row_numbers& numbers) {
+  const std::string first = frequency ? decimal_text(report.feed.mhz) + "," : "";
+  std::string out;
+  out.reserve(numbers.rows() * (first.size() + 24 * row_numbers::COLUMNS));
+  for (size_t r = 0; r < numbers.rows(); ++r) {
+    out += first;
+    for (int c = 0; c < static_cast<int>(row_numbers::COLUMNS); ++c) {
+      char text[DECIMAL_SIZE + 1];
+      char* end = put_decimal(text, numbers.at(r, c));
+      *end++ = c + 1 < static_cast<int>(row_numbers::COLUMNS) ? ',' : '\n';
+      out.append(text, static_cast<size_t>(end - text));
+    }
+  }
+  return out;
+}
+
+std::string beam_csv_header(bool frequency) {
+  std::string out = frequency ? "frequency_MHz," : "";
+  out += "angle_deg,e_plane_co_dBi,h_plane_co_dBi,plane_45_co_dBi,plane_45_cross_dBi\n";
+  return out;
+}
+
+std::string beam_csv_rows(const feed_report& r, bool frequency) {
+  std::string out;
+  if (!r.has_beam) return out;
+  const beam_pattern& b = r.beam;
+  for (size_t i = 0; i < b.angle.size(); ++i) {
+    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+    line += decimal_text(b.angle[i]);
+    for (double v : {b.e_co[i], b.h_co[i], b.d45_co[i], b.d45_cross[i]}) add(line, v);
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string sweep_csv_header(bool frequency) {
+  std::string out = frequency ? "frequency_MHz," : "";
+  out += "half_angle_deg,shift_wavelengths,classic_with_phase_percent,bor1_aperture_percent\n";
+  return out;
+}
+
+std::string sweep_csv_rows(const feed_report& r, bool frequency) {
+  std::string out;
+  for (const sweep_point& p : r.sweep) {
+    std::string line = frequency ? decimal_text(r.feed.mhz) + "," : "";
+    line += decimal_text(r.sweep_half_angle);
+    for (double v : {p.shift, 100 * p.figures.classic.with_phase, 100 * p.figures.bor1.aperture}) {
+      add(line, v);
+    }
+    out += line + "\n";
+  }
+  return out;
+}

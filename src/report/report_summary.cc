@@ -1,0 +1,313 @@
+#include "report/report_summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string fixed(double value, int decimals, int width = 0) {
+  return fixed_or_dash(value, decimals, width);
+}
+
+std::string percent(double fraction) { return fixed(100 * fraction, 2) + " %"; }
+
+std::string gain(double dbi) {
+  if (!std::isfinite(dbi)) return "no gain";
+  return fixed(dbi, 2) + " dBi";
+}
+
+std::string dish_words(const dish_figures& d) {
+  return "half-angle " + fixed(d.half_angle, 1) + " degrees, f/D " + fixed(d.fd_ratio, 3);
+}
+
+std::string shift_words(double shift) { return fixed(shift, 3) + " wavelengths"; }
+
+void budget_lines(std::string& out, const budget_answer& a, bool bor1) {
+  auto efficiency = [&](const dish_figures& d) {
+    // With a surface error, its factor is in both efficiencies.
+    const std::string surface =
+        d.surface != 1 ? ", surface " + fixed(100 * d.surface, 2) : std::string();
+    std::string text = percent(bor1 ? d.bor1.aperture : d.classic.with_phase * d.surface) +
+                       ", " + gain(bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi);
+    if (bor1) {
+      text += " (spillover " + fixed(100 * d.bor1.spillover, 2) + ", polarization " +
+              fixed(100 * d.bor1.polarization, 2) + ", illumination " +
+              fixed(100 * d.bor1.illumination, 2) + ", phase " + fixed(100 * d.bor1.phase, 2) +
+              ", blockage " + fixed(100 * d.bor1.blockage, 2) + surface + " %)";
+    } else {
+      text += " (illumination " + fixed(100 * d.classic.illum, 2) + ", spillover " +
+              fixed(100 * d.classic.spill, 2) + ", blockage " + fixed(100 * d.classic.block, 2) +
+              surface + " %)";
+    }
+    return text;
+  };
+  out += "  best dish:          " + dish_words(a.best_dish) + ": " + efficiency(a.best_dish) +
+         "\n";
+  if (a.best_dish.half_angle <= FIRST_HALF_ANGLE || a.best_dish.half_angle >= LAST_HALF_ANGLE) {
+    out += "    (at the end of the half-angles searched, " + std::to_string(FIRST_HALF_ANGLE) +
+           " to " + std::to_string(LAST_HALF_ANGLE) + " degrees: a dish beyond may be better)\n";
+  }
+  out += "  best feed position: " + shift_words(a.best_position.shift) + " at that dish: " +
+         efficiency(a.best_position) + "\n";
+  if (std::fabs(a.best_position.shift) > SEARCHED_SHIFT - 0.1) {
+    out += "    (at the end of the shifts searched, " + fixed(SEARCHED_SHIFT, 0) +
+           " wavelengths either way: a position beyond may be better)\n";
+  }
+  if (a.has_given) {
+    out += "  given dish:         " + dish_words(a.given) + ": " + efficiency(a.given) + "\n";
+    out += "    at its best feed position, " + shift_words(a.given_best_position.shift) +
+           ": " + efficiency(a.given_best_position) + "\n";
+  }
+}
+
+
+/// The summary's line of the phase sign.
+std::string sign_line(const phase_sign_used& sign) {
+  return std::string("Phase sign: ") +
+         (sign.nec ? "NEC-2 (phases reversed)" : "physical optics (phases as read)") + ", " +
+         sign.reason + "\n";
+}
+
+/// One budget's table of one dish per frequency: the dish, its efficiency
+/// and gain at the shift in force, the budget's best shift there and what
+/// it gives.
+void frequency_table(std::string& out, const std::vector<feed_report>& reports, bool bor1,
+                     bool given) {
+  const char* name = bor1 ? "BOR1" : "classic";
+  char line[320];
+  std::snprintf(line, sizeof line, "\n%s at each frequency, %s:\n",
+                given ? "The given dish" : "The best dish",
+                bor1 ? "BOR1 budget (aperture efficiency with the polarization loss)"
+                     : "classic budget (parabeff's table, TOTAL with phase error)");
+  out += line;
+  std::snprintf(line, sizeof line,
+                "     MHz  dish (wl)  half-angle    f/D  %7s %%  %7s dBi  %7s best shift (wl)"
+                "  there %%  there dBi\n",
+                name, name, name);
+  out += line;
+  for (const feed_report& r : reports) {
+    const budget_answer& a = bor1 ? r.budget.bor1 : r.budget.classic;
+    const dish_figures& at = given ? a.given : a.best_dish;
+    const dish_figures& best = given ? a.given_best_position : a.best_position;
+    auto efficiency = [&](const dish_figures& d) {
+      return 100 * (bor1 ? d.bor1.aperture : d.classic.with_phase);
+    };
+    auto gain = [&](const dish_figures& d) { return bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi; };
+    out += fixed(r.feed.mhz, 2, 8) + "  " + fixed(r.request.dish_diameter, 3, 9) + "  " +
+           fixed(at.half_angle, 1, 10) + "  " + fixed(at.fd_ratio, 3, 5) + "  " +
+           fixed(efficiency(at), 2, 9) + "  " + fixed(gain(at), 2, 11) + "  " +
+           fixed(best.shift, 3, 23) + "  " + fixed(efficiency(best), 2, 7) + "  " +
+           fixed(gain(best), 2, 9) + "\n";
+  }
+}
+
+/// The surface's line, when it has an error (after the frequency, when
+/// there are several).
+void surface_line(std::string& out, const feed_report& r, bool with_mhz = false) {
+  if (!(r.surface_rms > 0)) return;
+  out += std::string(with_mhz ? "" : "\n") + "Surface" +
+         (with_mhz ? " at " + fixed(r.feed.mhz, 2) + " MHz" : std::string()) + ": " +
+         fixed(r.surface_rms, 4) + " wavelengths rms, Ruze factor " +
+         percent(ruze_factor(r.surface_rms)) +
+         " (in both budgets' efficiencies and gains)\n";
+}
+
+/// A level below the peak, or "none".
+std::string below_peak(double db, double degrees, double searched) {
+  if (!std::isfinite(db)) return "beyond the span of " + fixed(searched, 3) + " degrees";
+  return fixed(-db, 2) + " dB at " + fixed(degrees, 3) + " degrees";
+}
+
+/// The beam's lines.
+void beam_lines(std::string& out, const feed_report& r) {
+  if (!r.has_beam) return;
+  const beam_pattern& b = r.beam;
+  const dish_figures& d = r.beam_dish();
+  out += "\nBeam of the dish (" + dish_words(d) + ", feed shift " + shift_words(d.shift) +
+         "): gain " + gain(b.gain_dbi) + "\n";
+  out += "  -3 dB beamwidth:  E-plane " + fixed(b.beamwidth_e, 3) + ", H-plane " +
+         fixed(b.beamwidth_h, 3) + " degrees\n";
+  out += "  first sidelobe:   E-plane " +
+         below_peak(b.sidelobe_e_db, b.sidelobe_e_deg, b.searched_deg) + ", H-plane " +
+         below_peak(b.sidelobe_h_db, b.sidelobe_h_deg, b.searched_deg) + "\n";
+  out += "  cross-polar peak: " +
+         (std::isfinite(b.cross_db) || b.cross_beyond
+              ? below_peak(b.cross_db, b.cross_deg, b.searched_deg)
+              : std::string("none")) +
+         " (45-degree plane; none in the E- and H-planes)\n";
+}
+
+/// The noise table of one feed (`mhz` first when there are several).
+void noise_lines(std::string& out, const feed_report& r, bool heading, bool with_mhz) {
+  if (r.noise.empty()) return;
+  if (heading) {
+    const noise_budget& n = r.noise.front();
+    out += "\nNoise (sky " + fixed(n.sky_k, 1) + " K, ground " + fixed(n.ground_k, 1) +
+           " K, receiver " + fixed(n.receiver_k, 1) + " K, E-plane " +
+           (n.e_plane_vertical ? "vertical" : "horizontal") + "; at the beam's dish):\n";
+    out += "  (the sky one brightness at every elevation and frequency, the ground a "
+           "uniform emitter below the horizon; the feed's power inside the rim sees the sky "
+           "through the dish, its spillover the sky or the ground by its direction)\n";
+    out += with_mhz ? "     MHz" : "";
+    out += "  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n";
+  }
+  for (const noise_budget& n : r.noise) {
+    if (with_mhz) out += fixed(r.feed.mhz, 2, 8);
+    out += fixed(n.elevation, 1, 11) + fixed(n.through_dish_k, 2, 8) +
+           fixed(n.spill_ground_k, 2, 10) + fixed(n.spill_sky_k, 2, 8) +
+           fixed(n.antenna_k, 2, 11) + fixed(n.g_over_t_db, 2, 10) + "\n";
+  }
+}
+
+/// The match's and the BOR1 check's lines of one feed.
+void match_lines(std::string& out, const feed_report& r, double tolerance) {
+  if (r.has_match) {
+    const feed_match& m = r.match;
+    out += "\nMatch: " + fixed(m.impedance.real(), 2) + (m.impedance.imag() < 0 ? " - j" : " + j") +
+           fixed(std::fabs(m.impedance.imag()), 2) + " ohms: VSWR " + fixed(m.vswr, 3) +
+           ", return loss " + fixed(m.return_loss_db, 2) + " dB (Z0 " + fixed(m.z0, 1) + " ohms)\n";
+  }
+  if (r.has_check) {
+    const bor1_check& c = r.check;
+    out += "BOR1 check (45-degree plane, out to the beam's half-angle of " +
+           fixed(r.beam_dish().half_angle, 1) + " degrees): the field within " +
+           fixed(c.field_difference_db, 2) + " dB of the BOR1 prediction (co-polar level within " +
+           fixed(c.co_difference_db, 2) + " dB); cross-polar peak " +
+           (std::isfinite(c.nec_cross_db) ? fixed(c.nec_cross_db, 2) + " dB" : "none") +
+           " (NEC-2), " +
+           (std::isfinite(c.bor1_cross_db) ? fixed(c.bor1_cross_db, 2) + " dB" : "none") +
+           " (BOR1)\n";
+    if (!r.check_holds) {
+      out += "  over " + fixed(tolerance, 2) + " dB: the feed is not of the BOR1 form, and the "
+             "polarization factor is approximate\n";
+    }
+  }
+}
+
+/// The match and the check, a line per frequency.
+void match_table(std::string& out, const std::vector<feed_report>& reports, double tolerance) {
+  const feed_report& first = reports.front();
+  if (!first.has_match && !first.has_check) return;
+  // The check's columns only where the output has the 45-degree plane.
+  out += "\nMatch (Z0 " + fixed(first.match.z0, 1) + " ohms)" +
+         (first.has_check ? " and BOR1 check (tolerance " + fixed(tolerance, 2) + " dB)" : "") +
+         " at each frequency:\n";
+  out += "     MHz    R ohms    X ohms    VSWR  RL dB";
+  out += first.has_check ? "  field dB  co dB  cross NEC  cross BOR1  BOR1\n" : "\n";
+  for (const feed_report& r : reports) {
+    out += fixed(r.feed.mhz, 2, 8);
+    if (r.has_match) {
+      out += fixed(r.match.impedance.real(), 2, 10) + fixed(r.match.impedance.imag(), 2, 10) +
+             fixed(r.match.vswr, 3, 8) + fixed(r.match.return_loss_db, 2, 7);
+    } else {
+      out += fixed(NAN, 2, 10) + fixed(NAN, 2, 10) + fixed(NAN, 3, 8) + fixed(NAN, 2, 7);
+    }
+    if (r.has_check) {
+      out += fixed(r.check.field_difference_db, 2, 10) + fixed(r.check.co_difference_db, 2, 7) +
+             fixed(r.check.nec_cross_db, 2, 11) +
+             fixed(r.check.bor1_cross_db, 2, 12) + (r.check_holds ? "  yes" : "  no");
+    }
+    out += "\n";
+  }
+  // The check's half-angle, and the sentence of each frequency that fails.
+  if (!first.has_check) return;
+  out += "  (the BOR1 check out to the beam's half-angle of " +
+         fixed(first.beam_dish().half_angle, 1) + " degrees";
+  bool same = true;
+  for (const feed_report& r : reports) {
+    same = same && r.beam_dish().half_angle == first.beam_dish().half_angle;
+  }
+  out += same ? ")\n" : " at the first frequency, each frequency at its own)\n";
+  for (const feed_report& r : reports) {
+    if (!r.has_check || r.check_holds) continue;
+    out += "  " + fixed(r.feed.mhz, 2) + " MHz: over " + fixed(tolerance, 2) +
+           " dB: the feed is not of the BOR1 form, and the polarization factor is approximate\n";
+  }
+}
+
+/// The beam's table, a line per frequency.
+void beam_table(std::string& out, const std::vector<feed_report>& reports) {
+  if (!reports.front().has_beam) return;
+  out += "\nBeam of the dish at each frequency (dB below the peak, at degrees):\n";
+  out += "     MHz  gain dBi  width E  width H   sidelobe E   sidelobe H   cross 45\n";
+  for (const feed_report& r : reports) {
+    const beam_pattern& b = r.beam;
+    auto level = [](double db) { return std::isfinite(db) ? fixed(-db, 2, 7) : fixed(NAN, 2, 7); };
+    out += fixed(r.feed.mhz, 2, 8) + fixed(b.gain_dbi, 2, 10) + fixed(b.beamwidth_e, 3, 9) +
+           fixed(b.beamwidth_h, 3, 9) + "  " + level(b.sidelobe_e_db) + fixed(b.sidelobe_e_deg, 2, 6) +
+           "  " + level(b.sidelobe_h_db) + fixed(b.sidelobe_h_deg, 2, 6) + "  " +
+           level(b.cross_db) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign,
+                         double bor1_tolerance) {
+  std::string out;
+  if (reports.size() > 1 && reports.front().has_offset) {
+    out += sign_line(sign);
+    for (const feed_report& r : reports) {
+      out += "\nAt " + fixed(r.feed.mhz, 2) + " MHz:";
+      out += offset_summary(r.offset);
+    }
+    return out;
+  }
+  if (reports.size() > 1) {
+    out += sign_line(sign);
+    const bool given = reports.front().budget.classic.has_given;
+    for (bool bor1 : {false, true}) {
+      frequency_table(out, reports, bor1, false);
+      if (given) frequency_table(out, reports, bor1, true);
+    }
+    if (reports.front().surface_rms > 0) out += "\n";
+    for (const feed_report& r : reports) surface_line(out, r, true);
+    beam_table(out, reports);
+    for (size_t i = 0; i < reports.size(); ++i) noise_lines(out, reports[i], i == 0, true);
+    match_table(out, reports, bor1_tolerance);
+    return out;
+  }
+  for (const feed_report& r : reports) {
+    const feed_budget& b = r.budget;
+    char line[240];
+    if (r.feed.mhz > 0) {
+      std::snprintf(line, sizeof line, "Frequency %.10g MHz\n", r.feed.mhz);
+      out += line;
+    }
+    std::snprintf(line, sizeof line, "Dish %.4g wavelengths, feed %.4g wavelengths\n",
+                  r.request.dish_diameter, r.request.feed_diameter);
+    out += line;
+    out += sign_line(sign);
+    for (const auto& plane : {std::make_pair("E-plane", &b.estimate.e_plane),
+                              std::make_pair("H-plane", &b.estimate.h_plane)}) {
+      std::snprintf(line, sizeof line,
+                    "%s: 10 dB down at %d degrees, phase centre %s\n", plane.first,
+                    plane.second->edge,
+                    plane.second->usable.ok()
+                        ? (shift_words(plane.second->estimate) + " toward the dish").c_str()
+                        : "not estimated (0 taken)");
+      out += line;
+    }
+    std::snprintf(line, sizeof line, "Feed shift: %s toward the dish (%s)\n",
+                  shift_words(b.shift).c_str(),
+                  r.shift_from == shift_choice::given  ? "given"
+                  : r.shift_from == shift_choice::best ? "the best position"
+                                                       : "the estimate");
+    out += line;
+    if (r.has_offset) {
+      // An offset dish: its own budget instead of the prime-focus ones.
+      out += offset_summary(r.offset);
+      continue;
+    }
+    out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
+    budget_lines(out, b.classic, false);
+    out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
+    budget_lines(out, b.bor1, true);
+    surface_line(out, r);
+    beam_lines(out, r);
+    noise_lines(out, r, true, false);
+    match_lines(out, r, bor1_tolerance);
+  }
+  return out;
+}
+
