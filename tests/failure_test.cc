@@ -11,8 +11,7 @@ namespace {
 
 failure made(failure_code code, const std::string& what = "", const std::string& name = "",
              int line = 0, double at = std::nan(""), int step = -1) {
-  failure why;
-  why.code = code;
+  failure why(code);
   why.what = what;
   why.name = name;
   why.line = line;

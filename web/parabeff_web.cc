@@ -37,8 +37,7 @@ std::string failed(const failure& why,
 
 /// A failure of the page's own use of the entry points.
 failure page_failure(const char* what, failure_code code = failure_code::usage) {
-  failure why;
-  why.code = code;
+  failure why(code);
   why.what = what;
   return why;
 }

@@ -156,8 +156,7 @@ result<beam_pattern> compute_beam(const feed_grid& feed, const beam_request& req
   const transforms axis = a.at(0);
   const double peak_co = std::norm(axis.i0);
   if (!(peak_co > 0) || !std::isfinite(peak_co)) {
-    failure why;
-    why.code = failure_code::not_finite;
+    failure why(failure_code::not_finite);
     why.what = "the feed puts no field on the dish's aperture";
     why.at = request.half_angle;
     return why;

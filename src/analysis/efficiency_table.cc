@@ -54,8 +54,7 @@ std::optional<failure_code> row_from_sums(const strip_table& strips, double edge
 }  // namespace
 
 failure efficiency_failure(failure_code code, double half_angle) {
-  failure why;
-  why.code = code;
+  failure why(code);
   why.at = half_angle;
   return why;
 }

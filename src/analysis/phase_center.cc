@@ -26,11 +26,9 @@ plane_estimate estimate_plane(const grid& power, const grid& phase) {
                    ((1 - core_math::cos(edge / DEG_PER_RAD)) * 2 * PI_APPROX);
   if (!std::isfinite(plane.estimate)) {
     plane.estimate = 0.0;
-    failure why;
-    why.code = !(power[0] > EDGE_LEVEL) ? failure_code::weak_boresight
-               : edge == 0              ? failure_code::edge_at_boresight
-                                        : failure_code::not_finite;
-    plane.usable = why;
+    plane.usable = failure(!(power[0] > EDGE_LEVEL) ? failure_code::weak_boresight
+                           : edge == 0              ? failure_code::edge_at_boresight
+                                                    : failure_code::not_finite);
   }
   return plane;
 }

@@ -25,11 +25,14 @@ enum class failure_code {
   answer_refused,    ///< an answer refused where it is not asked again (`what`: which)
   input_ended,       ///< input ended before an answer (`name`: the question)
   stopped,           ///< an ending signal came: the run stops (the signal then takes its course)
+  no_resources,      ///< memory used up, or another failure of the system itself (`what`)
 };
 
-/// What is wrong and where. Fields that do not apply keep their defaults.
+/// What is wrong and where. Fields that do not apply keep their defaults;
+/// the code has none: every failure says which it is.
 struct failure {
-  failure_code code = failure_code::bad_input;
+  explicit failure(failure_code kind) : code(kind) {}
+  failure_code code;
   std::string what;           ///< what is wrong, in words, or the answer refused
   std::string name;           ///< the file, the option or the question it is about
   int line = 0;               ///< the line of `name` (1 = the first); 0 for none
@@ -42,8 +45,7 @@ struct failure {
 
 /// The failure of `code` with the words `what` about `name`.
 inline failure make_failure(failure_code code, std::string what = "", std::string name = "") {
-  failure why;
-  why.code = code;
+  failure why(code);
   why.what = std::move(what);
   why.name = std::move(name);
   return why;

@@ -70,6 +70,9 @@ int fail(const failure& why) {
     case failure_code::stopped:
       std::cerr << "parabeff-nec: " << why.what << "; no file was written\n";
       break;
+    case failure_code::no_resources:
+      std::cerr << "parabeff-nec: " << why.what << "\n";
+      break;
     case failure_code::cannot_write:
       std::cerr << "parabeff-nec: ";
       if (!why.name.empty()) std::cerr << why.name << " could not be written: ";
@@ -77,7 +80,16 @@ int fail(const failure& why) {
       if (!why.name.empty()) std::cerr << "; no file was written";
       std::cerr << "\n";
       break;
-    default:
+    case failure_code::bad_input:
+    case failure_code::nec_output_as_pattern:
+    case failure_code::cannot_create:
+    case failure_code::zero_edge:
+    case failure_code::not_finite:
+    case failure_code::bogus_value:
+    case failure_code::weak_boresight:
+    case failure_code::edge_at_boresight:
+    case failure_code::answer_refused:
+    case failure_code::input_ended:
       std::cerr << why.name << ": ";
       if (why.line > 0) std::cerr << "line " << why.line << ": ";
       std::cerr << why.what << "\n";
@@ -243,8 +255,7 @@ int run(int argc, char* argv[]) {
   };
   std::ifstream in(options.input);
   if (!in.is_open()) {
-    failure why;
-    why.code = failure_code::cannot_open;
+    failure why(failure_code::cannot_open);
     why.what = std::strerror(errno);
     return fail(of_input(why));
   }
@@ -371,8 +382,7 @@ int run(int argc, char* argv[]) {
   }
   std::fflush(stdout);
   if (std::ferror(stdout)) {
-    failure why;
-    why.code = failure_code::cannot_write;
+    failure why(failure_code::cannot_write);
     why.what = "standard output could not be written";
     return fail(why);
   }
@@ -386,9 +396,8 @@ int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "parabeff-nec: out of memory\n";
+    return fail(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    std::cerr << "parabeff-nec: " << e.what() << "\n";
+    return fail(make_failure(failure_code::no_resources, e.what()));
   }
-  return 1;
 }

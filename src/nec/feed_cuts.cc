@@ -134,7 +134,7 @@ std::string mhz_text(double mhz) {
 namespace {
 
 failure bad_cut(int line, const std::string& what) {
-  failure why;
+  failure why(failure_code::bad_input);
   why.line = line;
   why.what = what;
   return why;

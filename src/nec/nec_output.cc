@@ -398,7 +398,7 @@ void nec_reader::add_row(const double (&numbers)[11]) {
 }
 
 failure nec_reader::fail(int line, const std::string& what) {
-  failure why;
+  failure why(failure_code::bad_input);
   why.line = line;
   why.what = what;
   failed_ = why;

@@ -83,7 +83,7 @@ pattern_reading read_pattern(std::istream& in, float phase_sign) {
   pattern_reading reading;
   raw_pattern& points = reading.points;
   auto refuse = [&](int line_number, const char* what) {
-    failure why;
+    failure why(failure_code::bad_input);
     why.line = line_number;
     why.what = what;
     reading.outcome = why;

@@ -22,8 +22,7 @@ result<resampled> resample(const raw_pattern& points, const double* values, Take
       ++result.bad_brackets;
     }
     if (!take(v)) {
-      failure why;
-      why.code = failure_code::bogus_value;
+      failure why(failure_code::bogus_value);
       why.at = i;
       return why;
     }

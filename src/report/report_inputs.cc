@@ -107,7 +107,7 @@ feed_reader::feed_reader(std::istream& e_in, const std::string& e_name, std::ist
     }
   } else if (e_says != phase_origin::unstated && h_says != phase_origin::unstated &&
              e_says != h_says) {
-    failure why;  // both files named in the words
+    failure why(failure_code::bad_input);  // both files named in the words
     why.what = e_name + " says it holds " + origin_words(e_says) + ", " + h_name + " says " +
                origin_words(h_says) + ": give the sign with --phase-sign=nec or --phase-sign=physical";
     failed_ = why;

@@ -27,7 +27,8 @@ int fail(const failure& why) {
     std::cerr << "parabeff-report: " << report_message(why) << "\n"
               << "Try 'parabeff-report --help' for more information.\n";
   } else {
-    const bool own = why.code == failure_code::cannot_write;
+    const bool own = why.code == failure_code::cannot_write ||
+                     why.code == failure_code::no_resources || why.code == failure_code::stopped;
     std::cerr << (own ? "parabeff-report: " : "") << report_message(why) << "\n";
   }
   return why.exit_status();
@@ -59,8 +60,7 @@ int run(int argc, char* argv[]) {
     if (name->empty()) continue;
     stream->open(*name);
     if (!stream->is_open()) {
-      failure why;
-      why.code = failure_code::cannot_open;
+      failure why(failure_code::cannot_open);
       why.name = *name;
       why.what = std::strerror(errno);
       return fail(why);
@@ -82,8 +82,7 @@ int run(int argc, char* argv[]) {
   for (const std::string& name : outcome.names) std::cout << "wrote " << name << "\n";
   std::cout.flush();
   if (!std::cout) {
-    failure why;
-    why.code = failure_code::cannot_write;
+    failure why(failure_code::cannot_write);
     why.what = "standard output could not be written";
     return fail(why);
   }
@@ -97,9 +96,8 @@ int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "parabeff-report: out of memory\n";
+    return fail(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    std::cerr << "parabeff-report: " << e.what() << "\n";
+    return fail(make_failure(failure_code::no_resources, e.what()));
   }
-  return 1;
 }

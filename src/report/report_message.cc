@@ -44,8 +44,17 @@ std::string report_message(const failure& why) {
     }
     case failure_code::stopped:
       return why.what + "; no file was written";
-    default:
-      return named(why) + (why.line > 0 ? "line " + std::to_string(why.line) + ": " : "") +
-             why.what;
+    case failure_code::no_resources:
+      return why.what;
+    case failure_code::bad_input:
+    case failure_code::nec_output_as_pattern:
+    case failure_code::cannot_create:
+    case failure_code::weak_boresight:
+    case failure_code::edge_at_boresight:
+    case failure_code::answer_refused:
+    case failure_code::input_ended:
+      break;
   }
+  // A file (and its line) and what is wrong there.
+  return named(why) + (why.line > 0 ? "line " + std::to_string(why.line) + ": " : "") + why.what;
 }

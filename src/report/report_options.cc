@@ -19,6 +19,9 @@ enum long_only {
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR
 };
 
+/// The usage failure of `what`.
+failure usage_error(const std::string& what) { return make_failure(failure_code::usage, what); }
+
 /// Reads the whole of `text` as a decimal number (read_decimal).
 bool number(const std::string& text, double& value) { return read_decimal(text, value); }
 
@@ -112,118 +115,118 @@ constexpr size_t MOST_VALUES = 1000;
 /// reach it exactly. Returns the message of a value it does not take (with
 /// `refused`, the option's words), or of more than MOST_VALUES in all; "".
 template <typename InRange>
-std::string add_values(const std::string& value, InRange in_range, const std::string& option,
+status add_values(const std::string& value, InRange in_range, const std::string& option,
                        const std::string& refused, std::vector<double>& to) {
   std::vector<double> v;
   if (numbers(value, ':', 1, v) && in_range(v[0])) {
     to.push_back(v[0]);
     if (to.size() > MOST_VALUES) {
-      return option + " gives at most 1000 values in all, not one more ('" + value + "')";
+      return usage_error(option + " gives at most 1000 values in all, not one more ('" + value + "')");
     }
   } else if (numbers(value, ':', 3, v) && in_range(v[0]) && in_range(v[1]) && v[0] <= v[1] &&
              v[2] > 0) {
     const double count = std::floor((v[1] - v[0]) / v[2] * (1 + 1e-12));
     if (count + 1 + static_cast<double>(to.size()) > MOST_VALUES) {
-      return option + " gives at most 1000 values in all, not '" + value + "'";
+      return usage_error(option + " gives at most 1000 values in all, not '" + value + "'");
     }
     for (int i = 0; i <= static_cast<int>(count); ++i) to.push_back(std::min(v[0] + i * v[2], v[1]));
   } else {
-    return option + " takes " + refused + ", or a range FROM:TO:STEP of them with a step above "
-           "0, not '" + value + "'";
+    return usage_error(option + " takes " + refused + ", or a range FROM:TO:STEP of them with a step above "
+           "0, not '" + value + "'");
   }
-  return "";
+  return status();
 }
 
 /// Sets the focal lengths (wavelengths or metres) from `value`.
-std::string set_focal(const std::string& value, const char* name, std::vector<double>& to) {
+status set_focal(const std::string& value, const char* name, std::vector<double>& to) {
   to.clear();
   return add_values(value, [](double x) { return x > 0 && x <= 1e5; }, std::string("--") + name,
                     "a length above 0 and at most 100000", to);
 }
 
 /// Adds the elevations (degrees, 0 to 90) of `value` to `o`.
-std::string add_elevations(const std::string& value, report_options& o) {
+status add_elevations(const std::string& value, report_options& o) {
   return add_values(value, [](double x) { return x >= 0 && x <= 90; }, "--elevation",
                     "a number of degrees from 0 to 90", o.elevations);
 }
 
 /// Sets the number option `o` from `value`; returns the message of a value
 /// outside its range, or "".
-std::string set_number(const number_option& o, const std::string& value, report_options& to) {
+status set_number(const number_option& o, const std::string& value, report_options& to) {
   double x = 0;
   const bool in_range =
       number(value, x) && (o.low_taken ? x >= o.low : x > o.low) && x <= o.high;
-  if (!in_range) return std::string("--") + o.name + " takes " + o.range + ", not '" + value + "'";
+  if (!in_range) return usage_error(std::string("--") + o.name + " takes " + o.range + ", not '" + value + "'");
   to.*o.target = x;
-  return "";
+  return status();
 }
 
 /// Sets an option that takes a word or a number of its own kind; returns
 /// the message of a value it does not take, or "".
-std::string set_other(int code, const std::string& value, report_options& o) {
+status set_other(int code, const std::string& value, report_options& o) {
   double x = 0;
   switch (code) {
-    case 'n': o.phase_sign = phase_sign_choice::nec; return "";
+    case 'n': o.phase_sign = phase_sign_choice::nec; return status();
     case PHASE_SIGN:
       if (value == "nec" || value == "physical") {
         o.phase_sign = value == "nec" ? phase_sign_choice::nec : phase_sign_choice::physical;
-        return "";
+        return status();
       }
-      return "--phase-sign takes nec or physical, not '" + value + "'";
+      return usage_error("--phase-sign takes nec or physical, not '" + value + "'");
     case 's':
       if (value == "estimate" || value == "best") {
         o.shift_from = value == "best" ? shift_choice::best : shift_choice::estimate;
-        return "";
+        return status();
       }
       if (number(value, x) && std::fabs(x) <= 1000) {
         o.shift_from = shift_choice::given;
         o.shift = x;
-        return "";
+        return status();
       }
-      return "--shift takes a number of wavelengths from -1000 to 1000, 'estimate' or "
-             "'best', not '" + value + "'";
+      return usage_error("--shift takes a number of wavelengths from -1000 to 1000, 'estimate' or "
+             "'best', not '" + value + "'");
     case MAX_SHIFT:
       // Checked as a number before it becomes a whole one.
       if (number(value, x) && x >= 1 && x <= 1000 && x == std::floor(x)) {
         o.max_shift = static_cast<int>(x);
-        return "";
+        return status();
       }
-      return "--max-shift takes a whole number of wavelengths from 1 to 1000, not '" + value +
-             "'";
+      return usage_error("--max-shift takes a whole number of wavelengths from 1 to 1000, not '" + value +
+             "'");
     case POLARIZATION:
       if (value == "x" || value == "y") {
         o.cuts.polarization = value == "x" ? feed_polarization::x : feed_polarization::y;
-        return "";
+        return status();
       }
-      return "--polarization takes x or y, not '" + value + "'";
+      return usage_error("--polarization takes x or y, not '" + value + "'");
     case AXIS:
       if (value == "+z" || value == "-z") {
         o.cuts.looks_along_minus_z = value == "-z";
-        return "";
+        return status();
       }
-      return "--axis takes +z or -z, not '" + value + "'";
+      return usage_error("--axis takes +z or -z, not '" + value + "'");
     case BEAM:
       o.beam = true;
-      return "";
+      return status();
     case BAND:
       o.band = true;
-      return "";
+      return status();
     case OFFSET:
       o.offset = true;
-      return "";
+      return status();
     case CIRCULAR:
       o.circular = true;
-      return "";
+      return status();
     case OUTPUT_DIR: {
       std::string folder = value;
       while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
       const std::string last = folder.substr(folder.find_last_of('/') + 1);
       if (folder.empty() || last == "." || last == ".." || folder == "/") {
-        return "--output-dir takes the name of a folder (new, or one this program wrote), "
-               "not '" + value + "'";
+        return usage_error("--output-dir takes the name of a folder (new, or one this program wrote), "
+               "not '" + value + "'");
       }
       o.output_dir = folder;
-      return "";
+      return status();
     }
     case FOCAL:
       return set_focal(value, "focal", o.focal_wavelengths);
@@ -234,10 +237,10 @@ std::string set_other(int code, const std::string& value, report_options& o) {
       if (number(value, x) && std::fabs(x) <= 1e5) {
         (code == CLEARANCE ? o.clearance_wavelengths : o.clearance_metres) = x;
         o.clearance_given = true;
-        return "";
+        return status();
       }
-      return std::string(code == CLEARANCE ? "--clearance" : "--clearance-m") +
-             " takes a length from -100000 to 100000, not '" + value + "'";
+      return usage_error(std::string(code == CLEARANCE ? "--clearance" : "--clearance-m") +
+             " takes a length from -100000 to 100000, not '" + value + "'");
     case RIM_M: {
       std::vector<double> v;
       if (numbers(value, ',', 3, v) && v[0] > 0 && v[1] > 0 && v[2] > 0 && v[0] <= 1e4 &&
@@ -245,41 +248,56 @@ std::string set_other(int code, const std::string& value, report_options& o) {
         o.rim_width = v[0];
         o.rim_height = v[1];
         o.rim_depth = v[2];
-        return "";
+        return status();
       }
-      return "--rim-m takes WIDTH,HEIGHT,DEPTH, three numbers of metres above 0 and at most "
-             "10000, not '" + value + "'";
+      return usage_error("--rim-m takes WIDTH,HEIGHT,DEPTH, three numbers of metres above 0 and at most "
+             "10000, not '" + value + "'");
     }
     case FEED_TILT:
       if (number(value, x) && std::fabs(x) <= 90) {
         o.tilt_given = true;
         o.feed_tilt = x;
-        return "";
+        return status();
       }
-      return "--feed-tilt takes a number of degrees from -90 to 90, not '" + value + "'";
+      return usage_error("--feed-tilt takes a number of degrees from -90 to 90, not '" + value + "'");
     case BAND_GOAL:
       if (value == "min" || value == "mean") {
         o.goal = value == "min" ? band_goal::lowest : band_goal::mean;
-        return "";
+        return status();
       }
-      return "--band-goal takes min or mean, not '" + value + "'";
+      return usage_error("--band-goal takes min or mean, not '" + value + "'");
     case ELEVATION:
       return add_elevations(value, o);
     case E_PLANE:
       if (value == "vertical" || value == "horizontal") {
         o.e_plane_vertical = value == "vertical";
-        return "";
+        return status();
       }
-      return "--e-plane takes vertical or horizontal, not '" + value + "'";
+      return usage_error("--e-plane takes vertical or horizontal, not '" + value + "'");
     case FLOOR:
       if (number(value, x) && x > 0 && x <= 300) {
         o.cuts.floor_db = x;
-        return "";
+        return status();
       }
-      return "--floor takes a number of dB above 0 and at most 300, not '" + value + "'";
+      return usage_error("--floor takes a number of dB above 0 and at most 300, not '" + value + "'");
     default:
-      return "?";
+      return usage_error("an option this program does not know");
   }
+}
+
+/// Sets the option `code` from `value`: a number, a file name or one of
+/// the others; or the usage failure of a value it does not take.
+status set_option(int code, const std::string& value, report_options& o) {
+  for (const number_option& n : NUMBER_OPTIONS) {
+    if (n.code == code) return set_number(n, value, o);
+  }
+  for (const file_option& f : FILE_OPTIONS) {
+    if (f.code != code) continue;
+    if (value.empty()) return usage_error(std::string("--") + f.name + " needs a file name");
+    o.*f.target = value;
+    return status();
+  }
+  return set_other(code, value, o);
 }
 
 /// The option that getopt_long could not take, as typed: a short one by
@@ -292,57 +310,57 @@ std::string option_text(char* argv[]) {
 }
 
 /// What the files and sizes given together must be.
-std::string check_together(const report_options& o, int files) {
-  if (!o.nec_file.empty() && files != 0) return "with --nec, no pattern files are taken";
+status check_together(const report_options& o, int files) {
+  if (!o.nec_file.empty() && files != 0) return usage_error("with --nec, no pattern files are taken");
   if (o.nec_file.empty() && files != 2) {
-    return files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
-                     : "only two pattern files are taken";
+    return usage_error(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
+                     : "only two pattern files are taken");
   }
   const bool rim = o.rim_width > 0;
-  if (rim && !o.offset) return "--rim-m is for an offset dish (--offset)";
+  if (rim && !o.offset) return usage_error("--rim-m is for an offset dish (--offset)");
   if (rim && (o.dish_wavelengths > 0 || o.dish_metres > 0)) {
-    return "give the offset dish by --rim-m or by --dish and --focal, not both";
+    return usage_error("give the offset dish by --rim-m or by --dish and --focal, not both");
   }
   if (!rim && (o.dish_wavelengths > 0) == (o.dish_metres > 0)) {
-    return "give the dish diameter once: --dish in wavelengths or --dish-m in metres";
+    return usage_error("give the dish diameter once: --dish in wavelengths or --dish-m in metres");
   }
   if (!o.offset && (!o.focal_wavelengths.empty() || !o.focal_metres.empty() ||
                     o.clearance_given || o.tilt_given || o.circular)) {
-    return "--focal, --clearance, --feed-tilt and --circular are for an offset dish (--offset)";
+    return usage_error("--focal, --clearance, --feed-tilt and --circular are for an offset dish (--offset)");
   }
   if (o.offset && !rim) {
     if (o.focal_wavelengths.empty() == o.focal_metres.empty()) {
-      return "an offset dish needs its focal length once: --focal in wavelengths or "
-             "--focal-m in metres (or --rim-m)";
+      return usage_error("an offset dish needs its focal length once: --focal in wavelengths or "
+             "--focal-m in metres (or --rim-m)");
     }
-    if (!o.clearance_given) return "an offset dish needs its clearance: --clearance or --clearance-m";
+    if (!o.clearance_given) return usage_error("an offset dish needs its clearance: --clearance or --clearance-m");
   }
   if (o.offset && rim && (!o.focal_wavelengths.empty() || !o.focal_metres.empty() ||
                           o.clearance_given)) {
-    return "give the offset dish by --rim-m or by --focal and --clearance, not both";
+    return usage_error("give the offset dish by --rim-m or by --focal and --clearance, not both");
   }
   if (o.offset && (o.wants_band() || o.wants_beam() || !o.elevations.empty())) {
-    return "--band, the beam and the noise are for a prime-focus dish, not --offset";
+    return usage_error("--band, the beam and the noise are for a prime-focus dish, not --offset");
   }
   if (o.feed_wavelengths > 0 && o.feed_metres > 0) {
-    return "give the feed diameter once: --feed or --feed-m";
+    return usage_error("give the feed diameter once: --feed or --feed-m");
   }
   if (o.feed_wavelengths > o.dish_wavelengths && o.dish_wavelengths > 0) {
-    return "--feed takes a diameter no larger than the dish's (--dish=" +
-           std::to_string(o.dish_wavelengths) + ")";
+    return usage_error("--feed takes a diameter no larger than the dish's (--dish=" +
+           std::to_string(o.dish_wavelengths) + ")");
   }
   if (o.feed_metres > o.dish_metres && o.dish_metres > 0) {
-    return "--feed-m takes a diameter no larger than the dish's (--dish-m)";
+    return usage_error("--feed-m takes a diameter no larger than the dish's (--dish-m)");
   }
-  if (o.fd_ratio > 0 && o.half_angle > 0) return "give --fd or --half-angle, not both";
+  if (o.fd_ratio > 0 && o.half_angle > 0) return usage_error("give --fd or --half-angle, not both");
   if (o.wants_band() && o.nec_file.empty()) {
-    return "--band needs the frequencies of a NEC-2 output (--nec)";
+    return usage_error("--band needs the frequencies of a NEC-2 output (--nec)");
   }
   if (o.surface_wavelengths > 0 && o.surface_mm > 0) {
-    return "give the surface error once: --surface-rms or --surface-rms-mm";
+    return usage_error("give the surface error once: --surface-rms or --surface-rms-mm");
   }
   // A NEC-2 output gives each feed its frequency.
-  return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : "";
+  return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : status();
 }
 
 /// An option that has an effect only in some runs: what it needs, and
@@ -388,11 +406,11 @@ const used_when USED_WHEN[] = {
 };
 
 /// The words of an option given that has no effect in the run, or "".
-std::string check_used(const report_options& o, const std::set<int>& given) {
+status check_used(const report_options& o, const std::set<int>& given) {
   for (const used_when& u : USED_WHEN) {
-    if (given.count(u.code) != 0 && !u.used(o)) return std::string(u.name) + " " + u.instead;
+    if (given.count(u.code) != 0 && !u.used(o)) return usage_error(std::string(u.name) + " " + u.instead);
   }
-  return "";
+  return status();
 }
 
 }  // namespace
@@ -415,14 +433,14 @@ status check_work(const report_options& options, int feeds) {
           std::to_string(static_cast<long long>(work)) + (feeds > 1 ? " or more" : ""));
 }
 
-std::string missing_frequency(const report_options& options, double mhz) {
+status missing_frequency(const report_options& options, double mhz) {
   if ((options.dish_metres > 0 || options.feed_metres > 0 || options.surface_mm > 0 ||
        !options.focal_metres.empty() || options.clearance_metres != 0 ||
        options.rim_width > 0) &&
       !(mhz > 0)) {
-    return "sizes in metres need the frequency (--frequency)";
+    return usage_error("sizes in metres need the frequency (--frequency)");
   }
-  return "";
+  return status();
 }
 
 const char* report_usage() {
@@ -616,17 +634,8 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
     }
     if (c == ':') return fail("option '" + option_text(argv) + "' needs a value");
     if (c == '?') return fail("unknown option '" + option_text(argv) + "'");
-    std::string error = "?";
-    for (const number_option& n : NUMBER_OPTIONS) {
-      if (n.code == c) error = set_number(n, value, o);
-    }
-    for (const file_option& f : FILE_OPTIONS) {
-      if (f.code != c) continue;
-      error = value.empty() ? std::string("--") + f.name + " needs a file name" : "";
-      o.*f.target = value;
-    }
-    if (error == "?") error = set_other(c, value, o);
-    if (!error.empty()) return fail(error);
+    const status taken = set_option(c, value, o);
+    if (!taken.ok()) return taken.why();
   }
   if (!o.output_dir.empty()) {
     // Every file goes into the folder, under its name.
@@ -641,10 +650,9 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
     }
   }
   const int files = argc - optind;
-  const std::string together = check_together(o, files);
-  if (!together.empty()) return fail(together);
-  const std::string unused = check_used(o, given);
-  if (!unused.empty()) return fail(unused);
+  for (const status& checked : {check_together(o, files), check_used(o, given)}) {
+    if (!checked.ok()) return checked.why();
+  }
   const status work = check_work(o, 1);
   if (!work.ok()) return work.why();
   if (o.nec_file.empty()) {

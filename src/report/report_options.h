@@ -95,9 +95,9 @@ struct parsed_options {
 /// words name the option. Never exits or prints.
 result<parsed_options> parse_report_options(int argc, char* argv[]);
 
-/// The words of a usage error when `options` give a size in metres and
-/// `mhz` (the frequency of the feed, or the one given) is not above 0; "".
-std::string missing_frequency(const report_options& options, double mhz);
+/// The usage failure of `options` that give a size in metres when `mhz`
+/// (the frequency of the feed, or the one given) is not above 0; ok else.
+status missing_frequency(const report_options& options, double mhz);
 
 /// The usage failure of a run whose `feeds`-th feed would take it past
 /// MOST_WORK, or its band past MOST_BAND_FREQUENCIES; ok otherwise.

@@ -270,8 +270,8 @@ class report_writer {
 /// The usage failure of sizes that do not fit `feed`, if they do not.
 status check_sizes(const report_feed& feed, const report_options& options) {
   const double mhz = feed.mhz > 0 ? feed.mhz : options.frequency_mhz;
-  const std::string missing = missing_frequency(options, mhz);
-  if (!missing.empty()) return usage_failure(missing);
+  const status missing = missing_frequency(options, mhz);
+  if (!missing.ok()) return missing;
   if (options.rim_width > 0) return status();  // the rim gives the dish, checked there
   const double dish = options.dish_metres > 0 ? options.dish_metres * mhz / LIGHT_M_MHZ
                                               : options.dish_wavelengths;

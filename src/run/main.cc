@@ -4,6 +4,7 @@
 
 #include "base/keep_heap.h"
 #include "run/run_driver.h"
+#include "run/run_failure.h"
 
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
@@ -12,11 +13,8 @@ int main(int argc, char* argv[]) {
   try {
     return run_parabeff(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cout << std::flush;
-    std::cerr << "parabeff: out of memory\n";
+    return end_run(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    std::cout << std::flush;
-    std::cerr << "parabeff: " << e.what() << "\n";
+    return end_run(make_failure(failure_code::no_resources, e.what()));
   }
-  return 1;
 }

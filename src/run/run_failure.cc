@@ -42,7 +42,14 @@ int end_run(const failure& why) {
                   << " degrees is not a finite number: check the pattern files.\n";
       }
       break;
-    default:  // bad_input, nec_output_as_pattern: a pattern file's line
+    case failure_code::no_resources:
+    case failure_code::stopped:
+    case failure_code::weak_boresight:
+    case failure_code::edge_at_boresight:
+      std::cerr << "parabeff: " << why.what << "\n";
+      break;
+    case failure_code::bad_input:
+    case failure_code::nec_output_as_pattern:  // a pattern file's line
       std::cerr << why.name << ": line " << why.line << ": " << why.what << '\n';
       if (why.code == failure_code::nec_output_as_pattern) {
         std::cerr << "parabeff: " << why.name
