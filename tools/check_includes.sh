@@ -14,7 +14,7 @@ while IFS= read -r line; do
 done < <(grep -E '^- `[a-z_]+` may use:' ARCHITECTURE.md)
 
 status=0
-for dir in src/* web fuzz; do
+for dir in src/* web fuzz tests bench; do
   folder=$(basename "$dir")
   if [ -z "${allowed[$folder]+set}" ]; then
     echo "check_includes: ARCHITECTURE.md says nothing of the folder $dir"
