@@ -232,55 +232,34 @@ std::string fixed_or_dash(double value, int decimals) {
   return text;
 }
 
-}  // namespace
+/// What was written for one frequency, said after the set is in.
+struct written {
+  double mhz = 0;
+  std::vector<std::string> warnings;
+  std::string e_name, h_name;
+  double e_phi = 0, h_phi = 0;
+  std::string e_component, h_component;
+  std::string e_level, h_level;  ///< where each plane is 10 dB down
+  std::vector<nec_input> inputs;
+};
 
-int run(int argc, char* argv[]) {
-  // Past a file-size limit a write fails, and says so, instead of ending
-  // the run.
-  std::signal(SIGXFSZ, SIG_IGN);
-  const result<convert_options> parsed = parse_options(argc, argv);
-  if (!parsed.ok()) return fail(parsed.why());
-  const convert_options& options = *parsed;
-  if (options.what == convert_options::kind::help) {
-    print_usage(std::cout);
-    return 0;
-  }
-  if (options.what == convert_options::kind::version) {
-    std::cout << "parabeff-nec 1.1\n";
-    return 0;
-  }
+/// The two pattern files' texts of one frequency.
+struct texts {
+  std::string e, h;
+};
+
+/// Reads the frequencies of `in`, turns each into its pattern files and
+/// puts them into `set` one at a time, so that only one is held; returns
+/// what was written of each, or the failure that stopped it. The first
+/// frequency waits for a second: only then are the names known to carry
+/// frequencies.
+result<std::vector<written>> convert_into(const convert_options& options, std::istream& in,
+                                          file_set& set) {
   auto of_input = [&](failure why) {
     why.name = options.input;
     return why;
   };
-  std::ifstream in(options.input);
-  if (!in.is_open()) {
-    failure why(failure_code::cannot_open);
-    why.what = std::strerror(errno);
-    return fail(of_input(why));
-  }
-  // The frequencies are read, turned into pattern files and written into
-  // the file set one at a time, so that only one is held; what is said of
-  // each comes after the set is in. The first waits for a second: only
-  // then are the names known to carry frequencies.
-  struct written {
-    double mhz = 0;
-    std::vector<std::string> warnings;
-    std::string e_name, h_name;
-    double e_phi = 0, h_phi = 0;
-    std::string e_component, h_component;
-    std::string e_level, h_level;  ///< where each plane is 10 dB down
-    std::vector<nec_input> inputs;
-  };
-  struct texts {
-    std::string e, h;
-  };
-  if (!options.output_dir.empty()) {
-    const status folder = check_output_folder(options.output_dir);
-    if (!folder.ok()) return fail(folder.why());
-  }
   std::vector<written> done;
-  file_set set(file_sync::synced, options.output_dir);
   frequency_namer namer;
   std::optional<texts> first;  ///< the first frequency's texts, until the second
   std::string first_tag;
@@ -300,13 +279,13 @@ int run(int argc, char* argv[]) {
   };
   nec_reader reader(in);
   for (;;) {
-    if (stop_requested()) return fail(stop_failure());
+    if (stop_requested()) return stop_failure();
     const result<std::optional<nec_frequency>> block = reader.next();
-    if (!block.ok()) return fail(of_input(block.why()));
+    if (!block.ok()) return of_input(block.why());
     if (!*block) break;
     const nec_frequency& frequency = **block;
     const result<feed_cuts> taken = take_feed_cuts(frequency, options.cuts);
-    if (!taken.ok()) return fail(of_input(taken.why()));
+    if (!taken.ok()) return of_input(taken.why());
     const feed_cuts& cuts = *taken;
     const std::string tag = namer.next(cuts.mhz);
     texts t{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
@@ -329,22 +308,22 @@ int run(int argc, char* argv[]) {
     }
     if (first) {
       const status s = add_pair(done[0], options.base + first_tag, *first);
-      if (!s.ok()) return fail(s.why());
+      if (!s.ok()) return s.why();
       first.reset();
     }
     const status s = add_pair(done.back(), options.base + tag, t);
-    if (!s.ok()) return fail(s.why());
+    if (!s.ok()) return s.why();
   }
   if (first) {  // the only frequency: its names carry none
     const status s = add_pair(done[0], options.base, *first);
-    if (!s.ok()) return fail(s.why());
+    if (!s.ok()) return s.why();
   }
-  std::vector<double> mhz;
-  for (const written& w : done) mhz.push_back(w.mhz);
-  const std::string repeated = repeated_frequency_warning(mhz);
-  if (!repeated.empty()) std::cerr << "parabeff-nec: warning: " << repeated << "\n";
-  const status committed = set.commit();
-  if (!committed.ok()) return fail(committed.why());
+  return done;
+}
+
+/// What was written of each frequency, its match and the command to run
+/// next, on standard output (the warnings on standard error).
+void print_written(const std::vector<written>& done, const convert_options& options) {
   for (const written& w : done) {
     for (const std::string& warning : w.warnings) {
       std::cerr << "parabeff-nec: warning: " << warning << "\n";
@@ -380,11 +359,49 @@ int run(int argc, char* argv[]) {
                   " or use --output)\n");
     }
   }
+}
+
+}  // namespace
+
+int run(int argc, char* argv[]) {
+  // Past a file-size limit a write fails, and says so, instead of ending
+  // the run.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const result<convert_options> parsed = parse_options(argc, argv);
+  if (!parsed.ok()) return fail(parsed.why());
+  const convert_options& options = *parsed;
+  if (options.what == convert_options::kind::help) {
+    print_usage(std::cout);
+    return 0;
+  }
+  if (options.what == convert_options::kind::version) {
+    std::cout << "parabeff-nec 1.1\n";
+    return 0;
+  }
+  std::ifstream in(options.input);
+  if (!in.is_open()) {
+    failure why(failure_code::cannot_open);
+    why.name = options.input;
+    why.what = std::strerror(errno);
+    return fail(why);
+  }
+  if (!options.output_dir.empty()) {
+    const status folder = check_output_folder(options.output_dir);
+    if (!folder.ok()) return fail(folder.why());
+  }
+  file_set set(file_sync::synced, options.output_dir);
+  const result<std::vector<written>> done = convert_into(options, in, set);
+  if (!done.ok()) return fail(done.why());
+  std::vector<double> mhz;
+  for (const written& w : *done) mhz.push_back(w.mhz);
+  const std::string repeated = repeated_frequency_warning(mhz);
+  if (!repeated.empty()) std::cerr << "parabeff-nec: warning: " << repeated << "\n";
+  const status committed = set.commit();
+  if (!committed.ok()) return fail(committed.why());
+  print_written(*done, options);
   std::fflush(stdout);
   if (std::ferror(stdout)) {
-    failure why(failure_code::cannot_write);
-    why.what = "standard output could not be written";
-    return fail(why);
+    return fail(make_failure(failure_code::cannot_write, "standard output could not be written"));
   }
   return 0;
 }
