@@ -262,6 +262,58 @@ bool nec_reader::read_line(std::string& line, bool& too_long) {
   }
 }
 
+result<bool> nec_reader::input_line(const std::vector<std::string_view>& words, bool plain,
+                                     const std::string& line) {
+  // TAG SEG, then voltage, current, impedance, admittance (each real and
+  // imaginary) and the power: eleven numbers.
+  double numbers[11];
+  bool row = words.size() == 11;
+  for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
+  if (row) {
+    // Tags and segments are whole numbers; one that is not, or is too
+    // large to be a count of segments, is not a number of either.
+    for (int i = 0; i < 2; ++i) {
+      if (!(numbers[i] >= 0 && numbers[i] <= MAX_TAG_OR_SEGMENT &&
+            numbers[i] == std::floor(numbers[i]))) {
+        return fail(line_number_, std::string("the ") + (i == 0 ? "TAG" : "SEG") +
+                                      " number of an ANTENNA INPUT PARAMETERS row is not a "
+                                      "whole number from 0 to 999999999");
+      }
+    }
+    inputs_.push_back({static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                       {numbers[6], numbers[7]}, line_number_});
+    return true;
+  }
+  // The headings come before the rows; anything else after them ends the
+  // table.
+  if (!inputs_.empty() || (!plain && is_section_heading(line))) in_inputs_ = false;
+  return in_inputs_;
+}
+
+status nec_reader::pattern_row(const std::vector<std::string_view>& words, double theta,
+                               double phi) {
+  // THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG PHASE MAG PHASE
+  // The gains, axial ratio and tilt must be numbers; only the fields'
+  // magnitudes and phases are kept.
+  double numbers[11];
+  const size_t n = words.size();
+  numbers[0] = theta;
+  numbers[1] = phi;
+  bool readable = n == 11 || n == 12;
+  for (size_t i = 2, k = 2; readable && i < n; ++i) {
+    if (n == 12 && i == 7) continue;  // the SENSE word
+    readable = k < 7 ? is_number(words[i]) : read_number(words[i], numbers[k]);
+    ++k;
+  }
+  if (!readable) {
+    return fail(line_number_,
+                "a pattern row needs THETA, PHI, three gains, axial ratio, tilt, "
+                "an optional sense and two magnitudes with their phases, all numbers");
+  }
+  add_row(numbers);
+  return status();
+}
+
 result<std::optional<nec_frequency>> nec_reader::next() {
   if (!failed_.ok()) return failed_;
   if (ended_) return std::optional<nec_frequency>();
@@ -289,29 +341,9 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       continue;
     }
     if (in_inputs_) {
-      // TAG SEG, then voltage, current, impedance, admittance (each real
-      // and imaginary) and the power: eleven numbers.
-      bool row = words.size() == 11;
-      for (size_t i = 0; row && i < 11; ++i) row = read_number(words[i], numbers[i]);
-      if (row) {
-        // Tags and segments are whole numbers; one that is not, or is too
-        // large to be a count of segments, is not a number of either.
-        for (int i = 0; i < 2; ++i) {
-          if (!(numbers[i] >= 0 && numbers[i] <= MAX_TAG_OR_SEGMENT &&
-                numbers[i] == std::floor(numbers[i]))) {
-            return fail(line_number_, std::string("the ") + (i == 0 ? "TAG" : "SEG") +
-                                          " number of an ANTENNA INPUT PARAMETERS row is not a "
-                                          "whole number from 0 to 999999999");
-          }
-        }
-        inputs_.push_back({static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
-                           {numbers[6], numbers[7]}, line_number_});
-        continue;
-      }
-      // The headings come before the rows; anything else after them ends
-      // the table.
-      if (!inputs_.empty() || (!plain && is_section_heading(line))) in_inputs_ = false;
-      if (in_inputs_) continue;
+      const result<bool> taken = input_line(words, plain, line);
+      if (!taken.ok()) return taken.why();
+      if (*taken) continue;
     }
     if (!plain && contains(line, "RADIATION PATTERNS")) {
       if (!have_frequency_) {
@@ -354,24 +386,8 @@ result<std::optional<nec_frequency>> nec_reader::next() {
     if (words.size() < 2 || !read_number(words[0], theta) || !read_number(words[1], phi)) {
       continue;  // a heading repeated after a page break, a blank line
     }
-    // THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG PHASE MAG PHASE
-    // The gains, axial ratio and tilt must be numbers; only the fields'
-    // magnitudes and phases are kept.
-    const size_t n = words.size();
-    numbers[0] = theta;
-    numbers[1] = phi;
-    bool readable = n == 11 || n == 12;
-    for (size_t i = 2, k = 2; readable && i < n; ++i) {
-      if (n == 12 && i == 7) continue;  // the SENSE word
-      readable = k < 7 ? is_number(words[i]) : read_number(words[i], numbers[k]);
-      ++k;
-    }
-    if (!readable) {
-      return fail(line_number_,
-                  "a pattern row needs THETA, PHI, three gains, axial ratio, tilt, "
-                  "an optional sense and two magnitudes with their phases, all numbers");
-    }
-    add_row(numbers);
+    const status row = pattern_row(words, theta, phi);
+    if (!row.ok()) return row.why();
   }
   ended_ = true;
   if (too_long) {

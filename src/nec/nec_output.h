@@ -76,6 +76,14 @@ class nec_reader {
   /// Adds the pattern row of `numbers` (as read_plain_row leaves them) to
   /// the block in force.
   void add_row(const double (&numbers)[11]);
+  /// A line inside an ANTENNA INPUT PARAMETERS table: an excitation's row
+  /// kept (true), a heading passed over (true), or the table's end
+  /// (false); the failure of a row whose TAG or SEG is no count.
+  result<bool> input_line(const std::vector<std::string_view>& words, bool plain,
+                          const std::string& line);
+  /// A pattern row in the general form (its words), added; or the failure
+  /// of one that is not all numbers.
+  status pattern_row(const std::vector<std::string_view>& words, double theta, double phi);
   bool read_line(std::string& line, bool& too_long);
 
   std::istream& in_;
