@@ -142,6 +142,39 @@ failure bad_cut(int line, const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+/// The 45-degree plane of `frequency`, where the output has it: co-polar
+/// with the polarization `pol`'s weights, cross-polar with the other's,
+/// beside the BOR1 prediction from the E- and H-plane points at the same
+/// angles.
+std::vector<plane45_point> plane_45_of(const nec_frequency& frequency, char pol, bool minus_z,
+                                       const std::vector<cut_point>& e_points,
+                                       const std::vector<cut_point>& h_points) {
+  std::vector<plane45_point> plane;
+  std::string unused;
+  const char other = pol == 'x' ? 'y' : 'x';
+  const std::vector<cut_point> co_45 = points_of(frequency, 45, pol, minus_z, unused);
+  const std::vector<cut_point> cross_45 = points_of(frequency, 45, other, minus_z, unused);
+  for (size_t i = 0; i < co_45.size() && i < cross_45.size(); ++i) {
+    const double angle = co_45[i].angle;
+    auto at = [&](const std::vector<cut_point>& points) {
+      const auto hit = std::lower_bound(
+          points.begin(), points.end(), angle - 1e-6,
+          [](const cut_point& p, double a) { return p.angle < a; });
+      return hit != points.end() && std::fabs(hit->angle - angle) < 1e-6 ? &*hit : nullptr;
+    };
+    const cut_point* e = at(e_points);
+    const cut_point* h = at(h_points);
+    if (!e || !h) continue;
+    plane.push_back({angle, co_45[i].co, cross_45[i].co, (e->co + h->co) * 0.5,
+                     (e->co - h->co) * 0.5});
+  }
+  return plane;
+}
+
+}  // namespace
+
 result<feed_cuts> take_feed_cuts(const nec_frequency& frequency, const cut_options& options) {
   feed_cuts cuts;
   cuts.mhz = frequency.mhz;
@@ -181,26 +214,7 @@ result<feed_cuts> take_feed_cuts(const nec_frequency& frequency, const cut_optio
                                               span + "; it must run from 0 to at least 90");
     }
   }
-  // The 45-degree plane, where the output has it: co-polar with this
-  // polarization's weights, cross-polar with the other's.
-  std::string unused;
-  const char other = pol == 'x' ? 'y' : 'x';
-  const std::vector<cut_point> co_45 = points_of(frequency, 45, pol, minus_z, unused);
-  const std::vector<cut_point> cross_45 = points_of(frequency, 45, other, minus_z, unused);
-  for (size_t i = 0; i < co_45.size() && i < cross_45.size(); ++i) {
-    const double angle = co_45[i].angle;
-    auto at = [&](const std::vector<cut_point>& plane) {
-      const auto hit = std::lower_bound(
-          plane.begin(), plane.end(), angle - 1e-6,
-          [](const cut_point& p, double a) { return p.angle < a; });
-      return hit != plane.end() && std::fabs(hit->angle - angle) < 1e-6 ? &*hit : nullptr;
-    };
-    const cut_point* e = at(e_points);
-    const cut_point* h = at(h_points);
-    if (!e || !h) continue;
-    cuts.plane_45.push_back({angle, co_45[i].co, cross_45[i].co, (e->co + h->co) * 0.5,
-                             (e->co - h->co) * 0.5});
-  }
+  cuts.plane_45 = plane_45_of(frequency, pol, minus_z, e_points, h_points);
   e_points = thinned(e_points);
   h_points = thinned(h_points);
   double maximum = 0;

@@ -15,12 +15,11 @@ constexpr double DEG = 3.14159265358979323846 / 180;
 
 }  // namespace
 
-void draw_offset_page(page& p, const std::string& title, const std::vector<double>& x,
-                      const std::string& x_label, const std::vector<band_series>& efficiency,
-                      const offset_drawing& dish) {
-  p.font("Times-Bold", page_title_size(title, 16));
-  const std::string escaped = postscript_string(title);
-  p.show_centered(title, title, 9.7, escaped, escaped);
+namespace {
+
+/// The efficiencies against x, in their frame with its ticks and legend.
+void draw_offset_graph(page& p, const std::vector<double>& x, const std::string& x_label,
+                       const std::vector<band_series>& efficiency) {
   // The efficiencies against x.
   const double lo = x.empty() ? 0 : x.front(), hi = x.empty() ? 1 : x.back();
   auto px = [&](double v) { return hi > lo ? (v - lo) / (hi - lo) * WIDTH : WIDTH / 2; };
@@ -81,6 +80,11 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
   p.grestore();
   p.grestore();
 
+}
+
+/// The dish to scale below the graph, with its figures above it.
+void draw_offset_dish(page& p, const offset_drawing& dish) {
+  static const int dash[] = {4, 3};
   // The geometry to scale: x across, the parent's axis (z) up.
   const double f = dish.focal, near = dish.clearance, far = dish.clearance + dish.diameter;
   const double x_lo = std::min(0.0, near) - 0.1 * dish.diameter, x_hi = far + 0.1 * dish.diameter;
@@ -133,4 +137,16 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
   p.font("Helvetica", 10);
   p.move_to({LEFT, 142});
   p.show(dish.figures, "", " show");
+}
+
+}  // namespace
+
+void draw_offset_page(page& p, const std::string& title, const std::vector<double>& x,
+                      const std::string& x_label, const std::vector<band_series>& efficiency,
+                      const offset_drawing& dish) {
+  p.font("Times-Bold", page_title_size(title, 16));
+  const std::string escaped = postscript_string(title);
+  p.show_centered(title, title, 9.7, escaped, escaped);
+  draw_offset_graph(p, x, x_label, efficiency);
+  draw_offset_dish(p, dish);
 }

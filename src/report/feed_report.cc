@@ -2,6 +2,95 @@
 
 #include "base/stop_signal.h"
 
+namespace {
+
+/// The sweep of the feed shift at the best (or the given) dish.
+status add_sweep(const report_feed& feed, const report_options& options,
+                 const budget_request& request, feed_report& report) {
+  report.has_sweep = true;
+  report.sweep_half_angle = request.dish_half_angle > 0
+                                ? request.dish_half_angle
+                                : report.budget.classic.best_dish.half_angle;
+  for (int s = 0; s < SWEEP_SIZE; ++s) {
+    sweep_point point;
+    point.shift = sweep_shift(s, options.max_shift);
+    const result<dish_figures> figures =
+        dish_at(feed.planes, request, report.sweep_half_angle, point.shift);
+    if (!figures.ok()) return figures.why();
+    point.figures = *figures;
+    report.sweep.push_back(point);
+  }
+  return status();
+}
+
+/// The feed in the offset dish of the options.
+status add_offset(const report_feed& feed, const report_options& options, double mhz,
+                  feed_report& report) {
+  const double shift = options.shift_from == shift_choice::given ? options.shift
+                                                                  : report.budget.estimate.center;
+  result<offset_report> offset =
+      evaluate_offset(feed.planes, options, mhz, shift,
+                      !options.csv_file.empty() || !options.eps_file.empty() ||
+                          !options.svg_file.empty());
+  if (!offset.ok()) return offset.why();
+  report.has_offset = true;
+  report.offset = std::move(offset).value();
+  return status();
+}
+
+/// The beam of the beam's dish.
+status add_beam(const report_feed& feed, const report_options& options,
+                const budget_request& request, feed_report& report) {
+  const dish_figures& dish = report.beam_dish();
+  beam_request beam;
+  beam.dish_diameter = request.dish_diameter;
+  beam.feed_diameter = request.feed_diameter;
+  beam.half_angle = dish.half_angle;
+  beam.shift = dish.shift;
+  beam.span = options.beam_span;
+  beam.gain_dbi = dish.bor1_gain_dbi;
+  result<beam_pattern> pattern = compute_beam(feed.planes, beam);
+  if (!pattern.ok()) return pattern.why();
+  report.has_beam = true;
+  report.beam = std::move(pattern).value();
+  return status();
+}
+
+/// The feed's match and the BOR1 check, where the NEC-2 output gives them.
+void add_match_and_check(const report_feed& feed, const report_options& options,
+                         feed_report& report) {
+  if (feed.excitations > 0) {
+    report.has_match = true;
+    report.match = match_of(feed.impedance, options.z0);
+  }
+  const bor1_check_result check = check_bor1(feed.plane_45, report.beam_dish().half_angle);
+  if (check.checked) {
+    report.has_check = true;
+    report.check = check.check;
+    report.check_holds = check.check.holds(options.bor1_tolerance);
+  }
+}
+
+/// The noise budget at each elevation, at the beam's dish.
+status add_noise(const report_feed& feed, const report_options& options, feed_report& report) {
+  const dish_figures& dish = report.beam_dish();
+  for (double elevation : options.elevations) {
+    if (stop_requested()) return stop_failure();
+    noise_request noise;
+    noise.half_angle = dish.half_angle;
+    noise.elevation = elevation;
+    noise.e_plane_vertical = options.e_plane_vertical;
+    noise.sky_k = options.sky_k;
+    noise.ground_k = options.ground_k;
+    noise.receiver_k = options.receiver_k;
+    noise.gain_dbi = dish.bor1_gain_dbi;
+    report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, noise));
+  }
+  return status();
+}
+
+}  // namespace
+
 result<feed_report> evaluate_report(const report_feed& feed, const report_options& options) {
   feed_report report;
   report.feed = feed;  // where it came from
@@ -34,66 +123,19 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
   if (!budget.ok()) return of_feed(budget.why());
   report.budget = std::move(budget).value();
   if (!options.sweep_csv_file.empty()) {
-    report.has_sweep = true;
-    report.sweep_half_angle = request.dish_half_angle > 0
-                                  ? request.dish_half_angle
-                                  : report.budget.classic.best_dish.half_angle;
-    for (int s = 0; s < SWEEP_SIZE; ++s) {
-      sweep_point point;
-      point.shift = sweep_shift(s, options.max_shift);
-      const result<dish_figures> figures =
-          dish_at(feed.planes, request, report.sweep_half_angle, point.shift);
-      if (!figures.ok()) return of_feed(figures.why());
-      point.figures = *figures;
-      report.sweep.push_back(point);
-    }
+    const status swept = add_sweep(feed, options, request, report);
+    if (!swept.ok()) return of_feed(swept.why());
   }
   if (options.offset) {
-    const double shift = options.shift_from == shift_choice::given ? options.shift
-                                                                    : report.budget.estimate.center;
-    result<offset_report> offset =
-        evaluate_offset(feed.planes, options, mhz, shift,
-                        !options.csv_file.empty() || !options.eps_file.empty() ||
-                            !options.svg_file.empty());
-    if (!offset.ok()) return of_feed(offset.why());
-    report.has_offset = true;
-    report.offset = std::move(offset).value();
+    const status placed = add_offset(feed, options, mhz, report);
+    if (!placed.ok()) return of_feed(placed.why());
   }
-  const dish_figures& dish = report.beam_dish();
   if (options.wants_beam()) {
-    beam_request beam;
-    beam.dish_diameter = request.dish_diameter;
-    beam.feed_diameter = request.feed_diameter;
-    beam.half_angle = dish.half_angle;
-    beam.shift = dish.shift;
-    beam.span = options.beam_span;
-    beam.gain_dbi = dish.bor1_gain_dbi;
-    result<beam_pattern> pattern = compute_beam(feed.planes, beam);
-    if (!pattern.ok()) return of_feed(pattern.why());
-    report.has_beam = true;
-    report.beam = std::move(pattern).value();
+    const status beamed = add_beam(feed, options, request, report);
+    if (!beamed.ok()) return of_feed(beamed.why());
   }
-  if (feed.excitations > 0) {
-    report.has_match = true;
-    report.match = match_of(feed.impedance, options.z0);
-  }
-  const bor1_check_result check = check_bor1(feed.plane_45, dish.half_angle);
-  if (check.checked) {
-    report.has_check = true;
-    report.check = check.check;
-    report.check_holds = check.check.holds(options.bor1_tolerance);
-  }
-  for (double elevation : options.elevations) {
-    if (stop_requested()) return stop_failure();
-    noise_request noise;
-    noise.half_angle = dish.half_angle;
-    noise.elevation = elevation;
-    noise.e_plane_vertical = options.e_plane_vertical;
-    noise.sky_k = options.sky_k;
-    noise.ground_k = options.ground_k;
-    noise.receiver_k = options.receiver_k;
-    noise.gain_dbi = dish.bor1_gain_dbi;
-    report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, noise));
-  }
+  add_match_and_check(feed, options, report);
+  const status noted = add_noise(feed, options, report);
+  if (!noted.ok()) return noted.why();
   return report;
 }
