@@ -49,7 +49,10 @@ struct beam_pattern {
 /// the H-plane, 2 pi I0 in the 45-degree plane, whose cross-polar field is
 /// 2 pi I2. The gain is 4 pi |F|^2 / P with P = pi int_0^pi (P_E + P_H)
 /// sin; the cuts are scaled so that boresight is `gain_dbi`. The integral
-/// runs over each degree of theta by 2-point Gauss-Legendre, the fields
+/// runs over each degree of theta by 2-point Gauss-Legendre (Abramowitz and
+/// Stegun, Handbook of Mathematical Functions, 25.4.29: exact for cubics;
+/// the tests check the closed forms of a uniform and a tapered disc to
+/// 0.3 % of the width and 0.05 dB of the sidelobe), the fields
 /// interpolated linearly between the grid's degrees. The cuts are sampled
 /// every twelfth of the narrower beamwidth, to the span (no angle twice,
 /// the span's end the last); the -3 dB points, the first sidelobes and the

@@ -19,7 +19,8 @@ struct feed_grid {
 
 /// The power the feed radiates, up to its scale: int |E|^2 dOmega with
 /// |E|^2 = P_E cos^2 phi + P_H sin^2 phi, pi int_0^pi (P_E + P_H) sin,
-/// by the trapezoid rule on the grid.
+/// by the trapezoid rule on the grid (second order: 1e-4 of the closed form
+/// for cos^q feeds; the budgets that divide by it use their own rules).
 double radiated_power(const feed_grid& feed);
 
 /// The searches' reach: the best dish among the table's whole half-angles

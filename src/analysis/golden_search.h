@@ -7,7 +7,10 @@
 
 /// The argument in [lo, hi] where `f` is largest (f unimodal there), by
 /// golden sections until the bracket is narrower than `tolerance`: the
-/// middle of the last bracket.
+/// middle of the last bracket (Kiefer, "Sequential minimax search for a
+/// maximum", 1953; Press et al., Numerical Recipes, "Golden Section Search
+/// in One Dimension"). Each step keeps 0.618 of the bracket: to within
+/// `tolerance` of the maximum of a unimodal f, half of it at best.
 template <typename F>
 double golden_max(F f, double lo, double hi, double tolerance) {
   const double ratio = (std::sqrt(5.0) - 1) / 2;

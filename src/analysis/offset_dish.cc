@@ -183,7 +183,10 @@ constexpr int RADII = 12;   ///< Gauss-Legendre nodes across the radius
 constexpr int ANGLES = 48;  ///< steps round the aperture's centre
 
 /// The Gauss-Legendre nodes and weights of `n` points on [-1, 1], by
-/// Newton's method on the Legendre polynomial from the usual first guesses.
+/// Newton's method on the Legendre polynomial from the usual first guesses
+/// (Press et al., Numerical Recipes, "Gauss-Legendre" quadrature; Abramowitz
+/// and Stegun, Handbook of Mathematical Functions, 25.4.29): exact for
+/// polynomials of degree 2n - 1; the nodes to the last bit.
 struct gauss_legendre {
   explicit gauss_legendre(int n) : node(n), weight(n) {
     for (int i = 0; i < n; ++i) {

@@ -5,7 +5,10 @@
 #include "pattern/grid.h"
 
 /// Integrands of strip i (i = 1..180, covering i-1 to i degrees) at its
-/// midpoint, from the combined pattern; entry 0 is unused.
+/// midpoint, from the combined pattern; entry 0 is unused. The classic
+/// budget sums them: the midpoint rule on the 1-degree grid, the
+/// amplitude at a strip's middle the mean of its ends (second order; within
+/// 0.1 points of the closed forms of cos^q feeds, as the tests check).
 struct strip_table {
   double aperture[GRID_SIZE];  ///< A_i = tan(theta/2) x midpoint amplitude
   double power[GRID_SIZE];     ///< P_i = sin(theta) x midpoint amplitude^2

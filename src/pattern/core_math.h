@@ -12,6 +12,15 @@
 
 namespace core_math {
 
+// The methods (Cody and Waite, Software Manual for the Elementary
+// Functions; Muller, Elementary Functions: Algorithms and Implementation):
+// sin and cos by reduction modulo pi/2 with pi/2 in three parts (good to
+// the last bit for |x| up to about 1e8), then their Taylor series on
+// [-pi/4, pi/4]; atan by two halvings of the argument and its series; log
+// by the exponent and 2 atanh((m - 1) / (m + 1)) of the mantissa; exp by
+// k ln 2 + r and the series of e^r. Each to within an ulp or two of the
+// correctly rounded value over the ranges the analysis uses (the tests
+// compare them with the system's at many points).
 #ifdef PARABEFF_PORTABLE_MATH
 double sin(double x);
 double cos(double x);

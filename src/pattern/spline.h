@@ -5,6 +5,11 @@
 /// Fills y2[0..n] with the second derivatives of the cubic spline through
 /// (x[i], y[i]), i = 0..n, whose end slopes are those of the end intervals.
 /// n is the last index: 1 <= n <= 180, x strictly increasing. No checks.
+/// Method: the tridiagonal system of the spline's continuity conditions
+/// solved by one sweep of forward elimination and back substitution (Press,
+/// Teukolsky, Vetterling and Flannery, Numerical Recipes, "Cubic Spline
+/// Interpolation"); exact for a cubic, fourth order for smooth data (the
+/// tests check the interpolant at points between the table's).
 void spline(const double x[], const double y[], int n, double y2[]);
 
 /// Sets `result` to the spline's value at `v`, from the tables `spline` was
