@@ -45,7 +45,7 @@ struct noise_budget {
 /// pi - a - sin(2a)/2 with a = acos(c0)), and theta by the midpoint rule
 /// in tenths of a degree, the powers interpolated linearly on the grid
 /// (second order: an isotropic feed's closed forms, 80 K at the zenith and
-/// 115 K at the horizon for a half-angle of 60 degrees, to 0.01 K, and a
+/// 115 K at the horizon for a half-angle of 60 degrees, to 0.05 K, and a
 /// sum over the sphere in the tests agree).
 noise_budget compute_noise(const grid& e_power, const grid& h_power,
                            const noise_request& request);

@@ -8,8 +8,9 @@
 /// Method: the tridiagonal system of the spline's continuity conditions
 /// solved by one sweep of forward elimination and back substitution (Press,
 /// Teukolsky, Vetterling and Flannery, Numerical Recipes, "Cubic Spline
-/// Interpolation"); exact for a cubic, fourth order for smooth data (the
-/// tests check the interpolant at points between the table's).
+/// Interpolation"); exact for a straight line, fourth order inside the
+/// table for smooth data (the tests check it against a spline worked out
+/// by hand on unequal intervals).
 void spline(const double x[], const double y[], int n, double y2[]);
 
 /// Sets `result` to the spline's value at `v`, from the tables `spline` was
