@@ -19,6 +19,7 @@
 #include <set>
 
 #include "base/stop_signal.h"
+#include "output/file_system.h"
 
 std::string followed_name(const std::string& name) {
   namespace fs = std::filesystem;
@@ -126,23 +127,24 @@ class ending_signals {
 /// locked (a file system without locks) is not.
 class folder_locks {
  public:
-  explicit folder_locks(const std::set<std::string>& folders) {
+  folder_locks(file_system& fs, const std::set<std::string>& folders) : fs_(fs) {
     for (const std::string& folder : folders) {
-      const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+      const int fd = fs.open(folder.empty() ? "." : folder.c_str(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) continue;
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      while (fs.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
       }
       fds_.push_back(fd);
     }
   }
   ~folder_locks() {
-    for (int fd : fds_) ::close(fd);  // closing releases the lock
+    for (int fd : fds_) fs_.close(fd);  // closing releases the lock
   }
   folder_locks(const folder_locks&) = delete;
   folder_locks& operator=(const folder_locks&) = delete;
 
  private:
+  file_system& fs_;
   std::vector<int> fds_;
 };
 
@@ -161,10 +163,10 @@ struct pending_file {
 
 /// Writes all of `size` bytes at `data` to `fd`; returns 0 or the error
 /// number.
-int write_all(int fd, const char* data, size_t size) {
+int write_all(file_system& fs, int fd, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
+    const ssize_t n = fs.write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : EIO;
     done += static_cast<size_t>(n);
@@ -201,10 +203,10 @@ std::string temporary_name(const std::string& target, unsigned attempt) {
 /// temporary gets the mode that creating a file gives (the umask applied by
 /// the system); one that replaces a file gets that file's mode. Returns 0
 /// or the error number.
-int create_temporary(pending_file& file, const struct stat* old) {
+int create_temporary(file_system& fs, pending_file& file, const struct stat* old) {
   for (unsigned attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
     file.temp = temporary_name(file.target, attempt);
-    file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    file.fd = fs.open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd < 0 && errno != EEXIST) {
       const int error = errno;
       file.temp.clear();
@@ -215,17 +217,17 @@ int create_temporary(pending_file& file, const struct stat* old) {
     file.temp.clear();
     return EEXIST;
   }
-  if (old != nullptr && ::fchmod(file.fd, old->st_mode & 07777) != 0) return errno;
+  if (old != nullptr && fs.fchmod(file.fd, old->st_mode & 07777) != 0) return errno;
   return 0;
 }
 
 /// Writes `text` to the device or FIFO `name` as it is. Returns 0 or the
 /// error number.
-int write_direct(const std::string& name, const std::string& text) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+int write_direct(file_system& fs, const std::string& name, const std::string& text) {
+  const int fd = fs.open(name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = write_all(fd, text.data(), text.size());
-  if (::close(fd) != 0 && error == 0) error = errno;
+  int error = write_all(fs, fd, text.data(), text.size());
+  if (fs.close(fd) != 0 && error == 0) error = errno;
   return error;
 }
 
@@ -233,11 +235,10 @@ int write_direct(const std::string& name, const std::string& text) {
 /// (where the system cannot exchange, the old file is first linked to a
 /// second name), so that `file.temp` then holds the old text. Returns 0 or
 /// the error number.
-int move_in(pending_file& file) {
+int move_in(file_system& fs, pending_file& file) {
   if (file.existed) {
 #ifdef RENAME_EXCHANGE
-    if (::renameat2(AT_FDCWD, file.temp.c_str(), AT_FDCWD, file.target.c_str(),
-                    RENAME_EXCHANGE) == 0) {
+    if (fs.rename_with(file.temp.c_str(), file.target.c_str(), RENAME_EXCHANGE) == 0) {
       file.moved = true;
       return 0;
     }
@@ -245,10 +246,10 @@ int move_in(pending_file& file) {
 #endif
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
       const std::string old = temporary_name(file.target, attempt + 100);
-      if (::link(file.target.c_str(), old.c_str()) == 0) {
-        if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
+      if (fs.link(file.target.c_str(), old.c_str()) == 0) {
+        if (fs.rename(file.temp.c_str(), file.target.c_str()) != 0) {
           const int error = errno;
-          ::unlink(old.c_str());
+          fs.unlink(old.c_str());
           return error;
         }
         file.temp = old;
@@ -259,29 +260,29 @@ int move_in(pending_file& file) {
     }
     // Neither an exchange nor a link: the file is replaced without a way back.
   }
-  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) return errno;
+  if (fs.rename(file.temp.c_str(), file.target.c_str()) != 0) return errno;
   file.temp.clear();
   file.moved = true;
   return 0;
 }
 
 /// Puts a moved file back as it was: its old text in place, or no file.
-void move_back(pending_file& file) {
+void move_back(file_system& fs, pending_file& file) {
   if (!file.temp.empty()) {
-    if (::rename(file.temp.c_str(), file.target.c_str()) == 0) file.temp.clear();
+    if (fs.rename(file.temp.c_str(), file.target.c_str()) == 0) file.temp.clear();
   } else if (!file.existed) {
-    ::unlink(file.target.c_str());
+    fs.unlink(file.target.c_str());
   }
   file.moved = false;
 }
 
 /// Syncs `folder` ("" the current one).
-void sync_folder(std::string folder) {
+void sync_folder(file_system& fs, std::string folder) {
   if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = fs.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  fs.fsync(fd);
+  fs.close(fd);
 }
 
 /// Temporaries kept open at once: the files still written to (a CSV, a
@@ -291,10 +292,12 @@ constexpr size_t OPEN_TEMPORARIES = 16;
 }  // namespace
 
 struct file_set::state {
-  state(file_sync s, const std::string& f) : sync(s), folder(f) {}
+  state(file_sync s, const std::string& f, file_system& system)
+      : sync(s), folder(f), fs(system) {}
   file_sync sync;
   std::string folder;      ///< the output folder, or "" for none
   std::string new_folder;  ///< the new folder beside it, once made
+  file_system& fs;         ///< through which every call goes
   ending_signals signals;
   std::vector<pending_file> files;
   std::vector<size_t> open;  ///< files whose temporaries are open, oldest first
@@ -314,7 +317,7 @@ struct file_set::state {
   void close(size_t i) {
     pending_file& file = files[i];
     if (file.fd < 0) return;
-    if (::close(file.fd) != 0) fail(file.name, errno);
+    if (fs.close(file.fd) != 0) fail(file.name, errno);
     file.fd = -1;
     open.erase(std::find(open.begin(), open.end(), i));
   }
@@ -338,19 +341,17 @@ struct file_set::state {
       for (; next < files.size() && list.size() < 2 * OPEN_TEMPORARIES && error == 0; ++next) {
         const pending_file& file = files[next];
         if (file.direct || file.temp.empty() || file.fd >= 0) continue;
-        const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = fs.open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
           fail(file.name, errno);
           break;
         }
         list.push_back({next, fd, true});
       }
-#ifdef SYNC_FILE_RANGE_WRITE
-      for (const to_sync& t : list) ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+      for (const to_sync& t : list) fs.start_write_out(t.fd);
       for (const to_sync& t : list) {
-        if (error == 0 && ::fsync(t.fd) != 0) fail(files[t.i].name, errno);
-        if (t.opened_here && ::close(t.fd) != 0) fail(files[t.i].name, errno);
+        if (error == 0 && fs.fsync(t.fd) != 0) fail(files[t.i].name, errno);
+        if (t.opened_here && fs.close(t.fd) != 0) fail(files[t.i].name, errno);
       }
       list.clear();
       if (next >= files.size() || error != 0) break;
@@ -361,7 +362,7 @@ struct file_set::state {
   int fd_of(size_t i) {
     pending_file& file = files[i];
     if (file.fd < 0) {
-      file.fd = ::open(file.temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      file.fd = fs.open(file.temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       if (file.fd < 0) {
         fail(file.name, errno);
         return -1;
@@ -376,20 +377,20 @@ struct file_set::state {
   void give_up() {
     while (!open.empty()) {
       const size_t i = open.back();
-      ::close(files[i].fd);
+      fs.close(files[i].fd);
       files[i].fd = -1;
       open.pop_back();
     }
     for (size_t i = files.size(); i-- > 0;) {
-      if (files[i].moved) move_back(files[i]);
+      if (files[i].moved) move_back(fs, files[i]);
     }
     for (pending_file& file : files) {
-      if (!file.temp.empty()) ::unlink(file.temp.c_str());
+      if (!file.temp.empty()) fs.unlink(file.temp.c_str());
       file.temp.clear();
     }
     if (!new_folder.empty()) {
-      ::unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
-      ::rmdir(new_folder.c_str());
+      fs.unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
+      fs.rmdir(new_folder.c_str());
       new_folder.clear();
     }
     done = true;
@@ -403,13 +404,13 @@ struct file_set::state {
       std::string base = path.filename().string();
       if (base.size() + 8 > NAME_MAX) base.resize(NAME_MAX - 8);
       std::string pattern = (path.parent_path() / ("." + base + ".XXXXXX")).string();
-      if (::mkdtemp(&pattern[0]) == nullptr) {
+      if (fs.mkdtemp(&pattern[0]) == nullptr) {
         fail(name, errno);
       } else {
         new_folder = pattern;
         // The mode a new folder gets (mkdtemp's is the owner's alone).
         const mode_t files = new_file_mode();
-        ::chmod(new_folder.c_str(), files | ((files & 0444) >> 2));
+        fs.chmod(new_folder.c_str(), files | ((files & 0444) >> 2));
       }
     }
     return new_folder;
@@ -466,48 +467,48 @@ status check_output_folder(const std::string& folder) {
 
 int file_set::state::move_folder_in() {
   std::string parent = std::filesystem::path(folder).parent_path().string();
-  const folder_locks locks({parent});
+  const folder_locks locks(fs, {parent});
   std::error_code exists_error;
   const bool exists =
       std::filesystem::exists(std::filesystem::symlink_status(folder, exists_error));
   if (exists && !folder_refusal(folder).empty()) return ENOTEMPTY;
   if (!exists) {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, new_folder.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+    if (fs.rename_with(new_folder.c_str(), folder.c_str(), RENAME_NOREPLACE) != 0) {
       return errno;
     }
 #else
-    if (::rename(new_folder.c_str(), folder.c_str()) != 0) return errno;
+    if (fs.rename(new_folder.c_str(), folder.c_str()) != 0) return errno;
 #endif
     new_folder.clear();
-    if (sync == file_sync::synced) sync_folder(parent);
+    if (sync == file_sync::synced) sync_folder(fs, parent);
     return 0;
   }
 #ifdef RENAME_EXCHANGE
-  if (::renameat2(AT_FDCWD, new_folder.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
+  if (fs.rename_with(new_folder.c_str(), folder.c_str(), RENAME_EXCHANGE) != 0) {
     return errno;
   }
 #else
   return ENOSYS;
 #endif
-  if (sync == file_sync::synced) sync_folder(parent);
+  if (sync == file_sync::synced) sync_folder(fs, parent);
   // The old set is now at the new folder's name: its files go, as its
   // marker lists them; its folder goes when nothing else is left in it.
   std::set<std::string> names;
   marker_names(new_folder, names);
   for (const std::string& name : names) {
     if (name.find('/') == std::string::npos && name != "." && name != "..") {
-      ::unlink((new_folder + "/" + name).c_str());
+      fs.unlink((new_folder + "/" + name).c_str());
     }
   }
-  ::unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
-  ::rmdir(new_folder.c_str());
+  fs.unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
+  fs.rmdir(new_folder.c_str());
   new_folder.clear();
   return 0;
 }
 
-file_set::file_set(file_sync sync, const std::string& folder)
-    : state_(new state(sync, folder)) {}
+file_set::file_set(file_sync sync, const std::string& folder, file_system& fs)
+    : state_(new state(sync, folder, fs)) {}
 
 file_set::~file_set() {
   if (!state_->done) state_->give_up();
@@ -537,7 +538,7 @@ size_t file_set::add(const std::string& name) {
     if (folder.empty()) return i;
     file.target = name;
     file.temp = folder + "/" + base;
-    file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    file.fd = s.fs.open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd < 0) {
       s.fail(name, errno);
       file.temp.clear();
@@ -550,7 +551,7 @@ size_t file_set::add(const std::string& name) {
   struct stat existing;
   // The system follows the links itself: a link to a device (such as
   // /dev/stdout) is written as the device.
-  const bool exists = ::stat(name.c_str(), &existing) == 0;
+  const bool exists = s.fs.stat(name.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       s.fail(name, EISDIR);
@@ -561,7 +562,7 @@ size_t file_set::add(const std::string& name) {
   }
   file.target = followed_name(name);  // the file that stat reached
   file.existed = exists;
-  const int error = create_temporary(file, file.existed ? &existing : nullptr);
+  const int error = create_temporary(s.fs, file, file.existed ? &existing : nullptr);
   if (file.fd >= 0) s.open.push_back(i);
   if (error != 0) {
     s.fail(name, error);
@@ -585,7 +586,7 @@ void file_set::append(size_t i, const char* data, size_t size) {
   }
   const int fd = s.fd_of(i);
   if (fd < 0) return;
-  const int error = write_all(fd, data, size);
+  const int error = write_all(s.fs, fd, data, size);
   if (error != 0) s.fail(file.name, error);
 }
 
@@ -603,7 +604,7 @@ status file_set::commit() {
   if (s.error != 0) return give_up(s.failed_name, s.error);
   for (const pending_file& file : s.files) {
     if (!file.direct) continue;
-    const int error = write_direct(file.name, file.direct_text);
+    const int error = write_direct(s.fs, file.name, file.direct_text);
     if (error != 0) return give_up(file.name, error);
   }
   if (!s.folder.empty()) {
@@ -615,12 +616,12 @@ status file_set::commit() {
     const std::string& folder = s.made_folder(s.folder);
     if (folder.empty()) return give_up(s.failed_name, s.error);
     const std::string marker_name = folder + "/" + OUTPUT_SET_MARKER;
-    const int fd = ::open(marker_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : write_all(fd, marker.data(), marker.size());
-    if (fd >= 0 && error == 0 && s.sync == file_sync::synced && ::fsync(fd) != 0) error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    const int fd = s.fs.open(marker_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : write_all(s.fs, fd, marker.data(), marker.size());
+    if (fd >= 0 && error == 0 && s.sync == file_sync::synced && s.fs.fsync(fd) != 0) error = errno;
+    if (fd >= 0 && s.fs.close(fd) != 0 && error == 0) error = errno;
     if (error != 0) return give_up(s.folder, error);
-    if (s.sync == file_sync::synced) sync_folder(folder);
+    if (s.sync == file_sync::synced) sync_folder(s.fs, folder);
     s.signals.hold();
     for (pending_file& file : s.files) file.temp.clear();  // in the folder now
     error = s.move_folder_in();
@@ -639,18 +640,18 @@ status file_set::commit() {
   for (const pending_file& file : s.files) {
     if (!file.direct) folders.insert(std::filesystem::path(file.target).parent_path().string());
   }
-  const folder_locks locks(folders);
+  const folder_locks locks(s.fs, folders);
   for (pending_file& file : s.files) {
     if (file.direct) continue;
-    const int error = move_in(file);
+    const int error = move_in(s.fs, file);
     if (error != 0) return give_up(file.name, error);
   }
   for (pending_file& file : s.files) {
-    if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    if (!file.temp.empty()) s.fs.unlink(file.temp.c_str());
     file.temp.clear();
   }
   if (s.sync == file_sync::synced) {
-    for (const std::string& folder : folders) sync_folder(folder);
+    for (const std::string& folder : folders) sync_folder(s.fs, folder);
   }
   s.done = true;
   return status();

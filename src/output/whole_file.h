@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "output/file_system.h"
 
 /// A file to write: its name and its whole text.
 using file_text = std::pair<std::string, std::string>;
@@ -55,7 +56,10 @@ enum class file_sync { synced, unsynced };
 /// `folder` may be replaced; commit checks again under the lock.
 class file_set {
  public:
-  explicit file_set(file_sync sync = file_sync::synced, const std::string& folder = "");
+  /// Every system call of the set goes through `fs` (a test's, to fail,
+  /// delay or interrupt any of them).
+  explicit file_set(file_sync sync = file_sync::synced, const std::string& folder = "",
+                    file_system& fs = system_file_system());
   ~file_set();
   file_set(const file_set&) = delete;
   file_set& operator=(const file_set&) = delete;
