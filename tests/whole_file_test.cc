@@ -134,3 +134,177 @@ TEST(WholeFiles, ANameAsLongAsTheSystemAllows) {
 }
 
 }  // namespace
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace {
+
+/// A file system that keeps a log of the calls that matter to a set's
+/// promises (each move, each folder sync, each lock) and lets a test act
+/// inside any move.
+class watching_file_system : public file_system {
+ public:
+  std::vector<std::string> log;
+  std::function<void(int move)> in_move;     ///< before the move numbered from 0
+  std::function<void(int move)> after_move;  ///< after it
+
+  int rename(const char* from, const char* to) override {
+    return moved(to, [&] { return file_system::rename(from, to); });
+  }
+  int rename_with(const char* from, const char* to, unsigned flags) override {
+    return moved(to, [&] { return file_system::rename_with(from, to, flags); });
+  }
+  int fsync(int fd) override {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) log.push_back("folder-sync");
+    return file_system::fsync(fd);
+  }
+  int flock(int fd, int operation) override {
+    if (operation & LOCK_EX) {
+      // Would it wait? Said before it does.
+      if (file_system::flock(fd, operation | LOCK_NB) == 0) {
+        log.push_back("lock");
+        return 0;
+      }
+      log.push_back("lock-wait");
+      waiting = true;
+    }
+    return file_system::flock(fd, operation);
+  }
+  std::atomic<bool> waiting{false};
+
+ private:
+  template <typename Move>
+  int moved(const char* to, Move move) {
+    const int n = moves++;
+    if (in_move) in_move(n);
+    log.push_back(std::string("move ") + std::filesystem::path(to).filename().string());
+    const int result = move();
+    if (after_move) after_move(n);
+    return result;
+  }
+  int moves = 0;
+};
+
+/// Writes `texts` (name, text) into `dir` as one set through `fs`.
+status write_set(const temp_dir& dir, const std::vector<file_text>& texts, file_system& fs) {
+  file_set set(file_sync::synced, "", fs);
+  for (const auto& [name, text] : texts) set.append(set.add(dir.path(name)), text);
+  return set.commit();
+}
+
+std::vector<file_text> set_of(const std::string& text) {
+  return {{"a.txt", text + " a"}, {"b.txt", text + " b"}, {"c.txt", text + " c"}};
+}
+
+// The folder is synced after the last move, and locked before the first.
+TEST(FileSetSeam, TheFolderIsSyncedAfterTheLastMoveAndLockedBeforeTheFirst) {
+  temp_dir dir;
+  watching_file_system fs;
+  ASSERT_TRUE(write_set(dir, set_of("old"), fs).ok());
+  ASSERT_TRUE(write_set(dir, set_of("new"), fs).ok());
+  const auto at = [&](const std::string& entry) {
+    return std::find(fs.log.begin(), fs.log.end(), entry) - fs.log.begin();
+  };
+  const auto last = [&](const std::string& entry) {
+    return fs.log.rend() - std::find(fs.log.rbegin(), fs.log.rend(), entry) - 1;
+  };
+  EXPECT_LT(at("lock"), at("move a.txt"));
+  EXPECT_GT(last("folder-sync"), last("move c.txt"));
+  EXPECT_EQ(read_file(dir.path("b.txt")), "new b");
+}
+
+int term_count = 0;
+extern "C" void count_term_signal(int) { ++term_count; }
+
+// A signal inside the first exchange waits until the whole set is in: its
+// handler runs once, after the last move, and the set is the new one.
+TEST(FileSetSeam, ASignalInsideTheFirstExchangeWaitsForTheWholeSet) {
+  temp_dir dir;
+  struct sigaction counting = {}, before;
+  counting.sa_handler = count_term_signal;
+  sigemptyset(&counting.sa_mask);
+  ::sigaction(SIGTERM, &counting, &before);
+  term_count = 0;
+  ASSERT_TRUE(write_set(dir, set_of("old"), system_file_system()).ok());
+  watching_file_system fs;
+  std::vector<int> seen_in_moves;
+  fs.in_move = [&](int move) {
+    if (move == 0) ::raise(SIGTERM);
+    seen_in_moves.push_back(term_count);
+  };
+  const status written = write_set(dir, set_of("new"), fs);
+  const int after = term_count;
+  ::sigaction(SIGTERM, &before, nullptr);
+  ASSERT_TRUE(written.ok()) << written.why().what;
+  EXPECT_EQ(seen_in_moves, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(after, 1);
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    EXPECT_EQ(read_file(dir.path(name)).substr(0, 3), "new") << name;
+  }
+}
+
+// A second set of the same names, started between two moves of the first,
+// waits at the folder's lock until the first is done: the names then hold
+// the second set, whole, never a mix.
+TEST(FileSetSeam, ASecondSetWaitsAtTheLockBetweenTheFirstsMoves) {
+  temp_dir dir;
+  ASSERT_TRUE(write_set(dir, set_of("old"), system_file_system()).ok());
+  watching_file_system first_fs, second_fs;
+  std::thread second;
+  std::atomic<bool> second_done{false};
+  status second_written;
+  first_fs.after_move = [&](int move) {
+    if (move != 0) return;
+    second = std::thread([&] {
+      second_written = write_set(dir, set_of("second"), second_fs);
+      second_done = true;
+    });
+    // Until the second set is at the lock (or, were there none, done).
+    while (!second_fs.waiting && !second_done) std::this_thread::yield();
+    EXPECT_FALSE(second_done) << "the second set did not wait for the first's moves";
+  };
+  ASSERT_TRUE(write_set(dir, set_of("first"), first_fs).ok());
+  second.join();
+  ASSERT_TRUE(second_written.ok()) << second_written.why().what;
+  EXPECT_NE(std::find(second_fs.log.begin(), second_fs.log.end(), "lock-wait"),
+            second_fs.log.end());
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    EXPECT_EQ(read_file(dir.path(name)).substr(0, 6), "second") << name;
+  }
+}
+
+// A call that fails through the seam fails the set as the system's would:
+// a move that cannot be made puts back the files already moved.
+TEST(FileSetSeam, AMoveThatFailsPutsTheSetBack) {
+  temp_dir dir;
+  ASSERT_TRUE(write_set(dir, set_of("old"), system_file_system()).ok());
+  class failing_third_move : public watching_file_system {
+   public:
+    int rename_with(const char* from, const char* to, unsigned flags) override {
+      if (++count == 3) {
+        errno = EIO;
+        return -1;
+      }
+      return file_system::rename_with(from, to, flags);
+    }
+    int count = 0;
+  } fs;
+  const status written = write_set(dir, set_of("new"), fs);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.why().what, std::strerror(EIO));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    EXPECT_EQ(read_file(dir.path(name)).substr(0, 3), "old") << name;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+}  // namespace
