@@ -139,6 +139,7 @@ TEST(WholeFiles, ANameAsLongAsTheSystemAllows) {
 #include <sys/file.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -302,6 +303,85 @@ TEST(FileSetSeam, AMoveThatFailsPutsTheSetBack) {
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
     EXPECT_EQ(read_file(dir.path(name)).substr(0, 3), "old") << name;
   }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+}  // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A file written by name: others append to its temporary (a device as it
+// is), and it takes its name at the commit; one that cannot be made or
+// replaced is refused at once, before anything is drawn.
+TEST(FileSetByName, OthersWriteItAndItTakesItsNameWhole) {
+  temp_dir dir;
+  const std::string page = dir.write("page.eps", "old page");
+  {
+    file_set set(file_sync::unsynced);
+    const size_t file = set.add_written_by_name(page);
+    ASSERT_TRUE(set.failed_so_far().ok());
+    const std::string drawn = set.writing_name(file);
+    EXPECT_NE(drawn, page);
+    for (const char* piece : {"new ", "page"}) {
+      std::FILE* f = std::fopen(drawn.c_str(), "a");
+      ASSERT_NE(f, nullptr);
+      std::fputs(piece, f);
+      std::fclose(f);
+      EXPECT_EQ(read_file(page), "old page");  // until the commit
+    }
+    ASSERT_TRUE(set.commit().ok());
+  }
+  EXPECT_EQ(read_file(page), "new page");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+  file_set device(file_sync::unsynced);
+  EXPECT_EQ(device.writing_name(device.add_written_by_name("/dev/null")), "/dev/null");
+  std::filesystem::create_directory(dir.path("folder"));
+  const std::string locked = dir.write("locked.eps", "kept");
+  ::chmod(locked.c_str(), 0444);
+  for (const std::string& refused :
+       {dir.path("folder"), dir.path("missing/page.eps"), std::string()}) {
+    file_set set(file_sync::unsynced);
+    set.add_written_by_name(refused);
+    EXPECT_FALSE(set.failed_so_far().ok()) << refused;
+  }
+  if (::geteuid() != 0) {  // root writes a read-only file all the same
+    file_set set(file_sync::unsynced);
+    set.add_written_by_name(locked);
+    EXPECT_FALSE(set.failed_so_far().ok());
+  }
+  EXPECT_EQ(read_file(locked), "kept");
+}
+
+// With the signals ending the run at once, a signal while a file written by
+// name is open removes its temporary and ends the process by the signal;
+// the old file stays.
+TEST(FileSetByName, ASignalEndsTheRunAtOnceAndLeavesNoTemporary) {
+  temp_dir dir;
+  const std::string page = dir.write("page.eps", "old page");
+  const pid_t child = fork();
+  if (child == 0) {
+    file_set set(file_sync::unsynced);
+    set.end_at_once_on_signals();
+    const size_t file = set.add_written_by_name(page);
+    std::FILE* f = std::fopen(set.writing_name(file).c_str(), "a");
+    if (f) {
+      std::fputs("half a page", f);
+      std::fclose(f);
+    }
+    ::raise(SIGTERM);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(page), "old page");
   for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }

@@ -75,6 +75,40 @@ extern "C" void note_signal(int signal_number) {
   if (noted_signal == 0) noted_signal = signal_number;
 }
 
+/// The temporaries of a set whose signals end the run at once, for the
+/// handler: fixed buffers, since a handler may not allocate. An empty one
+/// is free.
+constexpr int AT_ONCE_SLOTS = 8;
+char at_once_paths[AT_ONCE_SLOTS][4096];
+
+extern "C" void remove_temporaries_and_raise(int signal_number) {
+  for (char* path : at_once_paths) {
+    if (path[0] != '\0') ::unlink(path);
+    path[0] = '\0';
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+/// Records `path` for the handler; false when it has no room for it.
+bool record_at_once(const std::string& path) {
+  if (path.size() >= sizeof at_once_paths[0]) return false;
+  for (char* slot : at_once_paths) {
+    if (slot[0] == '\0') {
+      std::memcpy(slot, path.c_str(), path.size() + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Forgets `path` (the handler no longer removes it).
+void forget_at_once(const std::string& path) {
+  for (char* slot : at_once_paths) {
+    if (slot[0] != '\0' && path == slot) slot[0] = '\0';
+  }
+}
+
 /// For its lifetime: an ending signal is noted instead of ending the run
 /// (it is raised again, as it was set, when the set is done), and, from
 /// `hold()` on, held off altogether while the files are moved in.
@@ -106,6 +140,38 @@ class ending_signals {
   /// True when a signal came: the set is to be given up.
   bool came() const { return noted_signal != 0; }
 
+  /// From now on an ending signal ends the run at once: the temporaries
+  /// recorded (record_at_once) are removed and the signal takes its course
+  /// (a signal the run ignores stays ignored).
+  void end_at_once() {
+    struct sigaction ending = {};
+    ending.sa_handler = remove_temporaries_and_raise;
+    sigemptyset(&ending.sa_mask);
+    for (size_t i = 0; i < COUNT; ++i) {
+      if (old_[i].sa_handler != SIG_IGN) ::sigaction(ENDING_SIGNALS[i], &ending, nullptr);
+    }
+    at_once_ = true;
+  }
+  bool at_once() const { return at_once_; }
+
+  /// Blocks the ending signals for its lifetime (a temporary made and
+  /// recorded in one step).
+  class blocked {
+   public:
+    blocked() {
+      sigset_t all;
+      sigemptyset(&all);
+      for (int s : ENDING_SIGNALS) sigaddset(&all, s);
+      ::sigprocmask(SIG_BLOCK, &all, &before_);
+    }
+    ~blocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    blocked(const blocked&) = delete;
+    blocked& operator=(const blocked&) = delete;
+
+   private:
+    sigset_t before_;
+  };
+
   /// Holds the signals off from now on (until the end of the set).
   void hold() {
     sigset_t all;
@@ -119,6 +185,7 @@ class ending_signals {
   struct sigaction old_[COUNT];
   sigset_t mask_;
   bool held_ = false;
+  bool at_once_ = false;
 };
 
 /// For its lifetime: the folders of a set locked (flock), one after the
@@ -155,6 +222,7 @@ struct pending_file {
   std::string temp;     ///< the temporary beside it: the new text, after a
                         ///< move the old one; "" when there is none
   bool direct = false;  ///< not a regular file: written as it is, at the end
+  bool by_name = false; ///< its text appended by others, who open `temp` (or the device) by name
   std::string direct_text;
   bool existed = false;
   bool moved = false;
@@ -386,6 +454,7 @@ struct file_set::state {
     }
     for (pending_file& file : files) {
       if (!file.temp.empty()) fs.unlink(file.temp.c_str());
+      if (signals.at_once()) forget_at_once(file.temp);
       file.temp.clear();
     }
     if (!new_folder.empty()) {
@@ -572,6 +641,56 @@ size_t file_set::add(const std::string& name) {
   return i;
 }
 
+size_t file_set::add_written_by_name(const std::string& name) {
+  state& s = *state_;
+  struct stat existing;
+  const bool exists = !name.empty() && s.fs.stat(name.c_str(), &existing) == 0;
+  if (exists && S_ISREG(existing.st_mode)) {
+    // It may replace only a file that could be written in place.
+    const int probe = s.fs.open(followed_name(name).c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) {
+      const int error = errno;
+      s.files.emplace_back();
+      s.files.back().name = name;
+      s.fail(name, error);
+      return s.files.size() - 1;
+    }
+    s.fs.close(probe);
+  }
+  size_t i;
+  if (name.empty()) {
+    s.files.emplace_back();
+    s.files.back().name = name;
+    s.fail(name, ENOENT);  // no file has an empty name
+    return s.files.size() - 1;
+  }
+  if (s.signals.at_once()) {
+    // No signal between the temporary's making and its recording.
+    const ending_signals::blocked quiet;
+    i = add(name);
+    if (!s.files[i].temp.empty()) record_at_once(s.files[i].temp);
+  } else {
+    i = add(name);
+  }
+  pending_file& file = s.files[i];
+  file.by_name = true;
+  if (file.fd >= 0) s.close(i);  // the others open it themselves
+  return i;
+}
+
+const std::string& file_set::writing_name(size_t i) const {
+  const pending_file& file = state_->files[i];
+  return file.direct || file.temp.empty() ? file.name : file.temp;
+}
+
+status file_set::failed_so_far() const {
+  const state& s = *state_;
+  if (s.error == 0) return status();
+  return make_failure(failure_code::cannot_write, std::strerror(s.error), s.failed_name);
+}
+
+void file_set::end_at_once_on_signals() { state_->signals.end_at_once(); }
+
 void file_set::append(size_t i, const char* data, size_t size) {
   state& s = *state_;
   if (s.error != 0 || i >= s.files.size()) return;
@@ -603,7 +722,7 @@ status file_set::commit() {
   while (!s.open.empty()) s.close(s.open.front());
   if (s.error != 0) return give_up(s.failed_name, s.error);
   for (const pending_file& file : s.files) {
-    if (!file.direct) continue;
+    if (!file.direct || file.by_name) continue;  // written to by name as it went
     const int error = write_direct(s.fs, file.name, file.direct_text);
     if (error != 0) return give_up(file.name, error);
   }
@@ -649,6 +768,9 @@ status file_set::commit() {
   for (pending_file& file : s.files) {
     if (!file.temp.empty()) s.fs.unlink(file.temp.c_str());
     file.temp.clear();
+  }
+  if (s.signals.at_once()) {
+    for (char* slot : at_once_paths) slot[0] = '\0';
   }
   if (s.sync == file_sync::synced) {
     for (const std::string& folder : folders) sync_folder(s.fs, folder);

@@ -66,6 +66,22 @@ class file_set {
 
   /// Adds the file `name`; returns its number for `append`.
   size_t add(const std::string& name);
+  /// Adds the file `name` whose text others append to by opening
+  /// writing_name(file) themselves (a temporary beside it, or the device
+  /// itself), as parabeff's page operations do; an existing file that
+  /// cannot be opened for writing is refused (failed_so_far says so at
+  /// once). Returns its number.
+  size_t add_written_by_name(const std::string& name);
+  /// The name to open for appending to the file numbered `file`.
+  const std::string& writing_name(size_t file) const;
+  /// The first failure so far (a file that cannot be made, above all);
+  /// ok when there is none.
+  status failed_so_far() const;
+  /// An ending signal from now on ends the run at once, the temporaries
+  /// of written_by_name files removed (for a program that waits for its
+  /// user while a set is open, as parabeff does between its questions),
+  /// instead of being noted until the set is done.
+  void end_at_once_on_signals();
   /// Appends text to the file numbered `file`.
   void append(size_t file, const char* data, size_t size);
   void append(size_t file, const std::string& text);

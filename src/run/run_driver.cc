@@ -20,7 +20,6 @@
 #include "output/whole_file.h"
 #include "run/analysis_record.h"
 #include "run/console_input.h"
-#include "run/page_output.h"
 #include "run/run_failure.h"
 #include "run/usage.h"
 
@@ -266,11 +265,17 @@ status run_displacement_sweep(analysis_record& record, double half_angle,
 }
 
 status run_plot_request(analysis_record& record, char mode, const std::string& name) {
-  page_output page;
-  if (!page.open(name)) {
+  // The page is drawn into a temporary beside its name (a device is drawn
+  // into as it is), reopened by name by each operation, and takes the name
+  // only when it is complete; a signal meanwhile removes it and ends the
+  // run at once. Not synced: a run writes a page a request.
+  file_set page(file_sync::unsynced);
+  page.end_at_once_on_signals();
+  const size_t eps = page.add_written_by_name(name);
+  if (!page.failed_so_far().ok()) {
     return make_failure(failure_code::cannot_create, "", name);
   }
-  const std::string& drawn = page.draw_name();
+  const std::string drawn = page.writing_name(eps);
   const status drawn_page = in_turn(
       [&] {
         const status begun = record.begin_plot_file(drawn);
@@ -285,10 +290,7 @@ status run_plot_request(analysis_record& record, char mode, const std::string& n
         record.end_plot_file(drawn);
         return page_written(record, name);
       },
-      [&] {
-        if (!page.commit()) record.page_error = errno != 0 ? errno : EIO;
-        return page_written(record, name);
-      });
+      [&] { return page.commit(); });
   if (!drawn_page.ok()) return drawn_page;
   if (record.svg) {
     // Not synced, as the EPS page is not: a run writes a page a request.
@@ -407,7 +409,6 @@ int run_parabeff(int argc, char* argv_given[]) {
   std::ios::sync_with_stdio(false);
   std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
   std::signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails
-  install_page_cleanup();
   std::atexit(report_console_failure_at_exit);
   set_refusal_ends_run(!::isatty(STDIN_FILENO));
   std::cerr << arguments << " files specified \n";
