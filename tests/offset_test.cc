@@ -15,6 +15,18 @@ namespace {
 const double PI = std::acos(-1.0);
 const double RAD = PI / 180;
 
+/// One evaluation of a feed in a dish, and its searches.
+result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
+                                        const offset_feed& how) {
+  return offset_evaluator(feed, g).efficiency(how);
+}
+double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, const offset_feed& how) {
+  return offset_evaluator(feed, g).best_tilt(how);
+}
+double best_offset_shift(const feed_grid& feed, const offset_geometry& g, const offset_feed& how) {
+  return offset_evaluator(feed, g).best_shift(how);
+}
+
 /// A feed of cos^q_e power in its E-plane and cos^q_h in its H-plane out to
 /// 90 degrees, `floor` added throughout, in phase: floored_feed's, in
 /// closed form.

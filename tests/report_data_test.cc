@@ -49,7 +49,7 @@ size_t split_rows(const std::string& text) {
 /// The JSON document of `reports`, from its pieces as the report writes it.
 std::string document(const std::vector<feed_report>& reports, const report_sources& sources) {
   std::string out = json_head(sources);
-  for (size_t i = 0; i < reports.size(); ++i) out += json_feed(reports[i], i == 0);
+  for (size_t i = 0; i < reports.size(); ++i) out += json_feed(reports[i], i == 0, row_numbers(reports[i]));
   return out + json_tail(!reports.empty());
 }
 
@@ -57,13 +57,13 @@ TEST(ReportData, TheCsvHasAHeaderAndARowPerHalfAngle) {
   const std::vector<feed_report> reports = {small_report(1296, 0.8), small_report(1300, 0.7)};
   EXPECT_EQ(csv_header(true).rfind("frequency_MHz,shift_wavelengths,", 0), 0u);
   EXPECT_EQ(csv_header(false).rfind("shift_wavelengths,", 0), 0u);
-  EXPECT_EQ(split_rows(csv_rows(reports[0], true)), 2u);
-  const std::string row = csv_rows(reports[1], true);
+  EXPECT_EQ(split_rows(csv_rows(reports[0], true, row_numbers(reports[0]))), 2u);
+  const std::string row = csv_rows(reports[1], true, row_numbers(reports[1]));
   EXPECT_EQ(row.rfind("1300,-0.2,60,0.433,", 0), 0u) << row;
   EXPECT_NE(row.find(",70,"), std::string::npos) << row;  // the classic with phase, in %
   // A figure that is not a number leaves its cell empty, never "nan".
   feed_report odd = small_report(0, std::numeric_limits<double>::quiet_NaN());
-  const std::string odd_row = csv_rows(odd, false);
+  const std::string odd_row = csv_rows(odd, false, row_numbers(odd));
   EXPECT_EQ(odd_row.find("nan"), std::string::npos) << odd_row;
   EXPECT_NE(odd_row.find(",,"), std::string::npos) << odd_row;
   EXPECT_EQ(decimal_text(0), "0");
@@ -187,7 +187,7 @@ TEST(ReportData, EachFieldOfARowIsInItsColumnAndItsMember) {
     }
     into.push_back(line.substr(start));
   };
-  const std::string header = csv_header(true), rows = csv_rows(report, true);
+  const std::string header = csv_header(true), rows = csv_rows(report, true, row_numbers(report));
   split(header.substr(0, header.size() - 1), names);
   split(rows.substr(rows.find('\n') + 1, rows.size() - rows.find('\n') - 2), values);
   ASSERT_EQ(names.size(), values.size());

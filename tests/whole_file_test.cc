@@ -15,6 +15,14 @@
 
 namespace {
 
+/// The files of `files` written as one set.
+status write_whole_files(const std::vector<file_text>& files,
+                         file_sync sync = file_sync::synced) {
+  file_set set(sync);
+  for (const file_text& file : files) set.append(set.add(file.first), file.second);
+  return set.commit();
+}
+
 mode_t mode_of(const std::string& path) {
   struct stat s;
   return ::stat(path.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;

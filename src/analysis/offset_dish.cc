@@ -446,19 +446,6 @@ offset_evaluator::offset_evaluator(const feed_grid& feed, const offset_geometry&
 
 offset_evaluator::~offset_evaluator() = default;
 
-result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
-                                        const offset_feed& how) {
-  return offset_evaluator(feed, g).efficiency(how);
-}
-
-double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
-  return offset_evaluator(feed, g).best_tilt(how);
-}
-
-double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how) {
-  return offset_evaluator(feed, g).best_shift(how);
-}
-
 result<offset_budget> offset_evaluator::efficiency(const offset_feed& how) const {
   const offset_setup& setup = *setup_;
   const offset_geometry& g = setup.geometry;

@@ -74,62 +74,57 @@ struct offset_budget {
   double squint = 0;
 };
 
-/// The budget of `feed` (its patterns on the grid) in the dish `g` (lengths
-/// in wavelengths). The feed's field in its own frame is BOR1: E_E(t) cos p
-/// t^ - E_H(t) sin p p^, with its E-plane in the plane of symmetry (for a
-/// circular feed, that and j times the same turned by 90 degrees), the
-/// phase error 2 pi shift (1 - cos t). Each ray from the focus is reflected
-/// by the paraboloid (E_r = 2 (n.E) n - E, n the surface normal) and comes
-/// to the aperture plane with |E_ap| = |E| / r, dA = r^2 dOmega. The
-/// co-polar reference is x^ (linear) or the co-hand (x^ - j y^)/sqrt 2
-/// (circular); E is the aperture field, E_co its co-polar component. Each
-/// factor is the ratio of the quantities it names, so each lies in 0..1
-/// and their product is the total |int E_co|^2 / (A P):
-///   spillover    = int |E|^2 / P (the power on the dish over the feed's)
-///   polarization = int |E_co|^2 / int |E|^2 (the co-polar share of it)
-///   illumination = (int |E_co|)^2 / (A int |E_co|^2)
-///   phase        = |int E_co|^2 / (int |E_co|)^2
-/// (integrals over the aperture circle of area A: 12 Gauss-Legendre radii
-/// round its centre, 48 steps round; within 0.05 points of a 800 x 800
-/// grid of the aperture at tilts up to 30 degrees off the rims' bisector,
-/// as the tests check). For a centred dish these split the total as the
-/// prime-focus BOR1 budget does but for one point: the aperture field of
-/// the feed's XP part, XP (cos 2p x^ + sin 2p y^), is half co-polar, so a
-/// linear feed's polarization is (1 + BOR1's) / 2 and its illumination
-/// lower by as much (a circular feed's XP part goes wholly into the other
-/// hand: its polarization is BOR1's). The feed's shadow (the disc of its
-/// diameter round the parent's axis), where it falls inside the aperture,
-/// is taken out, integrated on cells of its own (12 radii, 48 steps
-/// round): blockage = |int E_co, open|^2 / |int E_co|^2. A feed with no
-/// field on the dish is not_finite.
-result<offset_budget> offset_efficiency(const feed_grid& feed, const offset_geometry& g,
-                                        const offset_feed& how);
-
 /// The tilts in which both rims lie in front of the feed (less than 90
 /// degrees off its axis), at most -90 to 90 degrees: far rim - 90 to near
 /// rim + 90.
 std::pair<double, double> tilt_range(const offset_geometry& g);
 
-/// The feed tilt (degrees) that maximises the aperture efficiency, over the
-/// whole of tilt_range (a scan every 2 degrees or less, then golden
-/// sections between the neighbours of the best, to 0.01); and the shift (wavelengths) along the feed's axis that maximises it at
-/// a tilt, as the prime-focus dish's best shift is found (but to 1e-5).
-double best_offset_tilt(const feed_grid& feed, const offset_geometry& g, offset_feed how);
-double best_offset_shift(const feed_grid& feed, const offset_geometry& g, offset_feed how);
-
 struct offset_setup;
 
-/// offset_efficiency, best_offset_tilt and best_offset_shift for one feed
-/// in one dish, what they share (the feed's fields, the aperture's cells
-/// and rays) worked out once. Holds `feed` by reference.
+/// One feed in one dish, what every evaluation shares (the feed's fields,
+/// the aperture's cells and rays) worked out once. Holds `feed` by
+/// reference.
 class offset_evaluator {
  public:
   offset_evaluator(const feed_grid& feed, const offset_geometry& g);
   ~offset_evaluator();
+  /// The budget of the feed (its patterns on the grid) in the dish (lengths
+  /// in wavelengths), the feed as `how` says. The feed's field in its own
+  /// frame is BOR1: E_E(t) cos p t^ - E_H(t) sin p p^, with its E-plane in the plane of symmetry (for a
+  /// circular feed, that and j times the same turned by 90 degrees), the
+  /// phase error 2 pi shift (1 - cos t). Each ray from the focus is reflected
+  /// by the paraboloid (E_r = 2 (n.E) n - E, n the surface normal) and comes
+  /// to the aperture plane with |E_ap| = |E| / r, dA = r^2 dOmega. The
+  /// co-polar reference is x^ (linear) or the co-hand (x^ - j y^)/sqrt 2
+  /// (circular); E is the aperture field, E_co its co-polar component. Each
+  /// factor is the ratio of the quantities it names, so each lies in 0..1
+  /// and their product is the total |int E_co|^2 / (A P):
+  ///   spillover    = int |E|^2 / P (the power on the dish over the feed's)
+  ///   polarization = int |E_co|^2 / int |E|^2 (the co-polar share of it)
+  ///   illumination = (int |E_co|)^2 / (A int |E_co|^2)
+  ///   phase        = |int E_co|^2 / (int |E_co|)^2
+  /// (integrals over the aperture circle of area A: 12 Gauss-Legendre radii
+  /// round its centre, 48 steps round; within 0.05 points of a 800 x 800
+  /// grid of the aperture at tilts up to 30 degrees off the rims' bisector,
+  /// as the tests check). For a centred dish these split the total as the
+  /// prime-focus BOR1 budget does but for one point: the aperture field of
+  /// the feed's XP part, XP (cos 2p x^ + sin 2p y^), is half co-polar, so a
+  /// linear feed's polarization is (1 + BOR1's) / 2 and its illumination
+  /// lower by as much (a circular feed's XP part goes wholly into the other
+  /// hand: its polarization is BOR1's). The feed's shadow (the disc of its
+  /// diameter round the parent's axis), where it falls inside the aperture,
+  /// is taken out, integrated on cells of its own (12 radii, 48 steps
+  /// round): blockage = |int E_co, open|^2 / |int E_co|^2. A feed with no
+  /// field on the dish is not_finite.
   result<offset_budget> efficiency(const offset_feed& how) const;
+  /// The feed tilt (degrees) that maximises the aperture efficiency, over
+  /// the whole of tilt_range (a scan every 2 degrees or less, then golden
+  /// sections between the neighbours of the best, to 0.01).
   double best_tilt(offset_feed how) const;
   /// best_tilt, and whether it lies at an end of tilt_range.
   range_max best_tilt_found(offset_feed how) const;
+  /// The shift (wavelengths) along the feed's axis that maximises it at a
+  /// tilt, as the prime-focus dish's best shift is found (but to 1e-5).
   double best_shift(offset_feed how) const;
 
  private:

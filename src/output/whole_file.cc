@@ -778,9 +778,3 @@ status file_set::commit() {
   s.done = true;
   return status();
 }
-
-status write_whole_files(const std::vector<file_text>& files, file_sync sync) {
-  file_set set(sync);
-  for (const file_text& file : files) set.append(set.add(file.first), file.second);
-  return set.commit();
-}

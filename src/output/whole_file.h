@@ -38,8 +38,21 @@ enum class file_sync { synced, unsynced };
 
 /// A set of files written whole or not at all, each file's text given in
 /// pieces as it is made, so that no text need be held whole in memory. Each
-/// file is written to a temporary beside it from `add` on; `commit` syncs
-/// them and moves them in, all or none, as write_whole_files says. A set
+/// file is written to a temporary beside it from `add` on (created with the
+/// umask's mode, or given the mode of the file it replaces); `commit` syncs
+/// each (unless the set is unsynced) and, only when all of them are
+/// complete, moves them in: an existing file is exchanged with its new
+/// text, and the old texts are removed only after every file is in place;
+/// if a move fails, the files already moved are put back as they were. The
+/// folders are synced after the moves. A symbolic link is followed. A name
+/// that is not a regular file (a device, a FIFO) is written directly, after
+/// every other file is ready. During the moves SIGINT, SIGTERM and SIGHUP
+/// are held off until every file is in; the folders of the set are locked
+/// (flock on the folder) from the first move to the last, so that two runs
+/// writing the same names leave the set of one of them, not a mix. A failed
+/// commit removes every temporary, leaves every existing file as it was,
+/// and gives a cannot_write failure: `name` the file that could not be
+/// written, `what` the system's reason. A set
 /// that is not committed (or whose commit fails) leaves no trace: its
 /// temporaries are removed, every old file is kept. The first failure is
 /// kept and ends the set at its commit; SIGINT, SIGTERM or SIGHUP while the
@@ -105,28 +118,5 @@ constexpr const char* MARKER_FIRST_LINE = "parabeff output set";
 /// nothing but the files the marker lists); else a usage failure that
 /// says why and names the folder (nothing of the user's is ever replaced).
 status check_output_folder(const std::string& folder);
-
-/// Writes every file of `files` under a temporary name in its own folder
-/// (created with the umask's mode, or given the mode of the file it
-/// replaces), syncs each (unless `sync` is unsynced) and, only when all of
-/// them are complete, moves them in: an existing file is exchanged with its
-/// new text, and the old texts are removed only after every file is in
-/// place; if a move fails, the files already moved are put back as they
-/// were. The folders are synced after the moves. A symbolic link is
-/// followed. A name that is not a regular file (a device, a FIFO) is
-/// written directly, after every other file is ready.
-///
-/// While the temporaries are written, SIGINT, SIGTERM or SIGHUP gives the
-/// set up (its temporaries removed); during the moves they are held off
-/// until every file is in; either way the signal then takes its course. The
-/// folders of the set are locked (flock on the folder) from the first move
-/// to the last, so that two runs writing the same names leave the set of
-/// one of them, not a mix.
-///
-/// On a failure removes every temporary file, leaves every existing file as
-/// it was, and gives a cannot_write failure: `name` the file that could not
-/// be written, `what` the system's reason.
-status write_whole_files(const std::vector<file_text>& files,
-                         file_sync sync = file_sync::synced);
 
 #endif  // PARABEFF_OUTPUT_WHOLE_FILE_H_

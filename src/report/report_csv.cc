@@ -21,10 +21,6 @@ std::string csv_header(bool frequency) {
   return out;
 }
 
-std::string csv_rows(const feed_report& report, bool frequency) {
-  return csv_rows(report, frequency, row_numbers(report));
-}
-
 std::string csv_rows(const feed_report& report, bool frequency, const row_numbers& numbers) {
   const std::string first = frequency ? decimal_text(report.feed.mhz) + "," : "";
   std::string out;

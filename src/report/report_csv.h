@@ -11,7 +11,6 @@
 /// column and its unit, then one row per half-angle 20..90 of each feed
 /// (`frequency`: with the frequency column first).
 std::string csv_header(bool frequency);
-std::string csv_rows(const feed_report& report, bool frequency);
 std::string csv_rows(const feed_report& report, bool frequency, const row_numbers& numbers);
 
 /// The sweep CSV, as the feeds come: per feed that has a sweep, the shift

@@ -310,10 +310,6 @@ std::string json_head(const report_sources& sources) {
   return text + ",\n  \"feeds\": [";
 }
 
-std::string json_feed(const feed_report& report, bool first) {
-  return json_feed(report, first, row_numbers(report));
-}
-
 std::string json_feed(const feed_report& report, bool first, const row_numbers& numbers) {
   // Indented as an element of the "feeds" array of the document: dumped
   // as the one element of such an array, whose head and tail are cut off.

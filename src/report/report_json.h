@@ -18,7 +18,6 @@ struct report_sources {
 /// the first), then json_tail (`any_feed`: there was one); together the
 /// text of the whole document as the library writes it indented by 2.
 std::string json_head(const report_sources& sources);
-std::string json_feed(const feed_report& report, bool first);
 std::string json_feed(const feed_report& report, bool first, const row_numbers& numbers);
 std::string json_tail(bool any_feed);
 
