@@ -400,13 +400,14 @@ struct file_set::state {
       int fd;
       bool opened_here;
     };
-    // The closed ones are opened OPEN_TEMPORARIES at a time, so that the
-    // set never holds more files open than that, whatever their number.
+    // The closed ones are opened in batches that, with the ones still open,
+    // make OPEN_TEMPORARIES at most: the set never holds more files open
+    // than that, whatever their number.
     std::vector<to_sync> list;
     for (const size_t i : open) list.push_back({i, files[i].fd, false});
     size_t next = 0;
     for (;;) {
-      for (; next < files.size() && list.size() < 2 * OPEN_TEMPORARIES && error == 0; ++next) {
+      for (; next < files.size() && list.size() < OPEN_TEMPORARIES && error == 0; ++next) {
         const pending_file& file = files[next];
         if (file.direct || file.temp.empty() || file.fd >= 0) continue;
         const int fd = fs.open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
