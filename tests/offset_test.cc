@@ -466,3 +466,46 @@ TEST(Searches, AnOptimumAtTheEndOfTheRangeIsSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every factor lies in 0..1 over dishes deep and shallow, centred and
+// offset, and feeds broad and narrow, the tilt on the bisector and 20
+// degrees either side; a narrow feed's spillover in a centred dish is the
+// prime-focus BOR1 budget's (its power all but inside the rim) to 0.01
+// points, where the aperture's own cells would take it to 1.7 points.
+TEST(OffsetBudget, EveryFactorStaysInItsBoundsOverManyDishes) {
+  for (const double q : {0.0, 2.0, 8.0, 30.0}) {
+    const feed_grid feed = cosine_feed(q, q, 0, 0, 1e-6);
+    for (const double f : {2.0, 5.0, 8.0}) {
+      for (const double c : {-10.0, -5.0, 0.0, 5.0}) {
+        const offset_geometry g{f, 20, c};
+        const offset_angles a = angles_of(g);
+        if (a.half_angle < 1 || a.half_angle > 100 || a.bisector > 90) continue;
+        const offset_evaluator dish(feed, g);
+        const std::pair<double, double> range = tilt_range(g);
+        for (const double off : {-20.0, 0.0, 20.0}) {
+          offset_feed how;
+          how.tilt = a.bisector + off;
+          if (how.tilt < range.first || how.tilt > range.second) continue;
+          const result<offset_budget> b = dish.efficiency(how);
+          ASSERT_TRUE(b.ok());
+          for (double v : {b->spillover, b->polarization, b->illumination, b->phase, b->blockage}) {
+            EXPECT_GE(v, 0) << q << " " << f << " " << c << " " << how.tilt;
+            EXPECT_LE(v, 1) << q << " " << f << " " << c << " " << how.tilt;
+          }
+        }
+      }
+    }
+  }
+  const feed_grid narrow = cosine_feed(30, 30, 0, 0, 1e-6);
+  const offset_geometry deep{2, 20, -10};
+  const result<offset_budget> centred = offset_evaluator(narrow, deep).efficiency(offset_feed());
+  budget_request request;
+  request.dish_diameter = 20;
+  const result<dish_figures> prime = dish_at(narrow, request, angles_of(deep).half_angle, 0);
+  ASSERT_TRUE(centred.ok() && prime.ok());
+  EXPECT_NEAR(100 * centred->spillover, 100 * prime->bor1.spillover, 0.01);
+}
+
+}  // namespace

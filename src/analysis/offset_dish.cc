@@ -61,6 +61,16 @@ struct feed_fields {
       h[i] = core_math::polar(std::sqrt(feed.h_power[i]), error.h[k]);
     }
     power = radiated_power(feed);  // of one linear feed
+    // The same trapezoid rule's integrals of P sin theta from 0 to each
+    // degree, so that any part of a cut is its share of that power.
+    e_cumulative[0] = h_cumulative[0] = 0;
+    for (int i = 1; i < GRID_SIZE; ++i) {
+      const double s0 = core_math::sin((i - 1) * RADIAN), s1 = core_math::sin(i * RADIAN);
+      e_cumulative[i] = e_cumulative[i - 1] + (feed.e_power[i - 1] * s0 + feed.e_power[i] * s1) * 0.5 * RADIAN;
+      h_cumulative[i] = h_cumulative[i - 1] + (feed.h_power[i - 1] * s0 + feed.h_power[i] * s1) * 0.5 * RADIAN;
+      e_power_sin[i] = feed.e_power[i] * s1;
+      h_power_sin[i] = feed.h_power[i] * s1;
+    }
     // The same fields against the cosine of the angle, for the rays: a
     // table in steps of 2/COSINES, linear between (the fields are even in
     // the angle, so smooth in its cosine also at the axis).
@@ -89,6 +99,21 @@ struct feed_fields {
   }
   complex e[GRID_SIZE], h[GRID_SIZE];
   double power = 0;
+  /// The integrals of P_E sin and P_H sin from 0 to each whole degree, by
+  /// the trapezoid rule of `power` (pi times their sum at 180 is it).
+  double e_cumulative[GRID_SIZE], h_cumulative[GRID_SIZE];
+  double e_power_sin[GRID_SIZE] = {}, h_power_sin[GRID_SIZE] = {};
+  /// The same from 0 to `theta` radians (0 to pi): the whole degrees, then
+  /// the trapezoid of the part of the next one, P sin straight across it.
+  void cumulative(double theta, double& e_part, double& h_part) const {
+    const double degrees = std::min(std::max(theta / RADIAN, 0.0), 180.0);
+    const int i = std::min(static_cast<int>(degrees), GRID_SIZE - 2);
+    const double t = degrees - i;
+    const double e_end = e_power_sin[i] + (e_power_sin[i + 1] - e_power_sin[i]) * t;
+    const double h_end = h_power_sin[i] + (h_power_sin[i + 1] - h_power_sin[i]) * t;
+    e_part = e_cumulative[i] + (e_power_sin[i] + e_end) * 0.5 * t * RADIAN;
+    h_part = h_cumulative[i] + (h_power_sin[i] + h_end) * 0.5 * t * RADIAN;
+  }
 };
 
 /// The frame of the feed: its axis (from the focus toward the dish, tilted
@@ -253,6 +278,69 @@ vec direction_of(const cell& c, double focal) {
 
 }  // namespace
 
+/// The share of the feed's power that falls on the dish, for the feed's
+/// axis and E-plane of `frame` (a linear feed's power P_E cos^2 phi + P_H
+/// sin^2 phi; a circular feed's P_E + P_H). A ray from the focus meets the
+/// aperture plane where the stereographic projection of its direction
+/// (scale 2f) puts it, so the directions that meet the aperture circle form
+/// a cap of the sphere: its circle is the image of three points of the
+/// rim. In each half-plane phi of the feed's frame the cap is an interval of
+/// theta (cos(theta - d) >= cos(a) / |..|, in closed form), and its power
+/// the difference of the cuts' cumulative integrals, by the same rule as
+/// the feed's whole power: so the share never passes 1, and a feed whose
+/// power all falls inside the rim has 1. phi by the midpoint rule in 1440
+/// steps (the integrand is smooth and periodic but at the cap's tangents).
+double dish_share(const feed_fields& fields, const offset_geometry& g, const feed_frame& frame,
+                  bool circular) {
+  const double radius = g.diameter / 2, centre = g.clearance + radius;
+  auto direction = [&](double x, double y) {
+    const double u = x / (2 * g.focal), v = y / (2 * g.focal), w = u * u + v * v;
+    return vec{2 * u / (w + 1), 2 * v / (w + 1), (w - 1) / (w + 1)};
+  };
+  const vec a = direction(centre - radius, 0), b = direction(centre + radius, 0),
+            c = direction(centre, radius), inside = direction(centre, 0);
+  const vec ab = {b.x - a.x, b.y - a.y, b.z - a.z}, ac = {c.x - a.x, c.y - a.y, c.z - a.z};
+  vec n = {ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x};
+  const double length = std::sqrt(dot(n, n));
+  n = {n.x / length, n.y / length, n.z / length};
+  double cos_radius = dot(n, a);
+  if (dot(n, inside) < cos_radius) {  // the cap is on the other side
+    n = {-n.x, -n.y, -n.z};
+    cos_radius = -cos_radius;
+  }
+  // The cap's centre in the feed's frame.
+  const double along = dot(n, frame.axis), across_e = dot(n, frame.e_dir),
+               across_h = dot(n, frame.h_dir);
+  constexpr int STEPS = 1440;
+  double e_sum = 0, h_sum = 0;
+  for (int k = 0; k < STEPS; ++k) {
+    const double phi = (k + 0.5) * 2 * PI / STEPS;
+    const double cp = core_math::cos(phi), sp = core_math::sin(phi);
+    const double across = cp * across_e + sp * across_h;
+    const double reach = std::sqrt(along * along + across * across);
+    if (!(reach > 0) || cos_radius > reach) continue;  // the half-plane misses the cap
+    const double middle = core_math::atan2(across, along);
+    const double half = core_math::atan2(std::sqrt(std::max(0.0, reach * reach - cos_radius * cos_radius)),
+                                         cos_radius);
+    const double from = std::max(0.0, middle - half), to = std::min(PI, middle + half);
+    if (!(to > from)) continue;
+    double e_to, h_to, e_from, h_from;
+    fields.cumulative(to, e_to, h_to);
+    fields.cumulative(from, e_from, h_from);
+    const double e_part = e_to - e_from, h_part = h_to - h_from;
+    if (circular) {
+      e_sum += e_part + h_part;
+    } else {
+      e_sum += cp * cp * e_part;
+      h_sum += sp * sp * h_part;
+    }
+  }
+  const double on_dish = (e_sum + h_sum) * (2 * PI / STEPS);
+  const double whole = PI * (fields.e_cumulative[GRID_SIZE - 1] + fields.h_cumulative[GRID_SIZE - 1]) *
+                       (circular ? 2 : 1);
+  return std::min(1.0, on_dish / whole);
+}
+
 /// What every tilt of one feed in one dish shares: the feed's fields, and
 /// the aperture's cells with the direction of each one's ray from the
 /// focus.
@@ -307,6 +395,7 @@ class offset_aperture {
     }
     hand_ = std::norm(sum[1]) > std::norm(sum[0]) ? 1 : 0;
     for (point& p : points_) p.co_abs = core_math::abs(p.hand[hand_]);
+    spillover_ = dish_share(fields_, g, frame, how.circular);
   }
 
   /// The aperture efficiency at the shifts `first` + k `step` (k = 0 ..
@@ -380,8 +469,7 @@ class offset_aperture {
   offset_budget from_sums(const sums& s) const {
     offset_budget b;
     const double area = PI * geometry_.diameter * geometry_.diameter / 4;
-    const double feed_power = fields_.power * (how_.circular ? 2 : 1);
-    b.spillover = s.power / feed_power;
+    b.spillover = spillover_;
     b.polarization = s.co_power / s.power;
     b.illumination = s.co_abs * s.co_abs / (area * s.co_power);
     b.phase = std::norm(s.co) / (s.co_abs * s.co_abs);
@@ -397,6 +485,7 @@ class offset_aperture {
   offset_feed how_;
   std::vector<point> points_;
   int hand_ = 0;
+  double spillover_ = 0;  ///< the dish's share of the feed's power (dish_share)
 };
 
 }  // namespace

@@ -99,7 +99,11 @@ class offset_evaluator {
   /// (circular); E is the aperture field, E_co its co-polar component. Each
   /// factor is the ratio of the quantities it names, so each lies in 0..1
   /// and their product is the total |int E_co|^2 / (A P):
-  ///   spillover    = int |E|^2 / P (the power on the dish over the feed's)
+  ///   spillover    = the feed's power on the dish over its whole power,
+  ///                  integrated over the cap of directions that meet the
+  ///                  dish (the stereographic image of the aperture circle)
+  ///                  by the rule of the whole power, so that it never
+  ///                  passes 1
   ///   polarization = int |E_co|^2 / int |E|^2 (the co-polar share of it)
   ///   illumination = (int |E_co|)^2 / (A int |E_co|^2)
   ///   phase        = |int E_co|^2 / (int |E_co|)^2
