@@ -34,8 +34,12 @@ if cmake --build "$build" -j "$(nproc)" --target parabeff-report > /dev/null 2>&
   report=$build/parabeff-report
 fi
 
+# The machine's load beside the figures: the ratios hold under load, the
+# absolute times do not.
+load() { echo "load average (1, 5, 15 minutes, $(nproc) cores): $(cut -d' ' -f1-3 /proc/loadavg)"; }
+load
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'load; rm -rf "$work"' EXIT
 cd "$work"
 cp "$root/examples/e_plane.txt" "$root/examples/h_plane.txt" "$root/examples/answers.txt" .
 printf '#include <iostream>\nint main() { std::cout << "ready" << std::endl; }\n' > bare.cc

@@ -3,8 +3,17 @@
 # cos^q(theta) down to a -30 dB floor behind the feed, and the phase of a
 # phase centre d wavelengths from the reference point (negative: inside the
 # feed), 360 d (1 - cos theta) degrees. Every 2 degrees from 0 to 180.
-# Run from anywhere: sh examples/make_patterns.sh
-cd "$(dirname "$0")" || exit 1
+# Writes e_plane.txt and h_plane.txt into the folder it is run from, or
+# into the folder given: sh make_patterns.sh [FOLDER]. It never writes
+# beside itself unless run there (an installed copy's folder is the
+# package's).
+if [ $# -gt 1 ]; then
+  echo "usage: sh make_patterns.sh [FOLDER]" >&2
+  exit 2
+fi
+if [ $# -eq 1 ]; then
+  cd "$1" || exit 1
+fi
 
 pattern() { # plane q d
   awk -v plane="$1" -v q="$2" -v d="$3" 'BEGIN {

@@ -1282,3 +1282,26 @@ TEST_F(Report, ThePagesNameTheirDishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The examples' script writes the example patterns into the folder it is
+// run from, or the one it is given, never beside itself: the same files
+// as the bundled ones.
+TEST(Examples, TheScriptWritesWhereItIsRun) {
+  temp_dir dir;
+  std::filesystem::create_directory(dir.path("given"));
+  const std::string script = EXAMPLES + "/make_patterns.sh";
+  const run_result here = run_shell(dir, "sh '" + script + "'", "");
+  ASSERT_EQ(here.status, 0) << here.err;
+  const run_result given = run_shell(dir, "sh '" + script + "' given", "");
+  ASSERT_EQ(given.status, 0) << given.err;
+  for (const char* name : {"e_plane.txt", "h_plane.txt"}) {
+    EXPECT_EQ(read_file(dir.path(name)), read_file(EXAMPLES + "/" + name)) << name;
+    EXPECT_EQ(read_file(dir.path(std::string("given/") + name)), read_file(EXAMPLES + "/" + name))
+        << name;
+  }
+  EXPECT_EQ(run_shell(dir, "sh '" + script + "' a b", "").status, 2);
+}
+
+}  // namespace
