@@ -37,7 +37,7 @@ std::vector<report_feed> band_feeds() {
       feeds.push_back(**next);
     }
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
+  if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
   return feeds;
 }
 
