@@ -278,6 +278,17 @@ TEST(WebPage, UsedThroughItsFileInputs) {
       << steps[10]["frequency_note"];
   expect_same(json::parse(steps[10]["json"].get<std::string>()),
               report_json(dir, settings + "--nec=model.out"), "", numbers);
+  // The page shows what it uses: with the pattern files, the NEC-2 input
+  // greyed out and empty; with the NEC-2 file, the pattern inputs greyed
+  // out and emptied, the frequency as a range; the offset fields hidden
+  // for a prime-focus dish.
+  EXPECT_EQ(steps[2]["unused"], json::array({"drop-nec"})) << steps[2]["unused"];
+  EXPECT_EQ(steps[2]["file_names"][2], "(not in use: the pattern files are)");
+  EXPECT_FALSE(steps[2]["offset_shown"].get<bool>());
+  EXPECT_EQ(steps[10]["unused"], json::array({"drop-e", "drop-h"})) << steps[10]["unused"];
+  EXPECT_EQ(steps[10]["file_values"], json::array({0, 0, 1})) << steps[10]["file_values"];
+  EXPECT_EQ(steps[10]["file_names"][0], "(not in use: the NEC-2 output is)");
+  EXPECT_EQ(steps[10]["frequency_note"], "MHz: taken from the NEC-2 file, 1296 MHz");
   // In a narrow window the download row wraps instead of running wide.
   EXPECT_LE(steps[11]["downloads_width"].get<int>(), steps[11]["downloads_room"].get<int>());
 }
@@ -343,6 +354,14 @@ TEST(WebPage, ShowsAnOffsetDish) {
               report_json(dir, "--dish=20 --feed=1.5 --offset --focal=14 --clearance=2 "
                                "--shift=estimate e_plane.txt h_plane.txt"),
               "", numbers);
+  // The offset fields only for an offset dish, and then the settings it
+  // does not take greyed out.
+  EXPECT_FALSE(steps[3]["offset_shown"].get<bool>());
+  EXPECT_TRUE(steps[4]["offset_shown"].get<bool>());
+  EXPECT_EQ(steps[3]["unused"], json::array({"drop-nec"}));
+  EXPECT_EQ(steps[4]["unused"],
+            json::array({"drop-nec", "given-row", "beam-row", "elevation-row"}))
+      << steps[4]["unused"];
   const json circular = json::parse(steps[5]["json"].get<std::string>());
   EXPECT_TRUE(circular["feeds"][0]["offset"]["circular"].get<bool>());
   EXPECT_NE(steps[5]["summary"].get<std::string>().find("squint"), std::string::npos);

@@ -59,8 +59,11 @@ async function setFile(which, file) {
 /// sign, and a new answer (the old one belongs to other files).
 function filesChanged() {
   for (const which of ['e', 'h', 'nec']) {
-    $('name-' + which).textContent = state[which] ? state[which].name : '';
+    // The native input shows what was last chosen through it: cleared when
+    // the file in use is another one, so that it never names a file not used.
+    if (!state[which]) $('file-' + which).value = '';
   }
+  showWhatIsUsed();
   signChangedByUser = false;
   signFromFiles = '';
   if (!state.nec && core) {
@@ -91,12 +94,50 @@ function showSettingsFromFiles(frequencies) {
   const frequency = $('frequency'), frequencyNote = $('frequency-note');
   frequency.disabled = !!state.nec;
   if (state.nec) {
-    frequencyNote.textContent = frequencies && frequencies.length
-      ? 'MHz: taken from the NEC-2 file, ' + frequencies.join(', ') + ' MHz'
-      : 'MHz: taken from the NEC-2 file';
+    frequencyNote.textContent = 'MHz: taken from the NEC-2 file' + frequencyRange(frequencies);
   } else {
     frequencyNote.textContent = 'MHz (for metres; a NEC-2 file gives its own)';
   }
+}
+
+/// The frequencies of a NEC-2 file as its range and count (not each one:
+/// a file may hold a thousand).
+function frequencyRange(frequencies) {
+  if (!frequencies || !frequencies.length) return '';
+  const low = Math.min(...frequencies), high = Math.max(...frequencies);
+  if (frequencies.length === 1) return ', ' + low + ' MHz';
+  return ', ' + low + ' to ' + high + ' MHz (' + frequencies.length + ' frequencies)';
+}
+
+/// Shows which inputs the answer uses: a file the page holds by its name
+/// (the native input's own text hidden), the files of the other kind and
+/// the settings the dish's kind does not take greyed out with the reason,
+/// the offset dish's fields only for an offset dish.
+function showWhatIsUsed() {
+  const unused = (id, why) => {
+    const element = $(id);
+    element.classList.toggle('unused', !!why);
+    element.dataset.unused = why || '';
+    element.title = why || '';
+  };
+  for (const which of ['e', 'h', 'nec']) {
+    const held = state[which];
+    const other = which === 'nec' ? state.e || state.h : state.nec;
+    unused('drop-' + which, !held && other
+      ? (which === 'nec' ? 'not in use: the pattern files are' : 'not in use: the NEC-2 output is')
+      : '');
+    $('name-' + which).textContent = held ? held.name
+      : other ? (which === 'nec' ? '(not in use: the pattern files are)'
+                                 : '(not in use: the NEC-2 output is)')
+      : '(no file)';
+  }
+  const offset = $('dish-kind').value === 'offset';
+  $('offset-row').hidden = !offset;
+  const prime = offset ? 'for a prime-focus dish' : '';
+  unused('given-row', offset ? 'not for an offset dish: its focal length and clearance give it' : '');
+  unused('beam-row', prime);
+  unused('elevation-row', prime);
+  for (const id of ['given', 'given-value', 'beam', 'elevation', 'e-plane']) $(id).disabled = offset;
 }
 
 /// The command-line arguments of parabeff-report for the settings and the
@@ -426,6 +467,7 @@ async function start() {
     $('timing').dataset.steadyMillis = times[times.length >> 1].toFixed(3);
   }
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
+  for (const event of ['input', 'change']) $('dish-kind').addEventListener(event, showWhatIsUsed);
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
     'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane',
     'dish-kind', 'focal', 'clearance', 'rim', 'feed-tilt', 'circular']) {
