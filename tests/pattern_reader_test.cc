@@ -342,3 +342,26 @@ TEST(PatternPieces, AFileInSmallPiecesReadsAsTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What looks like NEC-2 output: its banner or the heading of its pattern
+// tables among the comments; a file whose comments hold neither does not,
+// whatever else they say.
+TEST(PatternReading, LooksLikeNecOutputByItsBannerOrItsTableHeading) {
+  struct look_case {
+    const char* text;
+    bool nec;
+  };
+  for (const look_case& c : {
+           look_case{"  NUMERICAL ELECTROMAGNETICS CODE (nec2c)\n0 0 0\n", true},
+           look_case{"  ---------- RADIATION PATTERNS -----------\n0 0 0\n", true},
+           look_case{"# my horn\n# measured 2026\n0 0 0\n", false},
+           look_case{"0 0 0\n10 x 0\n", false},
+       }) {
+    std::istringstream in(c.text);
+    EXPECT_EQ(looks_like_nec_output(read_pattern(in, 1)), c.nec) << c.text;
+  }
+}
+
+}  // namespace

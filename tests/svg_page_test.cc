@@ -31,6 +31,11 @@ TEST(SvgText, IsEscapedForXml) {
   EXPECT_EQ(xml_text("\xCE\xBB = 2 m"), "\xCE\xBB = 2 m");  // UTF-8 kept
   EXPECT_EQ(xml_text("dish \xE2\x88\x85 \xF0\x9F\x93\xA1!"), "dish \xE2\x88\x85 \xF0\x9F\x93\xA1!");
   EXPECT_EQ(xml_text("caf\xE9 \xC0\xAF \xED\xA0\x80 \xEF\xBF\xBE!"), "caf   !");  // not UTF-8, or not XML
+  // Only U+FFFE and U+FFFF of the three-byte forms ending in BE or BF are
+  // not XML: the bitcoin sign U+20BF, U+FFBE (a halfwidth letter) and
+  // U+EFBF stay.
+  EXPECT_EQ(xml_text("\xE2\x82\xBF \xEF\xBE\xBE \xEE\xBE\xBF \xEF\xBF\xBF."),
+            "\xE2\x82\xBF \xEF\xBE\xBE \xEE\xBE\xBF .");
 }
 
 /// Every kind of page that the programs write, drawn onto `p`.
