@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_arguments.h"
 #include "report/report_data.h"
 #include "report/report_message.h"
 #include "report/report_options.h"
@@ -19,25 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string::size_type end = input.find('\n');
   const std::string line = input.substr(0, end);
   const std::string nec = end == std::string::npos ? "" : input.substr(end + 1);
-  std::vector<std::string> words = {"parabeff-report", "--nec=fuzz.out"};
+  std::vector<std::string> words = {"--nec=fuzz.out"};
   std::istringstream split(line);
-  for (std::string word; split >> word && words.size() < 40;) words.push_back(word);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  argv.push_back(nullptr);
-  const result<parsed_options> parsed =
-      parse_report_options(static_cast<int>(words.size()), argv.data());
-  if (!parsed.ok()) {
-    if (parsed.why().what.empty() || parsed.why().exit_status() != 2) std::abort();
-    return 0;
-  }
-  if (parsed->what != parsed_options::kind::run) return 0;
+  for (std::string word; split >> word && words.size() < 39;) words.push_back(word);
+  report_options options;
+  if (!parsed_for_a_run(words, options)) return 0;
   // Runs that are long by design (a thousand focal lengths or elevations a
   // frequency) are bounded by the program, not by the fuzzer's time limit.
-  if (parsed->options.work_per_feed() > 20) return 0;
+  if (options.work_per_feed() > 20) return 0;
   std::istringstream in(nec);
   memory_sink sink(64u << 20);
-  const report_outcome outcome = run_report(parsed->options, nullptr, nullptr, &in, sink);
+  const report_outcome outcome = run_report(options, nullptr, nullptr, &in, sink);
   if (!outcome.stopped.ok()) {
     if (report_message(outcome.stopped.why()).empty()) std::abort();
     return 0;

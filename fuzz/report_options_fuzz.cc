@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_arguments.h"
 #include "report/report_data.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
@@ -21,9 +22,9 @@ const char* const PATTERN =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> words = {"parabeff-report"};
+  std::vector<std::string> words;
   std::string word;
-  for (size_t i = 0; i < size && words.size() < 40; ++i) {
+  for (size_t i = 0; i < size && words.size() < 39; ++i) {
     if (data[i] == 0) {
       words.push_back(word);
       word.clear();
@@ -32,17 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   words.push_back(word);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  argv.push_back(nullptr);
-  const result<parsed_options> parsed =
-      parse_report_options(static_cast<int>(words.size()), argv.data());
-  if (!parsed.ok()) {
-    if (parsed.why().what.empty() || parsed.why().exit_status() != 2) std::abort();
-    return 0;
-  }
-  if (parsed->what != parsed_options::kind::run) return 0;
-  report_options options = parsed->options;
+  report_options options;
+  if (!parsed_for_a_run(words, options)) return 0;
   // Nothing is read from or written to the disk: the inputs are the
   // pattern above, the outputs stay in memory.
   options.nec_file.clear();

@@ -33,11 +33,14 @@ std::string many_frequencies(int count, int step = 10) {
   return text;
 }
 
-/// Starts `program` with `args` in `dir`, standard output and error sent
-/// nowhere; returns its process.
-pid_t start(const temp_dir& dir, const char* program, const std::vector<std::string>& args) {
+/// Starts `program` with `args` in `dir`, `env` ("NAME=value") added to
+/// its environment, standard output and error sent nowhere; returns its
+/// process.
+pid_t start(const temp_dir& dir, const char* program, const std::vector<std::string>& args,
+            const std::vector<std::string>& env = {}) {
   const pid_t child = fork();
   if (child == 0) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     if (chdir(dir.path("").c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
@@ -250,27 +253,13 @@ TEST_F(FileSets, AnOutputFolderIsOneRunsSetThroughKills) {
   std::cout << seen.size() << " different sets seen in the folder\n";
 }
 
-/// Starts `program` as `start` does, with the fail shim loaded and `env`
-/// ("NAME=value") added to its environment.
+/// Starts `program` as `start` does, with the fail shim loaded.
 pid_t start_with_shim(const temp_dir& dir, const char* program,
                       const std::vector<std::string>& args, std::vector<std::string> env) {
   env.push_back(std::string("LD_PRELOAD=") + PARABEFF_FAIL_SHIM);
   // Under AddressSanitizer the shim comes before its runtime: let it.
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  const pid_t child = fork();
-  if (child == 0) {
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    if (chdir(dir.path("").c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv = {const_cast<char*>(program)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  return child;
+  return start(dir, program, args, env);
 }
 
 /// Waits (at most a minute) until `ready` is true; false if it never is.

@@ -6,12 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A allowed
-while IFS= read -r line; do
-  folder=$(sed -E 's/^- `([a-z_]+)` may use:.*/\1/' <<< "$line")
-  uses=$(sed -E 's/^- `[a-z_]+` may use:(.*)/\1/; s/[`,.]/ /g' <<< "$line")
-  allowed[$folder]=" ${uses//nothing/} "
-done < <(grep -E '^- `[a-z_]+` may use:' ARCHITECTURE.md)
+source tools/architecture_rules.sh
 
 status=0
 for dir in src/* web fuzz tests bench; do

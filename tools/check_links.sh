@@ -8,12 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-declare -A allowed
-while IFS= read -r line; do
-  folder=$(sed -E 's/^- `([a-z_]+)` may use:.*/\1/' <<< "$line")
-  uses=$(sed -E 's/^- `[a-z_]+` may use:(.*)/\1/; s/[`,.]/ /g' <<< "$line")
-  allowed[$folder]=" ${uses//nothing/} "
-done < <(grep -E '^- `[a-z_]+` may use:' ARCHITECTURE.md)
+source tools/architecture_rules.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -56,20 +56,36 @@ double half_angle_of(double fd_ratio) {
   return 2 * core_math::atan(1 / (4 * fd_ratio)) * 180 / PI;
 }
 
+namespace {
+
+/// The square roots of the planes' powers at 0..`last` degrees.
+void feed_amplitudes(const feed_grid& feed, int last, double* e, double* h) {
+  for (int i = 0; i <= last; ++i) {
+    e[i] = std::sqrt(feed.e_power[i]);
+    h[i] = std::sqrt(feed.h_power[i]);
+  }
+}
+
+/// cos and sin of each plane's phase less the E-plane's boresight phase,
+/// at 0..100 degrees.
+void feed_phases(const feed_grid& feed, double* e_cos, double* e_sin, double* h_cos,
+                 double* h_sin) {
+  const double ref = feed.e_phase[0];
+  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
+    core_math::sincos(feed.e_phase[i] - ref, e_sin[i], e_cos[i]);
+    core_math::sincos(feed.h_phase[i] - ref, h_sin[i], h_cos[i]);
+  }
+}
+
+}  // namespace
+
 dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& request)
     : feed_(feed), request_(request), surface_(ruze_factor(request.surface_rms)) {
   const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
   std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
   strips_ = compute_strips(mean_, combined.inphase_amplitude);
-  for (int i = 0; i < GRID_SIZE; ++i) {
-    e_amplitude_[i] = std::sqrt(feed.e_power[i]);
-    h_amplitude_[i] = std::sqrt(feed.h_power[i]);
-  }
-  const double ref = feed.e_phase[0];
-  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
-    core_math::sincos(feed.e_phase[i] - ref, e_sin_[i], e_cos_[i]);
-    core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
-  }
+  feed_amplitudes(feed, GRID_SIZE - 1, e_amplitude_, h_amplitude_);
+  feed_phases(feed, e_cos_, e_sin_, h_cos_, h_sin_);
   bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_);
 }
 
@@ -182,15 +198,8 @@ bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& requ
     : feed_(feed), dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
       surface_(ruze_factor(request.surface_rms)) {
   // As dish_evaluator works them out, to the bit.
-  for (int i = 0; i <= LAST_PHASE_ERROR + 1; ++i) {
-    e_amplitude_[i] = std::sqrt(feed.e_power[i]);
-    h_amplitude_[i] = std::sqrt(feed.h_power[i]);
-  }
-  const double ref = feed.e_phase[0];
-  for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
-    core_math::sincos(feed.e_phase[i] - ref, e_sin_[i], e_cos_[i]);
-    core_math::sincos(feed.h_phase[i] - ref, h_sin_[i], h_cos_[i]);
-  }
+  feed_amplitudes(feed, LAST_PHASE_ERROR + 1, e_amplitude_, h_amplitude_);
+  feed_phases(feed, e_cos_, e_sin_, h_cos_, h_sin_);
   grid both;
   bor1_spillover_parts(feed.e_power, feed.h_power, both, both_total_);
 }
