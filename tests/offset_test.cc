@@ -509,3 +509,30 @@ TEST(OffsetBudget, EveryFactorStaysInItsBoundsOverManyDishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The directions that meet a dish form a cap of the sphere (the reflector
+// maps them stereographically), so an isotropic feed puts the cap's share
+// of its power on the dish, (1 - cos a) / 2 for a cap of angular radius a,
+// however it is tilted: toward the dish, beside it, or turned away so far
+// that the cap lies behind it. For a centred dish a is the half-angle.
+TEST(OffsetBudget, AnIsotropicFeedSpillsTheCapsShareAtAnyTilt) {
+  feed_grid isotropic;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    isotropic.e_power[i] = isotropic.h_power[i] = 1;
+    isotropic.e_phase[i] = isotropic.h_phase[i] = 0;
+  }
+  const offset_geometry centred{8, 20, -10};
+  const double t0 = angles_of(centred).half_angle * RAD;
+  const offset_evaluator dish(isotropic, centred);
+  for (const double tilt : {0.0, 30.0, 89.0, 150.0, 179.0}) {
+    offset_feed how;
+    how.tilt = tilt;
+    const result<offset_budget> b = dish.efficiency(how);
+    ASSERT_TRUE(b.ok()) << tilt;
+    EXPECT_NEAR(b->spillover, (1 - std::cos(t0)) / 2, 1e-4) << tilt;
+  }
+}
+
+}  // namespace

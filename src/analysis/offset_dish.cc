@@ -322,12 +322,19 @@ double dish_share(const feed_fields& fields, const offset_geometry& g, const fee
     const double middle = core_math::atan2(across, along);
     const double half = core_math::atan2(std::sqrt(std::max(0.0, reach * reach - cos_radius * cos_radius)),
                                          cos_radius);
-    const double from = std::max(0.0, middle - half), to = std::min(PI, middle + half);
-    if (!(to > from)) continue;
-    double e_to, h_to, e_from, h_from;
-    fields.cumulative(to, e_to, h_to);
-    fields.cumulative(from, e_from, h_from);
-    const double e_part = e_to - e_from, h_part = h_to - h_from;
+    // The interval and its turns by a whole circle, where they fall in
+    // 0..pi (a cap that reaches behind the feed wraps past pi).
+    double e_part = 0, h_part = 0;
+    for (const double turn : {-2 * PI, 0.0, 2 * PI}) {
+      const double from = std::max(0.0, middle - half + turn);
+      const double to = std::min(PI, middle + half + turn);
+      if (!(to > from)) continue;
+      double e_to, h_to, e_from, h_from;
+      fields.cumulative(to, e_to, h_to);
+      fields.cumulative(from, e_from, h_from);
+      e_part += e_to - e_from;
+      h_part += h_to - h_from;
+    }
     if (circular) {
       e_sum += e_part + h_part;
     } else {
