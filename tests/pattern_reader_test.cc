@@ -157,6 +157,8 @@ TEST_P(Unwrapping, StoresThePhaseWithoutJumps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Unwrapping,
     ::testing::Values(unwrap_case{{170, -170}, {170, 190}},
+                      unwrap_case{{0, 180.5}, {0, -179.5}},  // just past half a turn
+                      unwrap_case{{0, -180.5}, {0, 179.5}},
                       unwrap_case{{-170, 170}, {-170, -190}},
                       unwrap_case{{0, 180}, {0, 180}},
                       unwrap_case{{0, -180}, {0, -180}},

@@ -59,10 +59,15 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--z0=10000.5", false, "--nec=f.out"},
                               bound_case{"--z0=0", false, "--nec=f.out"},
                               bound_case{"--bor1-tolerance=60", true, "--nec=f.out"},
-                              bound_case{"--bor1-tolerance=60.5", false, "--nec=f.out"}}) {
+                              bound_case{"--bor1-tolerance=60.5", false, "--nec=f.out"},
+                              // a feed no larger than a dish of half a wavelength
+                              bound_case{"--feed=0.5", true, "--dish=0.5"},
+                              bound_case{"--feed=0.6", false, "--dish=0.5"}}) {
     const std::string option = c.option;
     std::vector<std::string> words = {option, "e.txt", "h.txt"};
-    if (option.rfind("--dish", 0) != 0) words.insert(words.begin(), "--dish=100000");
+    const bool gives_dish = option.rfind("--dish", 0) == 0 ||
+                            (c.also != nullptr && std::string(c.also).rfind("--dish", 0) == 0);
+    if (!gives_dish) words.insert(words.begin(), "--dish=100000");
     if (c.also != nullptr) words.insert(words.begin(), c.also);
     if (c.also != nullptr && std::string(c.also).rfind("--nec", 0) == 0) words.resize(words.size() - 2);
     const result<parsed_options> p = parse(words);
