@@ -384,10 +384,11 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
     ["choose", ["nec", "many.out", "many.out", true]],
     ["click", "stop"],
     ["choose", ["nec", "many.out", "again.out"]],
-    ["wait", null]
+    ["wait", null],
+    ["type", ["shown", "1005 MHz"]]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 4u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 5u) << steps.dump(1);
   for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
   // Under way: no answer yet, and how far it is.
   EXPECT_EQ(steps[0]["json"], "");
@@ -412,9 +413,24 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   // Several frequencies: the band's one position, and its page after the
   // feeds'.
   EXPECT_EQ(json::parse(text)["band"]["frequencies"].size(), 120u);
-  EXPECT_NE(steps.back()["summary"].get<std::string>().find("The band: one feed position"),
+  EXPECT_NE(steps[3]["summary"].get<std::string>().find("The band: one feed position"),
             std::string::npos);
-  EXPECT_EQ(steps.back()["svg_pages"], 121);  // a page a frequency, and the band's
+  // Shown one frequency at a time, with a chooser of the 120: the first
+  // one's page and rows, and the band's page; then the one chosen.
+  EXPECT_EQ(steps[3]["shown_choices"], 120);
+  EXPECT_EQ(steps[3]["svg_pages"], 2);
+  const size_t rows = json::parse(text)["feeds"][0]["rows"].size();
+  EXPECT_EQ(steps[3]["table_rows"].get<size_t>(), rows + 1);  // and the heading
+  const auto shows = [&](size_t step, const std::string& mhz) {
+    return steps[step]["page_text"].get<std::string>().find(", " + mhz + " MHz") != std::string::npos;
+  };
+  EXPECT_TRUE(shows(3, "1000"));
+  EXPECT_FALSE(shows(3, "1005"));
+  EXPECT_EQ(steps[4]["svg_pages"], 2);
+  EXPECT_TRUE(shows(4, "1005"));
+  EXPECT_FALSE(shows(4, "1000"));
+  EXPECT_EQ(steps[4]["table_rows"].get<size_t>(),
+            json::parse(text)["feeds"][5]["rows"].size() + 1);
 }
 
 }  // namespace

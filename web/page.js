@@ -6,6 +6,9 @@
 const state = { e: null, h: null, nec: null };  // {name, text} of each file
 let core = null;
 let downloadUrls = [];
+// The finished report on the screen: its files, name to text, and its
+// parsed JSON; its pages and rows are shown one frequency at a time.
+let shown = null;
 // What the pattern files say of their phases ('nec', 'physical' or ''),
 // and whether the user has ticked or cleared the box against it.
 let signFromFiles = '';
@@ -212,6 +215,9 @@ function clearAnswer(why) {
   $('result-json').textContent = '';
   $('table').textContent = '';
   $('pages').textContent = '';
+  $('shown-row').hidden = true;
+  $('shown').textContent = '';
+  shown = null;
   showDownloads({});
   $('downloads').textContent = '';
   const timing = $('timing');
@@ -250,7 +256,9 @@ function fixed(value, digits) {
   return value === null || value === undefined ? '' : value.toFixed(digits);
 }
 
-function showTable(report) {
+/// The table's rows of the feed `index` of `report` only: a band of many
+/// frequencies is shown one at a time, so that the page stays quick.
+function showTable(report, index) {
   const table = $('table');
   table.textContent = '';
   const head = table.insertRow();
@@ -258,25 +266,27 @@ function showTable(report) {
     'Blockage %', 'Phase %', 'BOR1 spillover %', 'Polarization %', 'Illumination %',
     'Phase %', 'Aperture %', 'Gain dBi', 'BOR1 gain dBi'];
   for (const c of columns) cell(head, c, true);
-  for (const feed of report.feeds) {
-    for (const r of feed.rows) {
-      const row = table.insertRow();
-      cell(row, feed.frequency_mhz === null ? '' : String(feed.frequency_mhz));
-      cell(row, fixed(r.half_angle_deg, 0));
-      cell(row, fixed(r.f_over_d, 3));
-      cell(row, fixed(r.edge_db, 2));
-      const c = r.classic, b = r.bor1;
-      for (const v of [c.total_percent, c.illumination_percent, c.spillover_percent,
-        c.blockage_percent, c.with_phase_percent, b.spillover_percent, b.polarization_percent,
-        b.illumination_percent, b.phase_percent, b.aperture_percent]) {
-        cell(row, fixed(v, 2));
-      }
-      cell(row, fixed(c.gain_dbi, 2));
-      cell(row, fixed(b.gain_dbi, 2));
+  const feed = report.feeds[index];
+  if (!feed) return;
+  for (const r of feed.rows) {
+    const row = table.insertRow();
+    cell(row, feed.frequency_mhz === null ? '' : String(feed.frequency_mhz));
+    cell(row, fixed(r.half_angle_deg, 0));
+    cell(row, fixed(r.f_over_d, 3));
+    cell(row, fixed(r.edge_db, 2));
+    const c = r.classic, b = r.bor1;
+    for (const v of [c.total_percent, c.illumination_percent, c.spillover_percent,
+      c.blockage_percent, c.with_phase_percent, b.spillover_percent, b.polarization_percent,
+      b.illumination_percent, b.phase_percent, b.aperture_percent]) {
+      cell(row, fixed(v, 2));
     }
+    cell(row, fixed(c.gain_dbi, 2));
+    cell(row, fixed(b.gain_dbi, 2));
   }
 }
 
+/// A link for each file; its bytes are handed to the browser only when it
+/// is clicked, so that a report of many files keeps no copies of them.
 function showDownloads(files) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
@@ -284,26 +294,69 @@ function showDownloads(files) {
   links.textContent = 'Download: ';
   const types = { csv: 'text/csv', json: 'application/json', eps: 'application/postscript',
     svg: 'image/svg+xml' };
-  for (const name of Object.keys(files)) {
-    const extension = name.slice(name.lastIndexOf('.') + 1);
-    const url = URL.createObjectURL(new Blob([files[name]], { type: types[extension] }));
-    downloadUrls.push(url);
+  const names = Object.keys(files);
+  const fragment = document.createDocumentFragment();
+  for (const name of names) {
     const a = document.createElement('a');
-    a.href = url;
+    a.href = '#';
     a.download = name;
     a.textContent = name;
-    links.appendChild(a);
+    a.addEventListener('click', () => {
+      if (a.href.startsWith('blob:')) return;
+      const extension = name.slice(name.lastIndexOf('.') + 1);
+      const url = URL.createObjectURL(new Blob([files[name]], { type: types[extension] }));
+      downloadUrls.push(url);
+      a.href = url;
+    });
+    fragment.appendChild(a);
   }
+  links.appendChild(fragment);
 }
 
-function showPages(files) {
+/// The pages of the feed `index` (named after their frequency, NAME_<f>MHz.svg,
+/// when there are several, in the feeds' order) and the band's page: one
+/// frequency's pages at a time.
+function showPages(files, report, index) {
   const pages = $('pages');
   pages.textContent = '';
+  const several = report.feeds.length > 1;
+  const frequencies = [];
   for (const name of Object.keys(files)) {
     if (!name.endsWith('.svg')) continue;
+    const tag = several ? /_([^_]*MHz)\.svg$/.exec(name) : null;
+    if (tag) {
+      if (!frequencies.includes(tag[1])) frequencies.push(tag[1]);
+      if (frequencies.indexOf(tag[1]) !== index) continue;
+    }
     const svg = new DOMParser().parseFromString(files[name], 'image/svg+xml').documentElement;
     pages.appendChild(document.importNode(svg, true));
   }
+}
+
+/// Shows the chosen frequency's pages and rows of the report on the screen.
+function showChosen() {
+  if (!shown) return;
+  const index = Math.max(0, $('shown').selectedIndex);
+  showTable(shown.report, index);
+  showPages(shown.files, shown.report, index);
+}
+
+/// The chooser of the frequency shown, for a report of several.
+function showChooser(report) {
+  const chooser = $('shown');
+  chooser.textContent = '';
+  const several = report.feeds.length > 1;
+  $('shown-row').hidden = !several;
+  if (!several) return;
+  const fragment = document.createDocumentFragment();
+  for (const feed of report.feeds) {
+    const option = document.createElement('option');
+    option.textContent = String(feed.frequency_mhz) + ' MHz';
+    fragment.appendChild(option);
+  }
+  chooser.appendChild(fragment);
+  chooser.selectedIndex = 0;
+  $('shown-count').textContent = 'of ' + report.feeds.length;
 }
 
 /// Says which file is still missing, beside it.
@@ -341,8 +394,9 @@ function showResult(result, millis) {
     (result.warnings.length ? '\nWarnings:\n' + result.warnings.join('\n') : '');
   const json = result.files['parabeff.json'];
   $('result-json').textContent = json;
-  showTable(JSON.parse(json));
-  showPages(result.files);
+  shown = { files: result.files, report: JSON.parse(json) };
+  showChooser(shown.report);
+  showChosen();
   showDownloads(result.files);
 }
 
@@ -444,6 +498,7 @@ async function start() {
   // user's own files comes at once. Its time is kept beside the others.
   const warm = performance.now();
   $('stop').addEventListener('click', stop);
+  for (const event of ['input', 'change']) $('shown').addEventListener(event, showChosen);
   const example = () => withFiles(JSON.parse(core.report(JSON.stringify(['--dish=20',
     '--fd=0.4', '--csv=w.csv', '--json=w.json', '--eps=w.eps', '--svg=w.svg', 'e_plane.txt',
     'h_plane.txt']), core.exampleEPlane(), core.exampleHPlane())));
