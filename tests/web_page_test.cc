@@ -385,10 +385,11 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
     ["click", "stop"],
     ["choose", ["nec", "many.out", "again.out"]],
     ["wait", null],
-    ["type", ["shown", "1005 MHz"]]
+    ["type", ["shown", "1005 MHz"]],
+    ["download", "parabeff-band.csv"]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 5u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 6u) << steps.dump(1);
   for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
   // Under way: no answer yet, and how far it is.
   EXPECT_EQ(steps[0]["json"], "");
@@ -431,6 +432,10 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   EXPECT_FALSE(shows(4, "1000"));
   EXPECT_EQ(steps[4]["table_rows"].get<size_t>(),
             json::parse(text)["feeds"][5]["rows"].size() + 1);
+  // A file downloaded when asked for: the program's own.
+  report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --band "
+                   "--band-csv=band.csv --nec=again.out");
+  EXPECT_EQ(steps[5]["downloaded"], read_file(dir.path("band.csv")));
 }
 
 }  // namespace

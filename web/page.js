@@ -301,13 +301,18 @@ function showDownloads(files) {
     a.href = '#';
     a.download = name;
     a.textContent = name;
-    a.addEventListener('click', () => {
+    // Made as the link is about to be used: clicked, pressed, focused, or
+    // opened in the browser's menu ("Save link as").
+    const prepare = () => {
       if (a.href.startsWith('blob:')) return;
       const extension = name.slice(name.lastIndexOf('.') + 1);
       const url = URL.createObjectURL(new Blob([files[name]], { type: types[extension] }));
       downloadUrls.push(url);
       a.href = url;
-    });
+    };
+    for (const event of ['click', 'pointerdown', 'focus', 'contextmenu']) {
+      a.addEventListener(event, prepare);
+    }
     fragment.appendChild(a);
   }
   links.appendChild(fragment);
