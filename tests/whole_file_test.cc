@@ -28,6 +28,32 @@ mode_t mode_of(const std::string& path) {
   return ::stat(path.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;
 }
 
+// An output folder's name: trailing slashes go; a name that is no folder
+// of its own (the current one, its parent, the root) is refused, in the
+// option's words.
+TEST(WholeFiles, AnOutputFolderIsAFolderOfItsOwn) {
+  struct folder_case {
+    const char* value;
+    const char* folder;  ///< nullptr: refused
+  };
+  for (const folder_case& c : {folder_case{"out", "out"}, folder_case{"out/", "out"},
+                               folder_case{"a/b//", "a/b"}, folder_case{"-x", "-x"},
+                               folder_case{"/tmp/set/", "/tmp/set"}, folder_case{"", nullptr},
+                               folder_case{".", nullptr}, folder_case{"./", nullptr},
+                               folder_case{"a/..", nullptr}, folder_case{"a/./", nullptr},
+                               folder_case{"/", nullptr}, folder_case{"///", nullptr}}) {
+    const result<std::string> got = output_folder_name(c.value);
+    if (c.folder != nullptr) {
+      ASSERT_TRUE(got.ok()) << c.value << ": " << got.why().what;
+      EXPECT_EQ(*got, c.folder) << c.value;
+    } else {
+      ASSERT_FALSE(got.ok()) << c.value << " taken as " << *got;
+      EXPECT_EQ(got.why().exit_status(), 2) << c.value;
+      EXPECT_NE(got.why().what.find("--output-dir"), std::string::npos) << got.why().what;
+    }
+  }
+}
+
 TEST(WholeFiles, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode) {
   temp_dir dir;
   const std::string kept = dir.write("kept.txt", "old");

@@ -68,12 +68,41 @@ void feed_amplitudes(const feed_grid& feed, int last, double* e, double* h) {
 
 /// cos and sin of each plane's phase less the E-plane's boresight phase,
 /// at 0..100 degrees.
-void feed_phases(const feed_grid& feed, double* e_cos, double* e_sin, double* h_cos,
-                 double* h_sin) {
+plane_phases feed_phases(const feed_grid& feed) {
+  plane_phases p;
   const double ref = feed.e_phase[0];
   for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
-    core_math::sincos(feed.e_phase[i] - ref, e_sin[i], e_cos[i]);
-    core_math::sincos(feed.h_phase[i] - ref, h_sin[i], h_cos[i]);
+    core_math::sincos(feed.e_phase[i] - ref, p.e_sin[i], p.e_cos[i]);
+    core_math::sincos(feed.h_phase[i] - ref, p.h_sin[i], p.h_cos[i]);
+  }
+  return p;
+}
+
+/// The phases `at_focus` turned back by a shift's `turn` at 0..`known`
+/// degrees into `out`: the cosines, and the sines only `with_sines`.
+void turn_back(const plane_phases& at_focus, const dish_evaluator::shift_turn& turn, int known,
+               bool with_sines, plane_phases& out) {
+  for (int i = 0; i <= known; ++i) {
+    const double c = turn.c[i], s = turn.s[i];
+    out.e_cos[i] = at_focus.e_cos[i] * c + at_focus.e_sin[i] * s;
+    out.h_cos[i] = at_focus.h_cos[i] * c + at_focus.h_sin[i] * s;
+  }
+  if (!with_sines) return;
+  for (int i = 0; i <= known; ++i) {
+    const double c = turn.c[i], s = turn.s[i];
+    out.e_sin[i] = at_focus.e_sin[i] * c - at_focus.e_cos[i] * s;
+    out.h_sin[i] = at_focus.h_sin[i] * c - at_focus.h_cos[i] * s;
+  }
+}
+
+/// Each plane's field, its amplitude turned by its phase, at 0..`last`
+/// degrees (past 100 degrees with the phase of 100).
+void plane_fields(const double* e_amplitude, const double* h_amplitude, const plane_phases& p,
+                  int last, std::complex<double>* e_field, std::complex<double>* h_field) {
+  for (int i = 0; i <= last; ++i) {
+    const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
+    e_field[i] = {e_amplitude[i] * p.e_cos[k], e_amplitude[i] * p.e_sin[k]};
+    h_field[i] = {h_amplitude[i] * p.h_cos[k], h_amplitude[i] * p.h_sin[k]};
   }
 }
 
@@ -85,7 +114,7 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
   std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
   strips_ = compute_strips(mean_, combined.inphase_amplitude);
   feed_amplitudes(feed, GRID_SIZE - 1, e_amplitude_, h_amplitude_);
-  feed_phases(feed, e_cos_, e_sin_, h_cos_, h_sin_);
+  phases_ = feed_phases(feed);
   bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_);
 }
 
@@ -124,20 +153,10 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;  // the cut strip's end
   // Each plane's phase error as its cosine and sine, at 0..100 degrees.
   const int known = std::min(last, LAST_PHASE_ERROR);
-  double e_cos[LAST_PHASE_ERROR + 1], e_sin[LAST_PHASE_ERROR + 1];
-  double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
-  for (int i = 0; i <= known; ++i) {
-    const double c = turn.c[i], s = turn.s[i];
-    e_cos[i] = e_cos_[i] * c + e_sin_[i] * s;
-    h_cos[i] = h_cos_[i] * c + h_sin_[i] * s;
-  }
-  if (with_bor1) {
-    for (int i = 0; i <= known; ++i) {
-      const double c = turn.c[i], s = turn.s[i];
-      e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
-      h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
-    }
-  }
+  plane_phases turned;
+  turn_back(phases_, turn, known, with_bor1, turned);
+  const double* const e_cos = turned.e_cos;
+  const double* const h_cos = turned.h_cos;
   // The in-phase amplitude: the signed root of the mean cosine-weighted
   // power (no phase error is known past 100 degrees).
   grid& inphase = inphase_;
@@ -166,11 +185,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   if (with_bor1) {
     std::complex<double>* const e_field = e_field_;
     std::complex<double>* const h_field = h_field_;
-    for (int i = 0; i <= last; ++i) {
-      const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
-      e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};
-      h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
-    }
+    plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
     if (half_angle != kept_half_angle_) {
       // At most 1: the piece the rim cuts is integrated as a straight line
       // in dB, the sphere's whole piece by the cubic where it is smooth;
@@ -199,7 +214,7 @@ bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& requ
       surface_(ruze_factor(request.surface_rms)) {
   // As dish_evaluator works them out, to the bit.
   feed_amplitudes(feed, LAST_PHASE_ERROR + 1, e_amplitude_, h_amplitude_);
-  feed_phases(feed, e_cos_, e_sin_, h_cos_, h_sin_);
+  phases_ = feed_phases(feed);
   grid both;
   bor1_spillover_parts(feed.e_power, feed.h_power, both, both_total_);
 }
@@ -214,20 +229,9 @@ double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_t
   const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
   const int known = std::min(last, LAST_PHASE_ERROR);
   std::complex<double> e_field[LAST_PHASE_ERROR + 2], h_field[LAST_PHASE_ERROR + 2];
-  double e_cos[LAST_PHASE_ERROR + 1], e_sin[LAST_PHASE_ERROR + 1];
-  double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
-  for (int i = 0; i <= known; ++i) {
-    const double c = turn.c[i], s = turn.s[i];
-    e_cos[i] = e_cos_[i] * c + e_sin_[i] * s;
-    h_cos[i] = h_cos_[i] * c + h_sin_[i] * s;
-    e_sin[i] = e_sin_[i] * c - e_cos_[i] * s;
-    h_sin[i] = h_sin_[i] * c - h_cos_[i] * s;
-  }
-  for (int i = 0; i <= last; ++i) {
-    const int k = i <= LAST_PHASE_ERROR ? i : LAST_PHASE_ERROR;
-    e_field[i] = {e_amplitude_[i] * e_cos[k], e_amplitude_[i] * e_sin[k]};
-    h_field[i] = {h_amplitude_[i] * h_cos[k], h_amplitude_[i] * h_sin[k]};
-  }
+  plane_phases turned;
+  turn_back(phases_, turn, known, true, turned);
+  plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
   if (half_angle != kept_half_angle_) {
     grid both;
     for (int i = 0; i < GRID_SIZE; ++i) both[i] = feed_.e_power[i] + feed_.h_power[i];

@@ -100,6 +100,12 @@ double fd_ratio_of(double half_angle);
 /// given dish or a best position.
 result<feed_budget> evaluate_feed(const feed_grid& feed, const budget_request& request);
 
+/// cos and sin of each plane's phase at 0..100 degrees.
+struct plane_phases {
+  double e_cos[LAST_PHASE_ERROR + 1], e_sin[LAST_PHASE_ERROR + 1];
+  double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
+};
+
 /// The figures of one feed for many dishes and shifts: what a shift does not
 /// change (the power of both planes, its strips) is worked out once; a shift
 /// changes the phase errors and the in-phase strips up to the half-angle.
@@ -138,8 +144,7 @@ class dish_evaluator {
   /// and 1 - cos theta, at 0..100 degrees: a shift's phase errors are these
   /// phases turned back by its turn, one sine and one cosine a degree for
   /// both planes.
-  double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
-  double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
+  plane_phases phases_;
   grid both_;                    ///< P_E + P_H, for the BOR1 spillover
   double both_total_ = 0;        ///< its integral over the whole sphere
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
@@ -171,8 +176,7 @@ class bor1_evaluator {
   const feed_grid& feed_;
   double dish_diameter_, feed_diameter_, surface_;
   double e_amplitude_[LAST_PHASE_ERROR + 2], h_amplitude_[LAST_PHASE_ERROR + 2];
-  double e_cos_[LAST_PHASE_ERROR + 1], e_sin_[LAST_PHASE_ERROR + 1];
-  double h_cos_[LAST_PHASE_ERROR + 1], h_sin_[LAST_PHASE_ERROR + 1];
+  plane_phases phases_;
   double both_total_ = 0;
   double kept_half_angle_ = -1, spillover_ = 0;
 };

@@ -171,14 +171,9 @@ result<convert_options> parse_options(int argc, char* argv[]) {
         }
         break;
       case 'd': {
-        std::string folder = value;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        const std::string last = folder.substr(folder.find_last_of('/') + 1);
-        if (folder.empty() || last == "." || last == ".." || folder == "/") {
-          return usage_error("--output-dir takes the name of a folder (new, or one this "
-                             "program wrote), not '" + value + "'");
-        }
-        options.output_dir = folder;
+        result<std::string> folder = output_folder_name(value);
+        if (!folder.ok()) return folder.why();
+        options.output_dir = *folder;
         break;
       }
       case 'h':

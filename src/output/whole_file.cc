@@ -524,6 +524,18 @@ std::string folder_refusal(const std::string& folder) {
 
 }  // namespace
 
+result<std::string> output_folder_name(const std::string& value) {
+  std::string folder = value;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string last = folder.substr(folder.find_last_of('/') + 1);
+  if (folder.empty() || last == "." || last == ".." || folder == "/") {
+    return make_failure(failure_code::usage,
+                        "--output-dir takes the name of a folder (new, or one this program "
+                        "wrote), not '" + value + "'");
+  }
+  return folder;
+}
+
 status check_output_folder(const std::string& folder) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return status();

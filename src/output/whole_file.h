@@ -113,6 +113,11 @@ class file_set {
 constexpr const char* OUTPUT_SET_MARKER = ".parabeff-set";
 constexpr const char* MARKER_FIRST_LINE = "parabeff output set";
 
+/// The folder that an --output-dir of `value` names, its trailing slashes
+/// taken away; a usage failure when it names no folder of its own (empty,
+/// ".", ".." or the root).
+result<std::string> output_folder_name(const std::string& value);
+
 /// Whether a set may be written into the output folder `folder`: ok when
 /// it does not exist, is empty, or holds an earlier set (its marker and
 /// nothing but the files the marker lists); else a usage failure that

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/decimal_text.h"
+#include "output/whole_file.h"
 
 namespace {
 
@@ -218,14 +219,9 @@ status set_other(int code, const std::string& value, report_options& o) {
       o.circular = true;
       return status();
     case OUTPUT_DIR: {
-      std::string folder = value;
-      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-      const std::string last = folder.substr(folder.find_last_of('/') + 1);
-      if (folder.empty() || last == "." || last == ".." || folder == "/") {
-        return usage_error("--output-dir takes the name of a folder (new, or one this program wrote), "
-               "not '" + value + "'");
-      }
-      o.output_dir = folder;
+      result<std::string> folder = output_folder_name(value);
+      if (!folder.ok()) return folder.why();
+      o.output_dir = *folder;
       return status();
     }
     case FOCAL:
