@@ -7,35 +7,13 @@
 
 #include "analysis/golden_search.h"
 #include "analysis/phase_center.h"
+#include "analysis/phase_turn.h"
 #include "pattern/core_math.h"
 
 namespace {
 
 using complex = std::complex<double>;
 constexpr double RADIAN = PI / 180;
-
-/// 1 / (k (k - 1)) for k = 0 .. 29: the steps of the series below.
-struct series_steps {
-  series_steps() {
-    for (int k = 2; k < 30; ++k) of[k] = 1.0 / (k * (k - 1));
-  }
-  double of[30] = {};
-};
-
-/// e^(j x): x brought to within pi of 0, then the series of cos and sin to
-/// the 28th and 29th powers (within 3e-16 there). The phase turns of the
-/// shifts are many: this is several times quicker than a general cos and
-/// sin.
-complex phase_turn(double x) {
-  static const series_steps step;
-  const double turns = std::round(x / (2 * PI));
-  const double r = x - turns * (2 * PI);
-  const double r2 = r * r;
-  double c = 1, s = 1;
-  for (int k = 28; k >= 2; k -= 2) c = 1 - r2 * step.of[k] * c;
-  for (int k = 29; k >= 3; k -= 2) s = 1 - r2 * step.of[k] * s;
-  return {c, r * s};
-}
 
 /// A vector of three complex components (a field) or real ones.
 struct vec {

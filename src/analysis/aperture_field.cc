@@ -1,0 +1,599 @@
+#include "analysis/aperture_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/feed_budget.h"
+#include "analysis/golden_search.h"
+#include "analysis/phase_turn.h"
+#include "base/stop_signal.h"
+#include "pattern/core_math.h"
+
+namespace {
+
+using complex = std::complex<double>;
+constexpr double RADIAN = PI / 180;
+constexpr int RINGS = 64;        ///< Gauss-Legendre rings across the aperture's radius
+constexpr int STEPS = 128;       ///< steps round each ring
+constexpr int SHADOW_RINGS = 12, SHADOW_STEPS = 48;
+
+struct vec {
+  double x = 0, y = 0, z = 0;
+};
+double dot(const vec& a, const vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+vec plus(const vec& a, const vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec times(const vec& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+
+struct cvec {
+  complex x, y, z;
+};
+
+/// Gauss-Legendre nodes and weights on [0, 1] (Newton's method on the
+/// Legendre polynomial; Abramowitz and Stegun, 25.4.29).
+void gauss_legendre(int n, std::vector<double>& node, std::vector<double>& weight) {
+  node.assign(n, 0);
+  weight.assign(n, 0);
+  for (int i = 0; i < n; ++i) {
+    double x = core_math::cos(PI * (i + 0.75) / (n + 0.5)), derivative = 1;
+    for (int turn = 0; turn < 100; ++turn) {
+      double p0 = 1, p1 = x;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      derivative = n * (x * p1 - p0) / (x * x - 1);
+      const double step = p1 / derivative;
+      x -= step;
+      if (std::fabs(step) < 1e-16) break;
+    }
+    node[i] = 0.5 * (1 - x);
+    weight[i] = 1 / ((1 - x * x) * derivative * derivative);
+  }
+}
+
+struct cell {
+  double x = 0, y = 0, w = 0;
+  int ring = 0;
+};
+
+/// The feed's frame: E-plane x', y', and its axis z' toward the dish.
+struct frame {
+  explicit frame(double tilt) {
+    const double t = tilt * RADIAN;
+    x = {core_math::cos(t), 0, core_math::sin(t)};
+    y = {0, -1, 0};
+    z = {core_math::sin(t), 0, -core_math::cos(t)};
+  }
+  vec x, y, z;
+};
+
+}  // namespace
+
+struct aperture_setup {
+  aperture_setup(const far_field& f, const offset_geometry& geometry)
+      : feed(f), g(geometry), total_power(sphere_power(f)) {
+    radius = g.diameter / 2;
+    centre = g.clearance + radius;
+    centred = std::fabs(centre) < 1e-9 * g.diameter;
+    std::vector<double> node, weight;
+    gauss_legendre(RINGS, node, weight);
+    const double t0 = 2 * core_math::atan(radius / (2 * g.focal));
+    for (int i = 0; i < RINGS; ++i) {
+      double rho, w;
+      if (centred) {
+        const double t = t0 * node[i], c = core_math::cos(t / 2);
+        rho = 2 * g.focal * core_math::tan(t / 2);
+        w = weight[i] * t0 * rho * g.focal / (c * c);
+      } else {
+        rho = radius * node[i];
+        w = weight[i] * radius * rho;
+      }
+      w *= 2 * PI / STEPS;
+      for (int k = 0; k < STEPS; ++k) {
+        const double phi = (k + 0.5) * 2 * PI / STEPS;
+        cells.push_back({centre + rho * core_math::cos(phi), rho * core_math::sin(phi), w, i});
+      }
+      ring_weight.push_back(w * STEPS);
+    }
+    area = PI * radius * radius;
+    const double far_rim = 2 * core_math::atan((centre + radius) / (2 * g.focal));
+    phase_centre = axial_phase_centre(f, std::min(std::max(far_rim, 10 * RADIAN), PI / 2));
+  }
+
+  /// The feed's phase centre along its axis (wavelengths, out toward the
+  /// dish): the least-squares fit a + 2 pi d cos(theta) of the co-polar
+  /// (Ludwig-3 x) phase, unwrapped, in 8 planes out to `reach`, weighted by
+  /// its power times sin(theta).
+  static double axial_phase_centre(const far_field& f, double reach) {
+    double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    constexpr int PLANES = 8, POINTS = 200;
+    for (int plane = 0; plane < PLANES; ++plane) {
+      const double phi = plane * PI / PLANES;
+      const double cp = core_math::cos(phi), sp = core_math::sin(phi);
+      double last = 0;
+      bool first = true;
+      for (int i = 0; i <= POINTS; ++i) {
+        const double t = reach * i / POINTS;
+        const field_value e = field_at(f, t, phi);
+        const complex co = e.e_theta * cp - e.e_phi * sp;
+        const double power = std::norm(co);
+        if (!(power > 0)) continue;
+        double phase = core_math::arg(co);
+        if (!first) phase -= 2 * PI * std::round((phase - last) / (2 * PI));
+        first = false;
+        last = phase;
+        const double w = power * std::max(core_math::sin(t), 1e-3);
+        const double x = core_math::cos(t);
+        sw += w;
+        sx += w * x;
+        sy += w * phase;
+        sxx += w * x * x;
+        sxy += w * x * phase;
+      }
+    }
+    const double det = sw * sxx - sx * sx;
+    if (!(std::fabs(det) > 0)) return 0;
+    const double slope = (sw * sxy - sx * sy) / det;
+    return std::isfinite(slope) ? slope / (2 * PI) : 0;
+  }
+
+  /// The aperture field at (x, y) for a feed at `pose`.
+  cvec field(double x, double y, const feed_pose& pose, const frame& fr) const {
+    const double f = g.focal;
+    const vec p = {x, y, (x * x + y * y) / (4 * f)};
+    // The rays leave the phase centre, the field referred to it.
+    const vec origin = plus({pose.x, pose.y, f - pose.z}, times(fr.z, phase_centre));
+    const vec d0 = {p.x - origin.x, p.y - origin.y, p.z - origin.z};
+    const double r = std::sqrt(dot(d0, d0));
+    if (!(r > 0)) return {};
+    const vec d = times(d0, 1 / r);
+    vec n = {-x / (2 * f), -y / (2 * f), 1};
+    n = times(n, 1 / std::sqrt(dot(n, n)));
+    const double c = std::max(-1.0, std::min(1.0, dot(d, fr.z)));
+    const double s = std::sqrt(std::max(0.0, 1 - c * c));
+    const double theta = core_math::atan2(s, c);
+    const double dx = dot(d, fr.x), dy = dot(d, fr.y);
+    const double phi = s > 1e-12 ? core_math::atan2(dy, dx) : 0.0;
+    field_value e = field_at(feed, theta, phi);
+    const complex back = phase_turn(-2 * PI * phase_centre * c);
+    e.e_theta *= back;
+    e.e_phi *= back;
+    const double cp = core_math::cos(phi), sp = core_math::sin(phi);
+    const vec t_hat = plus(plus(times(fr.x, c * cp), times(fr.y, c * sp)), times(fr.z, -s));
+    const vec p_hat = plus(times(fr.x, -sp), times(fr.y, cp));
+    cvec field{t_hat.x * e.e_theta + p_hat.x * e.e_phi, t_hat.y * e.e_theta + p_hat.y * e.e_phi,
+               t_hat.z * e.e_theta + p_hat.z * e.e_phi};
+    const complex along = n.x * field.x + n.y * field.y + n.z * field.z;
+    const double amplitude = std::sqrt(std::fabs(dot(d, n)) / std::fabs(n.z)) / r;
+    const complex turn = phase_turn(-2 * PI * (r - p.z - f)) * amplitude;
+    return {(2.0 * along * n.x - field.x) * turn, (2.0 * along * n.y - field.y) * turn,
+            (2.0 * along * n.z - field.z) * turn};
+  }
+
+  const far_field& feed;
+  offset_geometry g;
+  double total_power = 0;
+  double radius = 0, centre = 0, area = 0;
+  double phase_centre = 0;  ///< wavelengths along the feed's axis toward the dish
+  bool centred = false;
+  std::vector<cell> cells;
+  std::vector<double> ring_weight;
+};
+
+namespace {
+
+/// The co- and cross-polar parts of an aperture field.
+struct parts {
+  complex co, cross;
+};
+
+parts split(const cvec& e, bool circular, int hand) {
+  if (!circular) return {e.x, e.y};
+  const double r = 1 / std::sqrt(2.0);
+  const complex right = (e.x + complex(0, 1) * e.y) * r, left = (e.x - complex(0, 1) * e.y) * r;
+  return hand > 0 ? parts{right, left} : parts{left, right};
+}
+
+/// One feed pose's aperture: per cell its co- and cross-polar fields and
+/// the shadow's cells with theirs.
+class lit_aperture {
+ public:
+  lit_aperture(const aperture_setup& setup, const aperture_request& request) : setup_(setup) {
+    const frame fr(request.pose.tilt);
+    std::vector<cvec> fields;
+    fields.reserve(setup.cells.size());
+    complex right, left;
+    for (const cell& c : setup.cells) {
+      const cvec e = setup.field(c.x, c.y, request.pose, fr);
+      power_ += (std::norm(e.x) + std::norm(e.y) + std::norm(e.z)) * c.w;
+      right += (e.x + complex(0, 1) * e.y) * c.w;
+      left += (e.x - complex(0, 1) * e.y) * c.w;
+      fields.push_back(e);
+    }
+    circular_ = request.circular;
+    hand_ = request.circular ? (std::norm(right) >= std::norm(left) ? 1 : -1) : 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const parts p = split(fields[i], circular_, hand_);
+      points_.push_back({setup.cells[i].x, setup.cells[i].y, setup.cells[i].w, p.co, p.cross});
+      cross_power_ += std::norm(p.cross) * setup.cells[i].w;
+    }
+    // The shadow: a disc round the feed's place, where it lies on the aperture.
+    const double rb = request.feed_diameter / 2;
+    if (rb > 0) {
+      std::vector<double> node, weight;
+      gauss_legendre(SHADOW_RINGS, node, weight);
+      for (int i = 0; i < SHADOW_RINGS; ++i) {
+        const double rho = rb * node[i], w = weight[i] * rb * rho * 2 * PI / SHADOW_STEPS;
+        for (int k = 0; k < SHADOW_STEPS; ++k) {
+          const double phi = (k + 0.5) * 2 * PI / SHADOW_STEPS;
+          const double x = request.pose.x + rho * core_math::cos(phi),
+                       y = request.pose.y + rho * core_math::sin(phi);
+          const double dx = x - setup.centre;
+          if (dx * dx + y * y >= setup.radius * setup.radius) continue;
+          const parts p = split(setup.field(x, y, request.pose, fr), circular_, hand_);
+          shadow_.push_back({x, y, w, p.co, p.cross});
+        }
+      }
+    }
+  }
+
+  double power() const { return power_; }
+  double cross_power() const { return cross_power_; }
+  int hand() const { return hand_; }
+
+  /// The far field's co- (and cross-) polar sums at (u, v), the shadow's
+  /// part taken off.
+  parts far(double u, double v) const {
+    parts sum{}, blocked{};
+    for (const point& p : points_) {
+      const complex turn = phase_turn(2 * PI * (u * p.x + v * p.y)) * p.w;
+      sum.co += p.co * turn;
+      sum.cross += p.cross * turn;
+    }
+    for (const point& p : shadow_) {
+      const complex turn = phase_turn(2 * PI * (u * p.x + v * p.y)) * p.w;
+      blocked.co += p.co * turn;
+      blocked.cross += p.cross * turn;
+    }
+    return {sum.co - blocked.co, sum.cross - blocked.cross};
+  }
+  /// The co-polar sum over the open and the whole aperture at (u, v).
+  void co_sums(double u, double v, complex& whole, complex& open) const {
+    whole = 0;
+    complex blocked;
+    for (const point& p : points_) whole += p.co * phase_turn(2 * PI * (u * p.x + v * p.y)) * p.w;
+    for (const point& p : shadow_) blocked += p.co * phase_turn(2 * PI * (u * p.x + v * p.y)) * p.w;
+    open = whole - blocked;
+  }
+
+  /// The peak of |F_co|^2 near (u, v): Newton's method on its gradient and
+  /// Hessian, each step at most a quarter of the beam and taken only while
+  /// it climbs.
+  void peak(double& u, double& v) const {
+    const double beam = 1 / setup_.g.diameter;
+    auto value = [&](double a, double b) { return std::norm(far(a, b).co); };
+    double best = value(u, v);
+    for (int turn = 0; turn < 20; ++turn) {
+      complex f, fu, fv, fuu, fuv, fvv;
+      const double a = 2 * PI;
+      for (const point& p : points_) {
+        const complex t = p.co * phase_turn(a * (u * p.x + v * p.y)) * p.w;
+        f += t;
+        fu += complex(0, a * p.x) * t;
+        fv += complex(0, a * p.y) * t;
+        fuu -= a * a * p.x * p.x * t;
+        fuv -= a * a * p.x * p.y * t;
+        fvv -= a * a * p.y * p.y * t;
+      }
+      const double gu = 2 * std::real(std::conj(f) * fu), gv = 2 * std::real(std::conj(f) * fv);
+      const double huu = 2 * std::real(std::conj(fu) * fu + std::conj(f) * fuu);
+      const double hvv = 2 * std::real(std::conj(fv) * fv + std::conj(f) * fvv);
+      const double huv = 2 * std::real(std::conj(fu) * fv + std::conj(f) * fuv);
+      const double det = huu * hvv - huv * huv;
+      double su, sv;
+      if (huu < 0 && det > 0) {
+        su = -(hvv * gu - huv * gv) / det;
+        sv = -(-huv * gu + huu * gv) / det;
+      } else {
+        const double g = std::hypot(gu, gv);
+        if (!(g > 0)) break;
+        su = 0.05 * beam * gu / g;
+        sv = 0.05 * beam * gv / g;
+      }
+      const double length = std::hypot(su, sv);
+      if (length > 0.25 * beam) {
+        su *= 0.25 * beam / length;
+        sv *= 0.25 * beam / length;
+      }
+      bool moved = false;
+      for (int half = 0; half < 30; ++half) {
+        const double trial = value(u + su, v + sv);
+        if (trial >= best) {
+          u += su;
+          v += sv;
+          best = trial;
+          moved = true;
+          break;
+        }
+        su /= 2;
+        sv /= 2;
+      }
+      if (!moved || std::hypot(su, sv) < 1e-10 * beam) break;
+    }
+  }
+
+  /// The factors at (u, v).
+  void factors(double u, double v, bool by_rings, aperture_budget& b) const {
+    std::vector<complex> ring(RINGS);
+    double abs_sum = 0, power_sum = 0;
+    complex sum;
+    for (const point& p : points_) {
+      const complex co = p.co * phase_turn(2 * PI * (u * p.x + v * p.y));
+      sum += co * p.w;
+      if (by_rings) {
+        ring[ring_of(p)] += co * p.w;
+      } else {
+        abs_sum += std::abs(co) * p.w;
+        power_sum += std::norm(co) * p.w;
+      }
+    }
+    if (by_rings) {
+      for (int i = 0; i < RINGS; ++i) {
+        const double w = setup_.ring_weight[i];
+        const complex mean = ring[i] / w;
+        abs_sum += std::abs(mean) * w;
+        power_sum += std::norm(mean) * w;
+      }
+    }
+    b.polarization = std::min(1.0, power_sum / power_);
+    b.illumination = std::min(1.0, abs_sum * abs_sum / (setup_.area * power_sum));
+    b.phase = std::min(1.0, std::norm(sum) / (abs_sum * abs_sum));
+    complex whole, open;
+    co_sums(u, v, whole, open);
+    b.blockage = std::norm(whole) > 0 ? std::min(1.0, std::norm(open) / std::norm(whole)) : 0;
+  }
+
+ private:
+  struct point {
+    double x, y, w;
+    complex co, cross;
+  };
+  int ring_of(const point& p) const {
+    return static_cast<int>(&p - points_.data()) / STEPS;
+  }
+  const aperture_setup& setup_;
+  std::vector<point> points_, shadow_;
+  double power_ = 0, cross_power_ = 0;
+  bool circular_ = false;
+  int hand_ = 0;
+};
+
+/// The beam deviation factor of a paraboloid of f/D `fd` (Lo, "On the beam
+/// deviation factor of a parabolic reflector", IRE Trans. AP-8, 1960):
+/// (1 + 0.36 (D/4f)^2) / (1 + (D/4f)^2); only the first guess of the peak.
+double deviation_guess(double fd) {
+  const double q = 1 / (4 * fd);
+  return (1 + 0.36 * q * q) / (1 + q * q);
+}
+
+}  // namespace
+
+aperture_evaluator::aperture_evaluator(const far_field& feed, const offset_geometry& g)
+    : setup_(new aperture_setup(feed, g)) {}
+
+aperture_evaluator::~aperture_evaluator() = default;
+
+namespace {
+
+result<aperture_budget> budget_of(const aperture_setup& setup, const lit_aperture& lit,
+                                  const aperture_request& request) {
+  aperture_budget b;
+  const double d = setup.g.diameter;
+  if (!(lit.power() > 0) || !std::isfinite(lit.power()) || !(setup.total_power > 0)) {
+    return make_failure(failure_code::not_finite, "the feed puts no field on the dish");
+  }
+  b.hand = lit.hand();
+  b.bor1_split = setup.centred;
+  b.spillover = std::min(1.0, lit.power() / setup.total_power);
+  b.cross_share = lit.cross_power() / lit.power();
+  // The beam's peak, from where a feed moved across points it.
+  const double bdf = deviation_guess(setup.g.focal / d);
+  double u = -bdf * request.pose.x / setup.g.focal, v = -bdf * request.pose.y / setup.g.focal;
+  if (request.pose.x != 0 || request.pose.y != 0 || request.circular || !setup.centred ||
+      request.pose.tilt != 0) {
+    // A coarse look round the guess first: the guess may be a beam off.
+    double best = -1, bu = u, bv = v;
+    for (int i = -3; i <= 3; ++i) {
+      for (int j = -3; j <= 3; ++j) {
+        const double a = u + i * 0.5 / d, c = v + j * 0.5 / d;
+        const double value = std::norm(lit.far(a, c).co);
+        if (value > best) {
+          best = value;
+          bu = a;
+          bv = c;
+        }
+      }
+    }
+    u = bu;
+    v = bv;
+  }
+  lit.peak(u, v);
+  b.peak_u = u;
+  b.peak_v = v;
+  const double s = std::min(1.0, std::hypot(u, v));
+  b.off_axis_deg = core_math::atan2(s, std::sqrt(1 - s * s)) / RADIAN;
+  b.azimuth_deg = s > 0 ? core_math::atan2(v, u) / RADIAN : 0;
+  if (b.azimuth_deg <= -180 + 1e-9) b.azimuth_deg += 360;
+  b.phase_centre = setup.phase_centre;
+  lit.factors(u, v, setup.centred, b);
+  b.surface = ruze_factor(request.surface_rms);
+  b.aperture = b.spillover * b.polarization * b.illumination * b.phase * b.blockage * b.surface;
+  const double circumference = PI * d;
+  b.gain_dbi = 10 * core_math::log10(b.aperture * circumference * circumference);
+  const parts axis = lit.far(0, 0);
+  b.axis_aperture = std::min(b.aperture, std::norm(axis.co) / (setup.area * setup.total_power) * b.surface);
+  b.axis_gain_dbi = 10 * core_math::log10(b.axis_aperture * circumference * circumference);
+  if (!std::isfinite(b.aperture) || !(b.aperture > 0)) {
+    return make_failure(failure_code::not_finite, "the feed puts no co-polar field on the dish");
+  }
+  return b;
+}
+
+}  // namespace
+
+result<aperture_budget> aperture_evaluator::budget(const aperture_request& request) const {
+  const lit_aperture lit(*setup_, request);
+  return budget_of(*setup_, lit, request);
+}
+
+aperture_cut aperture_evaluator::cut(const aperture_request& request, const aperture_budget& b,
+                                     double phi, double span, int points) const {
+  const lit_aperture lit(*setup_, request);
+  aperture_cut out;
+  out.phi = phi;
+  const double cp = core_math::cos(phi * RADIAN), sp = core_math::sin(phi * RADIAN);
+  const double scale = 4 * PI / setup_->total_power * b.surface;
+  for (int i = -points; i <= points; ++i) {
+    const double a = span * i / points;
+    const double s = core_math::sin(a * RADIAN);
+    const parts f = lit.far(b.peak_u + s * cp, b.peak_v + s * sp);
+    out.angle.push_back(a);
+    out.co_dbi.push_back(10 * core_math::log10(std::norm(f.co) * scale));
+    out.cross_dbi.push_back(10 * core_math::log10(std::norm(f.cross) * scale));
+  }
+  const int middle = points;
+  const double peak = out.co_dbi[middle];
+  auto width = [&](double db) {
+    double sides[2];
+    for (int side = 0; side < 2; ++side) {
+      sides[side] = std::nan("");
+      const int dir = side == 0 ? 1 : -1;
+      for (int k = 1; k <= points; ++k) {
+        const int j = middle + dir * k, before = middle + dir * (k - 1);
+        if (out.co_dbi[j] <= peak - db) {
+          const double t = (out.co_dbi[before] - (peak - db)) / (out.co_dbi[before] - out.co_dbi[j]);
+          sides[side] = std::fabs(out.angle[before] + (out.angle[j] - out.angle[before]) * t);
+          break;
+        }
+      }
+    }
+    return sides[0] + sides[1];
+  };
+  out.width_3db = width(3);
+  out.width_10db = width(10);
+  out.sidelobe_db = out.sidelobe_deg = std::nan("");
+  for (int side = 0; side < 2; ++side) {
+    const int dir = side == 0 ? 1 : -1;
+    int k = 1;
+    while (k < points && out.co_dbi[middle + dir * (k + 1)] < out.co_dbi[middle + dir * k]) ++k;
+    while (k < points && out.co_dbi[middle + dir * (k + 1)] >= out.co_dbi[middle + dir * k]) ++k;
+    if (k >= points) continue;
+    const double below = peak - out.co_dbi[middle + dir * k];
+    if (std::isnan(out.sidelobe_db) || below < out.sidelobe_db) {
+      out.sidelobe_db = below;
+      out.sidelobe_deg = out.angle[middle + dir * k];
+    }
+  }
+  out.cross_db = std::numeric_limits<double>::infinity();
+  for (size_t j = 0; j < out.angle.size(); ++j) {
+    const double below = peak - out.cross_dbi[j];
+    if (below < out.cross_db) {
+      out.cross_db = below;
+      out.cross_deg = out.angle[j];
+    }
+  }
+  if (!std::isfinite(out.cross_db)) out.cross_db = out.cross_deg = std::nan("");
+  return out;
+}
+
+aperture_map aperture_evaluator::map(const aperture_request& request, int size) const {
+  const aperture_setup& setup = *setup_;
+  aperture_map m;
+  m.size = size;
+  m.step = 2 * setup.radius / (size - 1);
+  m.x0 = setup.centre - setup.radius;
+  m.y0 = -setup.radius;
+  const result<aperture_budget> b = budget(request);
+  const double u = b.ok() ? b->peak_u : 0, v = b.ok() ? b->peak_v : 0;
+  const lit_aperture lit(setup, request);
+  const frame fr(request.pose.tilt);
+  std::vector<complex> co(static_cast<size_t>(size) * size);
+  double largest = 0;
+  for (int row = 0; row < size; ++row) {
+    for (int column = 0; column < size; ++column) {
+      const double x = m.x0 + column * m.step, y = m.y0 + row * m.step;
+      const double dx = x - setup.centre;
+      if (dx * dx + y * y > setup.radius * setup.radius * (1 + 1e-12)) {
+        co[row * size + column] = std::nan("");
+        continue;
+      }
+      const complex value = split(setup.field(x, y, request.pose, fr), request.circular, lit.hand()).co *
+                            phase_turn(2 * PI * (u * x + v * y));
+      co[row * size + column] = value;
+      largest = std::max(largest, std::abs(value));
+    }
+  }
+  for (const complex& value : co) {
+    if (std::isnan(value.real()) || !(largest > 0)) {
+      m.level_db.push_back(std::nan(""));
+      m.phase_deg.push_back(std::nan(""));
+      continue;
+    }
+    const double a = std::abs(value) / largest;
+    m.level_db.push_back(a > 1e-10 ? 20 * core_math::log10(a) : -200);
+    m.phase_deg.push_back(core_math::arg(value) / RADIAN);
+  }
+  return m;
+}
+
+double aperture_evaluator::best_axial(aperture_request request) const {
+  auto value = [&](double z) {
+    request.pose.z = z;
+    const result<aperture_budget> b = budget(request);
+    return b.ok() ? b->aperture : -1.0;
+  };
+  return scanned_max(value, -4, 4, 0.25, 1e-4).at;
+}
+
+feed_pose aperture_evaluator::best_pose(aperture_request request, bool with_tilt) const {
+  auto value = [&]() {
+    const result<aperture_budget> b = budget(request);
+    return b.ok() ? b->aperture : -1.0;
+  };
+  request.pose.z = best_axial(request);
+  if (setup_->centred && !with_tilt) return request.pose;
+  for (int turn = 0; turn < 8; ++turn) {
+    if (stop_requested()) break;
+    const feed_pose before = request.pose;
+    const double x0 = request.pose.x;
+    request.pose.x = golden_max(
+        [&](double x) {
+          request.pose.x = x;
+          return value();
+        },
+        x0 - 1, x0 + 1, 1e-4);
+    if (with_tilt) {
+      const double t0 = request.pose.tilt;
+      request.pose.tilt = golden_max(
+          [&](double t) {
+            request.pose.tilt = t;
+            return value();
+          },
+          t0 - 10, t0 + 10, 1e-3);
+    }
+    const double z0 = request.pose.z;
+    request.pose.z = golden_max(
+        [&](double z) {
+          request.pose.z = z;
+          return value();
+        },
+        z0 - 1, z0 + 1, 1e-4);
+    if (std::fabs(request.pose.x - before.x) < 1e-3 && std::fabs(request.pose.z - before.z) < 1e-3 &&
+        std::fabs(request.pose.tilt - before.tilt) < 1e-2) {
+      break;
+    }
+  }
+  return request.pose;
+}

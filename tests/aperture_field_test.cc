@@ -1,0 +1,293 @@
+// The whole-pattern aperture field: against the BOR1 budget for feeds of
+// that form, against an integration over the feed's directions written
+// here for a feed that is not, against the closed forms of a moved feed
+// (the phase centre's defocus, the beam deviation of a feed moved across),
+// and an offset dish whose aperture is centred against the prime-focus one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+
+#include "analysis/aperture_field.h"
+#include "analysis/feed_budget.h"
+#include "cosine_feed.h"
+#include "field/far_field.h"
+
+namespace {
+
+using complex = std::complex<double>;
+const double PI = std::acos(-1.0);
+const double RAD = PI / 180;
+
+/// A field given by a function of (theta, phi) in radians, on a grid of
+/// `theta_step` and `phi_step` degrees.
+using field_function = std::function<void(double, double, complex&, complex&)>;
+
+far_field sampled(const field_function& f, double theta_step = 1, double phi_step = 5) {
+  std::vector<field_sample> samples;
+  for (int i = 0; i * theta_step <= 180 + 1e-9; ++i) {
+    for (int k = 0; k * phi_step < 360 - 1e-9; ++k) {
+      field_sample s;
+      s.theta = i * theta_step;
+      s.phi = k * phi_step;
+      f(s.theta * RAD, s.phi * RAD, s.e_theta, s.e_phi);
+      samples.push_back(s);
+    }
+  }
+  result<far_field> field = field_from_samples(samples, "test");
+  EXPECT_TRUE(field.ok()) << (field.ok() ? "" : field.why().what);
+  return field.value();
+}
+
+/// cos^q power in the E-plane and cos^p in the H-plane, to 90 degrees, a
+/// floor of -60 dB behind, the phase of a phase centre `d` wavelengths out
+/// along the feed's axis: exactly the BOR1 form.
+field_function bor1_cosine(double q, double p, double d = 0) {
+  return [=](double t, double ph, complex& et, complex& ep) {
+    const double c = std::cos(t);
+    const double e = std::sqrt((t <= PI / 2 + 1e-12 ? std::pow(std::max(c, 0.0), q) : 0) + 1e-6);
+    const double h = std::sqrt((t <= PI / 2 + 1e-12 ? std::pow(std::max(c, 0.0), p) : 0) + 1e-6);
+    const complex turn = std::polar(1.0, 2 * PI * d * c);
+    et = e * std::cos(ph) * turn;
+    ep = -h * std::sin(ph) * turn;
+  };
+}
+
+offset_geometry centred(double diameter, double half_angle) {
+  offset_geometry g;
+  g.diameter = diameter;
+  g.focal = diameter / (4 * std::tan(half_angle * RAD / 2));
+  g.clearance = -diameter / 2;
+  return g;
+}
+
+TEST(ApertureField, AFeedOfBor1FormGivesTheBor1BudgetsFigures) {
+  struct case_ {
+    double q, p, half_angle, feed_diameter;
+  } cases[] = {{12, 10, 60, 0}, {6, 6, 75, 0}, {20, 14, 45, 0}, {12, 10, 60, 2}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cos^" << c.q << "/cos^" << c.p << " at " << c.half_angle);
+    const double diameter = 20;
+    budget_request request;
+    request.dish_diameter = diameter;
+    request.feed_diameter = c.feed_diameter;
+    request.shift_from = shift_choice::given;
+    const feed_grid grid = floored_feed(c.q, c.p);
+    const result<dish_figures> bor1 = dish_at(grid, request, c.half_angle, 0);
+    ASSERT_TRUE(bor1.ok());
+    const far_field field = sampled(bor1_cosine(c.q, c.p));
+    const aperture_evaluator whole(field, centred(diameter, c.half_angle));
+    aperture_request how;
+    how.feed_diameter = c.feed_diameter;
+    const result<aperture_budget> b = whole.budget(how);
+    ASSERT_TRUE(b.ok()) << b.why().what;
+    EXPECT_NEAR(b->spillover, bor1->bor1.spillover, 2e-4);
+    EXPECT_NEAR(b->polarization, bor1->bor1.polarization, 2e-4);
+    EXPECT_NEAR(b->illumination, bor1->bor1.illumination, 2e-4);
+    EXPECT_NEAR(b->phase, bor1->bor1.phase, 2e-4);
+    EXPECT_NEAR(b->blockage, bor1->bor1.blockage, 2e-4);
+    EXPECT_NEAR(b->aperture, bor1->bor1.aperture, 2e-4);
+    EXPECT_NEAR(b->aperture, b->spillover * b->polarization * b->illumination * b->phase *
+                                 b->blockage * b->surface, 1e-12);
+    EXPECT_NEAR(b->off_axis_deg, 0, 1e-6);
+  }
+}
+
+/// The aperture efficiency of a feed at the focus of a centred dish by a
+/// sum over the feed's directions (theta from the vertex, phi): each ray's
+/// field reflected at the paraboloid, its aperture field E_r / r on the
+/// area r^2 dOmega, the midpoint rule in both angles; the feed's power by
+/// the same rule over the sphere. The field as the function gives it, not
+/// as a grid holds it.
+struct independent_budget {
+  double aperture = 0, spillover = 0, cross_share = 0;
+};
+independent_budget by_directions(const field_function& f, double diameter, double half_angle) {
+  const double focal = diameter / (4 * std::tan(half_angle * RAD / 2));
+  const int thetas = 1800, phis = 720;
+  complex co;
+  double on_dish = 0, whole = 0, cross = 0;
+  for (int i = 0; i < thetas; ++i) {
+    const double t = (i + 0.5) * PI / thetas;
+    for (int k = 0; k < phis; ++k) {
+      const double p = (k + 0.5) * 2 * PI / phis;
+      complex et, ep;
+      f(t, p, et, ep);
+      const double d_omega = std::sin(t) * (PI / thetas) * (2 * PI / phis);
+      const double power = std::norm(et) + std::norm(ep);
+      whole += power * d_omega;
+      if (t > half_angle * RAD) continue;
+      on_dish += power * d_omega;
+      // The feed looks along -z, its x' along x and y' along -y; the ray
+      // goes along (sin t cos p, -sin t sin p, -cos t).
+      const double dx = std::sin(t) * std::cos(p), dy = -std::sin(t) * std::sin(p), dz = -std::cos(t);
+      const double th[3] = {std::cos(t) * std::cos(p), -std::cos(t) * std::sin(p), std::sin(t)};
+      const double ph[3] = {-std::sin(p), -std::cos(p), 0};
+      const complex e[3] = {et * th[0] + ep * ph[0], et * th[1] + ep * ph[1], et * th[2] + ep * ph[2]};
+      const double r = 2 * focal / (1 - dz);
+      const double x = r * dx, y = r * dy;
+      double n[3] = {-x / (2 * focal), -y / (2 * focal), 1};
+      const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + 1);
+      for (double& v : n) v /= length;
+      const complex along = n[0] * e[0] + n[1] * e[1] + n[2] * e[2];
+      const complex ex = 2.0 * along * n[0] - e[0], ey = 2.0 * along * n[1] - e[1];
+      co += ex / r * (r * r * d_omega);
+      cross += std::norm(ey) * d_omega;
+    }
+  }
+  independent_budget b;
+  const double area = PI * diameter * diameter / 4;
+  b.aperture = std::norm(co) / (area * whole);
+  b.spillover = on_dish / whole;
+  b.cross_share = cross / on_dish;
+  return b;
+}
+
+TEST(ApertureField, AFeedWithTermsInThreePhiAgreesWithASumOverItsDirections) {
+  // A dipole-like feed with strong cos 3 phi terms, the field regular at
+  // the axis (the m = 3 terms grow as sin^2 theta).
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::max(std::cos(t), 0.0), s = std::sin(t);
+    const double a = std::pow(c, 3) + 1e-3, b = std::pow(c, 1.5) + 1e-3;
+    et = a * (std::cos(p) + 0.8 * s * s * std::cos(3 * p));
+    ep = -b * (std::sin(p) - 0.6 * s * s * std::sin(3 * p));
+  };
+  for (const double half_angle : {50.0, 64.0, 80.0}) {
+    SCOPED_TRACE(half_angle);
+    const independent_budget expected = by_directions(feed, 30, half_angle);
+    const far_field field = sampled(feed, 1, 5);
+    const result<aperture_budget> b = aperture_evaluator(field, centred(30, half_angle)).budget({});
+    ASSERT_TRUE(b.ok());
+    EXPECT_NEAR(b->spillover, expected.spillover, 2e-4);
+    EXPECT_NEAR(b->axis_aperture, expected.aperture, 2e-4);
+    EXPECT_NEAR(b->cross_share, expected.cross_share, 2e-4);
+    // Not of BOR1 form: the co-polar share that reaches the axis is less
+    // than the co-polar share.
+    EXPECT_LT(b->polarization, 1 - b->cross_share - 1e-3);
+  }
+}
+
+TEST(ApertureField, EveryFactorIsWithinZeroAndOneAndTheirProductIsTheTotal) {
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::cos(t), s = std::sin(t);
+    et = (0.2 + c * c) * std::cos(p) + 0.5 * s * std::polar(1.0, 2 * t);
+    ep = -(0.1 + std::fabs(c)) * std::sin(p) * std::polar(1.0, -t) + 0.3 * s * s * std::cos(2 * p);
+  };
+  const far_field field = sampled(feed, 2, 10);
+  const feed_pose poses[] = {{0, 0, 0, 0}, {0.7, -0.3, 0.5, 0}, {0, 0, -2, 0}, {1.5, 0, 0, 8}};
+  for (const double clearance : {-10.0, 0.0, 3.0}) {
+    offset_geometry g{8, 20, clearance};
+    const aperture_evaluator evaluator(field, g);
+    for (const feed_pose& pose : poses) {
+      for (const bool circular : {false, true}) {
+        aperture_request how;
+        how.pose = pose;
+        how.circular = circular;
+        how.feed_diameter = 1.5;
+        how.surface_rms = 0.01;
+        const result<aperture_budget> b = evaluator.budget(how);
+        ASSERT_TRUE(b.ok());
+        for (const double factor : {b->spillover, b->polarization, b->illumination, b->phase,
+                                    b->blockage, b->surface, b->aperture, b->axis_aperture}) {
+          EXPECT_GE(factor, 0);
+          EXPECT_LE(factor, 1);
+        }
+        EXPECT_NEAR(b->aperture, b->spillover * b->polarization * b->illumination * b->phase *
+                                     b->blockage * b->surface, 1e-12);
+        EXPECT_LE(b->axis_aperture, b->aperture + 1e-12);
+      }
+    }
+  }
+}
+
+TEST(ApertureField, TheFeedMovesWithItsPhaseCentre) {
+  // The same feed given about a point d wavelengths behind its phase
+  // centre: its phase centre is found there, and every figure of the feed
+  // moved by -d is that of the feed given about its phase centre. A feed
+  // really moved changes its taper: this over-tapered feed is best a little
+  // farther from the dish than with its phase centre at the focus.
+  const far_field centred_field = sampled(bor1_cosine(10, 10, 0));
+  const aperture_evaluator at_centre(centred_field, centred(25, 65));
+  const double best = at_centre.best_axial({});
+  EXPECT_LT(best, -0.02);
+  EXPECT_LT(at_centre.budget({})->aperture, 0.999 * [&] {
+    aperture_request how;
+    how.pose.z = best;
+    return at_centre.budget(how)->aperture;
+  }());
+  for (const double d : {-1.2, 0.35, 2.0}) {
+    SCOPED_TRACE(d);
+    const far_field field = sampled(bor1_cosine(10, 10, d));
+    const aperture_evaluator evaluator(field, centred(25, 65));
+    EXPECT_NEAR(evaluator.best_axial({}), best - d, 0.002);
+    aperture_request moved;
+    moved.pose.z = -d;
+    const result<aperture_budget> a = evaluator.budget(moved);
+    const result<aperture_budget> b = at_centre.budget({});
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_NEAR(a->phase_centre, d, 1e-4);
+    EXPECT_NEAR(a->aperture, b->aperture, 1e-4);
+    EXPECT_NEAR(a->spillover, b->spillover, 1e-4);
+  }
+}
+
+TEST(ApertureField, AFeedMovedAcrossScansTheBeamByTheDeviationFactor) {
+  // Lo's beam deviation factor (1 + 0.36 (D/4f)^2) / (1 + (D/4f)^2), the
+  // beam turned the other way from the feed, atan(BDF x / f).
+  // Lo derived it for an aperture lit to about -10 dB at the rim: each f/D
+  // with a feed that gives that.
+  const struct {
+    double fd, q;
+  } dishes[] = {{0.35, 2}, {0.5, 4}, {0.7, 8}};
+  for (const auto& [fd, q_feed] : dishes) {
+    SCOPED_TRACE(fd);
+    const double diameter = 40, focal = fd * diameter;
+    offset_geometry g{focal, diameter, -diameter / 2};
+    const far_field field = sampled(bor1_cosine(q_feed, q_feed));
+    const aperture_evaluator evaluator(field, g);
+    const double q = 1 / (4 * fd), bdf = (1 + 0.36 * q * q) / (1 + q * q);
+    for (const double x : {0.5, 1.5}) {
+      aperture_request how;
+      how.pose.x = x;
+      const result<aperture_budget> b = evaluator.budget(how);
+      ASSERT_TRUE(b.ok());
+      const double expected = std::atan(bdf * x / focal) / RAD;
+      EXPECT_NEAR(b->off_axis_deg, expected, 0.03 * expected);
+      EXPECT_NEAR(b->azimuth_deg, 180, 0.01);
+      // The move costs gain, most of it as phase (coma) and all of it below
+      // the feed at the focus.
+      EXPECT_LT(b->aperture, evaluator.budget({})->aperture);
+      EXPECT_LT(b->axis_aperture, 0.5 * b->aperture);
+    }
+  }
+}
+
+TEST(ApertureField, AnOffsetDishWhoseApertureIsCentredGivesThePrimeFocusFigures) {
+  // The offset integration (rings in the radius, the Ludwig-3 split) and
+  // the centred one (rings in the angle from the focus, the BOR1 split)
+  // agree on every figure that does not depend on the split.
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::max(std::cos(t), 0.0), s = std::sin(t);
+    et = (std::pow(c, 6) + 1e-3) * (std::cos(p) + 0.3 * s * s * std::cos(3 * p));
+    ep = -(std::pow(c, 4) + 1e-3) * std::sin(p);
+  };
+  const far_field field = sampled(feed);
+  for (const double half_angle : {45.0, 60.0}) {
+    const offset_geometry prime = centred(20, half_angle);
+    offset_geometry almost = prime;
+    almost.clearance += 1e-6;
+    aperture_request how;
+    how.feed_diameter = 1;
+    const result<aperture_budget> a = aperture_evaluator(field, prime).budget(how);
+    const result<aperture_budget> b = aperture_evaluator(field, almost).budget(how);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_FALSE(b->bor1_split);
+    EXPECT_NEAR(a->aperture, b->aperture, 2e-4);
+    EXPECT_NEAR(a->spillover, b->spillover, 2e-4);
+    EXPECT_NEAR(a->cross_share, b->cross_share, 2e-4);
+    EXPECT_NEAR(a->blockage, b->blockage, 2e-4);
+  }
+}
+
+}  // namespace
