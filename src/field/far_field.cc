@@ -184,14 +184,47 @@ result<far_field> field_from_samples(std::vector<field_sample> samples, const st
     f.e_theta[at] = s.e_theta;
     f.e_phi[at] = s.e_phi;
   }
+  // The axis (and the back, for a grid that reaches it) is one direction:
+  // a field given there at one phi gives it at every other.
+  for (const int i : {0, f.thetas - 1}) {
+    const bool back = i != 0;
+    if (back && std::fabs(f.theta_last() - 180) > 1e-4) continue;
+    const size_t row = static_cast<size_t>(i) * f.phis;
+    int given = -1;
+    for (int k = 0; k < f.phis && given < 0; ++k) {
+      if (have[row + k]) given = k;
+    }
+    if (given < 0) continue;
+    const double p0 = (f.phi_first + given * f.phi_step) * RADIAN;
+    const double s = back ? -1 : 1;
+    const complex et = f.e_theta[row + given], ep = f.e_phi[row + given];
+    // x and y components: E = E_theta theta^ + E_phi phi^, theta^ = s (cos p, sin p).
+    const complex ex = s * et * core_math::cos(p0) - ep * core_math::sin(p0);
+    const complex ey = s * et * core_math::sin(p0) + ep * core_math::cos(p0);
+    for (int k = 0; k < f.phis; ++k) {
+      if (have[row + k]) continue;
+      const double p = (f.phi_first + k * f.phi_step) * RADIAN;
+      f.e_theta[row + k] = s * (ex * core_math::cos(p) + ey * core_math::sin(p));
+      f.e_phi[row + k] = -ex * core_math::sin(p) + ey * core_math::cos(p);
+      have[row + k] = 1;
+    }
+  }
+  // Where each direction was read, for the message of a hole.
+  std::vector<int> line_of(points, 0);
+  for (const field_sample& s : samples) {
+    const int i = static_cast<int>(std::lround(s.theta / big_theta));
+    int k = static_cast<int>(std::lround((s.phi - f.phi_first) / big_phi)) % f.phis;
+    if (k < 0) k += f.phis;
+    int& line = line_of[static_cast<size_t>(i) * f.phis + k];
+    if (!line) line = s.line;
+  }
   double largest = 0;
   for (size_t at = 0; at < points; ++at) {
     if (!have[at]) {
       const int i = static_cast<int>(at / f.phis), k = static_cast<int>(at % f.phis);
-      int line = 0;
-      for (const auto& [key, first] : phi_line) {
-        if (std::fabs(key * SAME_ANGLE - (f.phi_first + k * f.phi_step)) < 1e-4) line = first;
-      }
+      // The line just before the hole: of its neighbour one theta down or
+      // one phi down, whichever the file gave later.
+      const int line = std::max(i > 0 ? line_of[at - f.phis] : 0, k > 0 ? line_of[at - 1] : 0);
       return refused(name, line, "the grid has a hole: no field at theta " +
                                      degrees_text(i * f.theta_step) + ", phi " +
                                      degrees_text(f.phi_first + k * f.phi_step) +

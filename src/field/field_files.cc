@@ -221,7 +221,7 @@ result<std::optional<far_field>> field_reader::finish(std::vector<field_sample>&
                                                       double mhz, int block) {
   if (samples.empty()) {
     ended_ = true;
-    if (blocks_ == 0) return fail(0, "holds no field: no rows of numbers");
+    if (block == 1) return fail(0, "holds no field: no rows of numbers");
     return std::optional<far_field>();
   }
   const std::string name = block > 1 ? name_ + " (frequency " + std::to_string(block) + ")" : name_;
