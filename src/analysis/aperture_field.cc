@@ -424,7 +424,7 @@ result<aperture_budget> budget_of(const aperture_setup& setup, const lit_apertur
   b.peak_v = v;
   const double s = std::min(1.0, std::hypot(u, v));
   b.off_axis_deg = core_math::atan2(s, std::sqrt(1 - s * s)) / RADIAN;
-  b.azimuth_deg = s > 0 ? core_math::atan2(v, u) / RADIAN : 0;
+  b.azimuth_deg = s > 1e-12 ? core_math::atan2(v, u) / RADIAN : 0;
   if (b.azimuth_deg <= -180 + 1e-9) b.azimuth_deg += 360;
   b.phase_centre = setup.phase_centre;
   lit.factors(u, v, setup.centred, b);

@@ -214,6 +214,10 @@ bool field_reader::read_line(std::string& line, bool& too_long) {
 result<std::optional<far_field>> field_reader::next() {
   if (!failed_.ok()) return failed_.why();
   if (ended_) return std::optional<far_field>();
+  if (format_ != field_format::cut && format_ != field_format::table) {
+    return fail(0, "is not a file of cuts nor a table of theta, phi and two components "
+                   "(nor NEC-2 output): give its kind with --pattern-format");
+  }
   return format_ == field_format::cut ? next_cuts() : next_table();
 }
 

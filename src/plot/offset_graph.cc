@@ -15,8 +15,6 @@ constexpr double DEG = 3.14159265358979323846 / 180;
 
 }  // namespace
 
-namespace {
-
 /// The efficiencies against x, in their frame with its ticks and legend.
 void draw_offset_graph(page& p, const std::vector<double>& x, const std::string& x_label,
                        const std::vector<band_series>& efficiency) {
@@ -81,6 +79,8 @@ void draw_offset_graph(page& p, const std::vector<double>& x, const std::string&
   p.grestore();
 
 }
+
+namespace {
 
 /// The dish to scale below the graph, with its figures above it.
 void draw_offset_dish(page& p, const offset_drawing& dish) {

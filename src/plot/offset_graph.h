@@ -27,4 +27,9 @@ void draw_offset_page(page& p, const std::string& title, const std::vector<doubl
                       const std::string& x_label, const std::vector<band_series>& efficiency,
                       const offset_drawing& dish);
 
+/// The efficiencies (percent) against `x` alone, in the frame of the page
+/// above (150 x 80 mm, its lower left corner at 35, 160 mm).
+void draw_offset_graph(page& p, const std::vector<double>& x, const std::string& x_label,
+                       const std::vector<band_series>& efficiency);
+
 #endif  // PARABEFF_PLOT_OFFSET_GRAPH_H_

@@ -1,5 +1,7 @@
 #include "report/feed_report.h"
 
+#include <cmath>
+
 #include "base/stop_signal.h"
 
 namespace {
@@ -89,6 +91,30 @@ status add_noise(const report_feed& feed, const report_options& options, feed_re
   return status();
 }
 
+/// The whole pattern's figures, in the dish of the beam (or the offset dish).
+status add_whole(const report_feed& feed, const report_options& options, double mhz,
+                 const budget_request& request, feed_report& report) {
+  const dish_figures& dish = report.beam_dish();
+  const bool with_page = !options.aperture_svg_file.empty() || !options.aperture_eps_file.empty();
+  result<whole_report> whole = evaluate_whole(
+      *feed.whole, options, mhz, request.dish_diameter, dish.half_angle, request.feed_diameter,
+      request.surface_rms, report.has_offset,
+      report.has_offset ? report.offset.geometry : offset_geometry{}, report.has_offset ? report.offset.tilt : 0,
+      with_page);
+  if (!whole.ok()) return whole.why();
+  report.has_whole = true;
+  report.whole = std::move(whole).value();
+  report.whole.bor1_aperture = report.whole.bor1_spillover = std::nan("");
+  if (!report.has_offset) {
+    const result<dish_figures> at_focus = dish_at(feed.planes, request, dish.half_angle, 0);
+    if (at_focus.ok()) {
+      report.whole.bor1_aperture = at_focus->bor1.aperture;
+      report.whole.bor1_spillover = at_focus->bor1.spillover;
+    }
+  }
+  return status();
+}
+
 }  // namespace
 
 result<feed_report> evaluate_report(const report_feed& feed, const report_options& options) {
@@ -133,6 +159,10 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
   if (options.wants_beam()) {
     const status beamed = add_beam(feed, options, request, report);
     if (!beamed.ok()) return of_feed(beamed.why());
+  }
+  if (feed.whole) {
+    const status whole = add_whole(feed, options, mhz, request, report);
+    if (!whole.ok()) return of_feed(whole.why());
   }
   add_match_and_check(feed, options, report);
   const status noted = add_noise(feed, options, report);

@@ -12,6 +12,7 @@
 #include "report/offset_report.h"
 #include "report/report_inputs.h"
 #include "report/report_options.h"
+#include "report/whole_report.h"
 
 /// One step of the feed-shift sweep.
 struct sweep_point {
@@ -44,6 +45,8 @@ struct feed_report {
   bool check_holds = true;          ///< within the tolerance
   bool has_offset = false;          ///< --offset: the feed in an offset dish
   offset_report offset;
+  bool has_whole = false;           ///< the input held the feed's whole pattern
+  whole_report whole;
 };
 
 /// Evaluates `feed` for `options` (sizes in metres taken at the feed's

@@ -1,12 +1,16 @@
 #include "report/report_inputs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <sstream>
 
+#include "nec/nec_field.h"
 #include "nec/nec_output.h"
 #include "nec/pattern_text.h"
 #include "pattern/pattern_file.h"
+#include "pattern/grid.h"
 #include "pattern/resample.h"
 
 namespace {
@@ -137,9 +141,32 @@ feed_reader::feed_reader(std::istream& in, const std::string& name, const cut_op
            choice == phase_sign_choice::from_files ? "NEC-2 output" : "given by --phase-sign"};
 }
 
+field_format format_of(std::istream& in, field_format given) {
+  if (given != field_format::automatic) return given;
+  std::string head(4096, '\0');
+  in.read(&head[0], static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  in.clear();
+  in.seekg(0);
+  if (!in) return field_format::automatic;
+  return detect_field_format(head);
+}
+
+feed_reader::feed_reader(std::istream& in, const std::string& name, field_format format,
+                         const cut_options& cuts, phase_sign_choice choice)
+    : field_(new field_reader(in, name, format, choice == phase_sign_choice::physical)),
+      nec_name_(name),
+      cuts_(cuts) {
+  // The field is held with NEC-2's sign: its planes are read as NEC-2's.
+  sign_ = {true, choice == phase_sign_choice::physical
+                     ? "given by --phase-sign: the file's phases reversed"
+                     : "the time factor e^(j omega t), as NEC-2's"};
+}
+
 result<std::optional<report_feed>> feed_reader::next() {
   if (!failed_.ok()) return failed_;
   if (nec_) return next_of_nec();
+  if (field_) return next_of_field();
   if (!pending_) return std::optional<report_feed>();
   pending_ = false;
   return std::optional<report_feed>(feed_);
@@ -157,6 +184,47 @@ result<std::optional<report_feed>> feed_reader::next_of_nec() {
     return std::optional<report_feed>();
   }
   const nec_frequency& frequency = **read;
+  return feed_of(frequency, nullptr);
+}
+
+result<std::optional<report_feed>> feed_reader::next_of_field() {
+  const result<std::optional<far_field>> read = field_->next();
+  if (!read.ok() || !*read) {
+    const std::string repeated = repeated_frequency_warning(mhz_);
+    if (!repeated.empty()) warnings_.push_back(repeated);
+    mhz_.clear();
+    if (!read.ok()) {
+      failed_ = of_input(read.why(), nec_name_);
+      return failed_;
+    }
+    return std::optional<report_feed>();
+  }
+  // The planes at phi = 0, 45 and 90 as NEC-2 would print them, every
+  // degree of theta the field holds.
+  const far_field& field = **read;
+  nec_frequency rows;
+  rows.mhz = field.mhz;
+  const int last = static_cast<int>(std::floor(field.theta_last() + 1e-9));
+  for (const double phi : {0.0, 45.0, 90.0}) {
+    for (int t = 0; t <= last; ++t) {
+      const field_value v = field_at(field, t * PI / 180, phi * PI / 180);
+      nec_row row;
+      row.theta = t;
+      row.phi = phi;
+      row.e_theta = v.e_theta;
+      row.e_phi = v.e_phi;
+      row.e_theta_phase = std::arg(v.e_theta) * 180 / PI;
+      row.e_phi_phase = std::arg(v.e_phi) * 180 / PI;
+      row.line = 0;
+      rows.rows.push_back(row);
+    }
+  }
+  return feed_of(rows, std::make_shared<const far_field>(field));
+}
+
+result<std::optional<report_feed>> feed_reader::feed_of(const nec_frequency& frequency,
+                                                        std::shared_ptr<const far_field> whole) {
+  const std::string& name = nec_name_;
   mhz_.push_back(frequency.mhz);
   const result<feed_cuts> taken = take_feed_cuts(frequency, cuts_);
   if (!taken.ok()) {
@@ -192,5 +260,27 @@ result<std::optional<report_feed>> feed_reader::next_of_nec() {
     failed_ = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
   }
   if (!failed_.ok()) return failed_;
+  // The whole field, in the feed's own frame.
+  if (!whole && has_whole_field(frequency)) {
+    result<far_field> field = nec_whole_field(frequency, name, cut.polarization, cuts_.looks_along_minus_z);
+    if (!field.ok()) {
+      failed_ = of_input(field.why(), name);
+      return failed_;
+    }
+    whole = std::make_shared<const far_field>(std::move(field).value());
+  } else if (whole) {
+    far_field f = *whole;
+    if (cuts_.looks_along_minus_z) {
+      result<far_field> turned = facing_plus_z(f);
+      if (!turned.ok()) {
+        failed_ = of_input(turned.why(), name);
+        return failed_;
+      }
+      f = std::move(turned).value();
+    }
+    if (cut.polarization == 'y') f = turned_about_axis(std::move(f), 90);
+    whole = std::make_shared<const far_field>(std::move(f));
+  }
+  feed.whole = std::move(whole);
   return next;
 }

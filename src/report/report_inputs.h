@@ -13,6 +13,8 @@
 
 #include "analysis/feed_budget.h"
 #include "base/failure.h"
+#include "field/far_field.h"
+#include "field/field_files.h"
 #include "nec/feed_cuts.h"
 #include "nec/nec_output.h"
 
@@ -43,7 +45,16 @@ struct feed_source {
 struct report_feed : feed_source {
   feed_grid planes;  ///< both planes on the 1-degree grid
   std::vector<plane45_point> plane_45;  ///< of a NEC-2 output with a cut at 45 degrees
+  /// The whole field in the feed's own frame (looking along +z, E-plane at
+  /// phi = 0), when the input holds every phi: a file of cuts or a table,
+  /// or NEC-2 output whose phis go round the circle.
+  std::shared_ptr<const far_field> whole;
 };
+
+/// The kind of the file `in` holds: `given`, or when that is automatic,
+/// what its first 4096 bytes show (detect_field_format), the stream put
+/// back at its start; automatic when it cannot be put back or shows none.
+field_format format_of(std::istream& in, field_format given);
 
 /// The feeds of a report, read one at a time: two pattern files (one
 /// feed), or each frequency of a NEC-2 output file.
@@ -63,6 +74,13 @@ class feed_reader {
   feed_reader(std::istream& in, const std::string& name, const cut_options& cuts,
               phase_sign_choice choice);
 
+  /// The fields of a file of cuts or a table from `in` (named `name`, of
+  /// `format`), a frequency at a time: the planes at phi = 0, 45 and 90
+  /// taken as from NEC-2 output (`cuts`), the whole field kept; phases of
+  /// the time factor e^(j omega t) (NEC-2's) unless `choice` is physical.
+  feed_reader(std::istream& in, const std::string& name, field_format format,
+              const cut_options& cuts, phase_sign_choice choice);
+
   /// The next feed; none at the end; or the failure of an input that
   /// cannot be used (`name` the file or the cut, with its line if any),
   /// every later call giving it again.
@@ -75,8 +93,13 @@ class feed_reader {
 
  private:
   result<std::optional<report_feed>> next_of_nec();
+  result<std::optional<report_feed>> next_of_field();
+  /// The feed of one frequency's rows (NEC-2's, or made from a field).
+  result<std::optional<report_feed>> feed_of(const nec_frequency& frequency,
+                                             std::shared_ptr<const far_field> whole);
 
   std::unique_ptr<nec_reader> nec_;  ///< for NEC-2 output
+  std::unique_ptr<field_reader> field_;  ///< for cuts and tables
   std::string nec_name_;
   cut_options cuts_;
   std::vector<double> mhz_;          ///< the frequencies so far

@@ -1,5 +1,7 @@
 #include "report/report_json.h"
 
+#include "report/whole_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -281,6 +283,7 @@ ordered_json feed_json(const feed_report& r) {
   }
   if (r.has_beam) f["beam"] = beam_json(r);
   if (r.has_offset) f["offset"] = offset_json(r);
+  if (r.has_whole) f["whole"] = whole_json(r.whole);
   if (r.has_match) f["match"] = match_json(r);
   if (r.has_check) f["bor1_check"] = check_json(r);
   if (!r.noise.empty()) f["noise"] = noise_json(r);

@@ -17,7 +17,8 @@ enum long_only {
   POLARIZATION, AXIS, FLOOR, PHASE_SIGN, BEAM, BEAM_SPAN, BEAM_CSV, BEAM_SVG, BEAM_EPS,
   SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
   BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
-  CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR
+  CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
+  FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV
 };
 
 /// The usage failure of `what`.
@@ -87,6 +88,10 @@ const file_option FILE_OPTIONS[] = {
     {BAND_CSV, "band-csv", &report_options::band_csv_file},
     {BAND_SVG, "band-svg", &report_options::band_svg_file},
     {BAND_EPS, "band-eps", &report_options::band_eps_file},
+    {PATTERN, "pattern", &report_options::nec_file},
+    {APERTURE_SVG, "aperture-svg", &report_options::aperture_svg_file},
+    {APERTURE_EPS, "aperture-eps", &report_options::aperture_eps_file},
+    {WHOLE_CSV, "whole-csv", &report_options::whole_csv_file},
 };
 
 /// Reads `value` as numbers separated by `separator`: exactly `count` of
@@ -270,6 +275,35 @@ status set_other(int code, const std::string& value, report_options& o) {
         return status();
       }
       return usage_error("--e-plane takes vertical or horizontal, not '" + value + "'");
+    case PATTERN_FORMAT:
+      if (value == "auto" || value == "nec" || value == "cut" || value == "table") {
+        o.input_format = value == "auto"  ? field_format::automatic
+                         : value == "nec" ? field_format::nec
+                         : value == "cut" ? field_format::cut
+                                          : field_format::table;
+        return status();
+      }
+      return usage_error("--pattern-format takes auto, nec, cut or table, not '" + value + "'");
+    case FEED_OFFSET:
+    case FEED_OFFSET_MM: {
+      std::vector<double> v;
+      const double most = code == FEED_OFFSET ? 1000 : 1e5;
+      if (numbers(value, ',', 3, v) && std::fabs(v[0]) <= most && std::fabs(v[1]) <= most &&
+          std::fabs(v[2]) <= most) {
+        o.feed_offset_given = true;
+        o.feed_offset_mm = code == FEED_OFFSET_MM;
+        for (int i = 0; i < 3; ++i) o.feed_offset[i] = v[i];
+        return status();
+      }
+      return usage_error(code == FEED_OFFSET
+                             ? "--feed-offset takes X,Y,Z, three numbers of wavelengths from -1000 "
+                               "to 1000, not '" + value + "'"
+                             : "--feed-offset-mm takes X,Y,Z, three numbers of millimetres from "
+                               "-100000 to 100000, not '" + value + "'");
+    }
+    case BEAM_PHI:
+      return add_values(value, [](double p) { return p >= -360 && p <= 360; }, "--beam-phi",
+                        "a number of degrees from -360 to 360", o.beam_phis);
     case FLOOR:
       if (number(value, x) && x > 0 && x <= 300) {
         o.cuts.floor_db = x;
@@ -290,7 +324,14 @@ status set_option(int code, const std::string& value, report_options& o) {
   for (const file_option& f : FILE_OPTIONS) {
     if (f.code != code) continue;
     if (value.empty()) return usage_error(std::string("--") + f.name + " needs a file name");
+    if ((code == NEC || code == PATTERN) && !o.nec_file.empty()) {
+      return usage_error("give one of --nec and --pattern, once");
+    }
     o.*f.target = value;
+    if (code == PATTERN) {
+      o.pattern_input = true;
+      if (o.input_format == field_format::nec) o.input_format = field_format::automatic;
+    }
     return status();
   }
   return set_other(code, value, o);
@@ -307,10 +348,16 @@ std::string option_text(char* argv[]) {
 
 /// What the files and sizes given together must be.
 status check_together(const report_options& o, int files) {
-  if (!o.nec_file.empty() && files != 0) return usage_error("with --nec, no pattern files are taken");
+  if (!o.nec_file.empty() && files != 0) {
+    return usage_error(o.pattern_input ? "with --pattern, no pattern files of two planes are taken"
+                                       : "with --nec, no pattern files are taken");
+  }
   if (o.nec_file.empty() && files != 2) {
-    return usage_error(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec"
+    return usage_error(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec, or --pattern"
                      : "only two pattern files are taken");
+  }
+  if (o.feed_offset_mm && !(o.frequency_mhz > 0) && !o.pattern_input && o.nec_file.empty()) {
+    return usage_error("--feed-offset-mm needs the frequency (--frequency)");
   }
   const bool rim = o.rim_width > 0;
   if (rim && !o.offset) return usage_error("--rim-m is for an offset dish (--offset)");
@@ -359,6 +406,10 @@ status check_together(const report_options& o, int files) {
   return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : status();
 }
 
+/// True when the run reads a file that holds every phi (a whole-pattern
+/// file, or NEC-2 output, which may).
+bool may_hold_whole(const report_options& o) { return !o.nec_file.empty(); }
+
 /// An option that has an effect only in some runs: what it needs, and
 /// the words of its refusal elsewhere.
 struct used_when {
@@ -385,8 +436,22 @@ const used_when USED_WHEN[] = {
      "is for reading a NEC-2 output (--nec): pattern files hold their planes already"},
     {FLOOR, "--floor", [](const report_options& o) { return !o.nec_file.empty(); },
      "is for reading a NEC-2 output (--nec): pattern files hold their levels already"},
-    {'F', "--frequency", [](const report_options& o) { return o.nec_file.empty(); },
+    {'F', "--frequency", [](const report_options& o) { return o.nec_file.empty() || o.pattern_input; },
      "is not taken with --nec: a NEC-2 output gives each feed its own frequency"},
+    {PATTERN_FORMAT, "--pattern-format", [](const report_options& o) { return o.pattern_input; },
+     "is for a whole-pattern file (--pattern)"},
+    {FEED_OFFSET, "--feed-offset", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {FEED_OFFSET_MM, "--feed-offset-mm", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {BEAM_PHI, "--beam-phi", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {APERTURE_SVG, "--aperture-svg", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {APERTURE_EPS, "--aperture-eps", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {WHOLE_CSV, "--whole-csv", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
     {MAX_SHIFT, "--max-shift", [](const report_options& o) { return !o.sweep_csv_file.empty(); },
      "is the largest shift of the sweep (--sweep-csv)"},
     {E_PLANE, "--e-plane", [](const report_options& o) { return !o.elevations.empty(); },
@@ -477,6 +542,25 @@ const char* report_usage() {
          "      --axis=+z|-z            the direction the modelled feed looks in\n"
          "      --floor=DB              lowest NEC-2 level taken (above 0, at most\n"
          "                              300; default 60)\n"
+         "      --pattern=FILE          a feed's whole far field: NEC-2 output with\n"
+         "                              every phi, tabulated cuts (.cut) or a table\n"
+         "                              'theta phi dB phase dB phase' (E_theta, E_phi,\n"
+         "                              or co and cross when its heading says so)\n"
+         "      --pattern-format=auto|nec|cut|table\n"
+         "                              the kind of that file (default: from its\n"
+         "                              content)\n"
+         "The whole pattern (with --pattern, or NEC-2 output whose phis go round):\n"
+         "      --feed-offset=X,Y,Z     the feed's reference point from the focus in\n"
+         "                              wavelengths (x toward the far rim or along the\n"
+         "                              E-plane, z toward the vertex), each at most\n"
+         "                              1000 either way\n"
+         "      --feed-offset-mm=X,Y,Z  the same in millimetres\n"
+         "      --beam-phi=DEGREES      a plane of the beam besides the E-, H- and\n"
+         "                              45-degree ones; again for more, or FROM:TO:STEP\n"
+         "      --whole-csv=FILE        the whole pattern's figures, a row per feed\n"
+         "      --aperture-svg=FILE     a page of the aperture field and of the\n"
+         "                              efficiency against the feed's true position\n"
+         "      --aperture-eps=FILE     the same page as EPS\n"
          "Data out (the files of a run written all or none; no two the same file,\n"
          "none an input of the run):\n"
          "      --csv=FILE              one row per half-angle 20 to 90 (and frequency)\n"
@@ -607,6 +691,14 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"feed-tilt", required_argument, nullptr, FEED_TILT},
       {"circular", no_argument, nullptr, CIRCULAR},
       {"output-dir", required_argument, nullptr, OUTPUT_DIR},
+      {"pattern", required_argument, nullptr, PATTERN},
+      {"pattern-format", required_argument, nullptr, PATTERN_FORMAT},
+      {"feed-offset", required_argument, nullptr, FEED_OFFSET},
+      {"feed-offset-mm", required_argument, nullptr, FEED_OFFSET_MM},
+      {"beam-phi", required_argument, nullptr, BEAM_PHI},
+      {"aperture-svg", required_argument, nullptr, APERTURE_SVG},
+      {"aperture-eps", required_argument, nullptr, APERTURE_EPS},
+      {"whole-csv", required_argument, nullptr, WHOLE_CSV},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
@@ -637,7 +729,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
     // Every file goes into the folder, under its name.
     for (const file_option& f : FILE_OPTIONS) {
       std::string& name = o.*f.target;
-      if (name.empty() || f.code == NEC) continue;
+      if (name.empty() || f.code == NEC || f.code == PATTERN) continue;
       if (name.find('/') != std::string::npos) {
         return fail(std::string("with --output-dir, --") + f.name +
                     " takes a name inside that folder, not the path '" + name + "'");

@@ -9,6 +9,7 @@
 #include "analysis/band_search.h"
 #include "analysis/feed_budget.h"
 #include "base/failure.h"
+#include "field/field_files.h"
 #include "nec/feed_cuts.h"
 #include "report/report_inputs.h"
 
@@ -25,7 +26,18 @@ constexpr int MOST_BAND_FREQUENCIES = 5000;
 /// metres), resolved per frequency by `resolve`.
 struct report_options {
   std::string e_file, h_file;  ///< two pattern files, or
-  std::string nec_file;        ///< one NEC-2 output file
+  std::string nec_file;        ///< one NEC-2 output file, or a whole-pattern file (--pattern)
+  /// The kind of `nec_file`: NEC-2 output (--nec), or what --pattern-format
+  /// says (found from the content by default).
+  field_format input_format = field_format::nec;
+  bool pattern_input = false;  ///< `nec_file` came from --pattern
+  /// The feed's reference point from the focus (--feed-offset, or
+  /// --feed-offset-mm): x, y and z toward the vertex; wavelengths or mm.
+  bool feed_offset_given = false;
+  double feed_offset[3] = {0, 0, 0};
+  bool feed_offset_mm = false;
+  std::vector<double> beam_phis;   ///< more planes of the whole pattern's beam, degrees
+  std::string aperture_svg_file, aperture_eps_file, whole_csv_file;
   double dish_wavelengths = 0;
   double dish_metres = 0;
   double feed_wavelengths = 0;
@@ -63,6 +75,12 @@ struct report_options {
   bool tilt_given = false;
   double feed_tilt = 0;        ///< degrees
   bool circular = false;
+
+  /// The whole-pattern evaluation's own outputs are asked for.
+  bool wants_whole_outputs() const {
+    return feed_offset_given || !beam_phis.empty() || !aperture_svg_file.empty() ||
+           !aperture_eps_file.empty() || !whole_csv_file.empty();
+  }
 
   /// The band is to be searched.
   bool wants_band() const {

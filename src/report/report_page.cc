@@ -1,5 +1,7 @@
 #include "report/report_page.h"
 
+#include "plot/aperture_graph.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -132,6 +134,46 @@ std::string offset_page_eps(const feed_report& report, const std::string& title)
 
 std::string offset_page_svg(const feed_report& report, const std::string& title) {
   return page_as_svg(title, [&](page& p) { draw_offset(p, report, title); });
+}
+
+namespace {
+
+void draw_aperture(page& p, const feed_report& report, const std::string& title) {
+  const whole_report& w = report.whole;
+  std::vector<double> z;
+  band_series aperture, spill;
+  aperture.legend = "aperture efficiency";
+  aperture.r = 1;
+  aperture.eps_color = "1 0 0 setrgbcolor";
+  spill.legend = "spillover";
+  spill.b = 1;
+  spill.eps_color = "0 0 1 setrgbcolor";
+  for (const whole_position& at : w.positions) {
+    z.push_back(at.z);
+    aperture.values.push_back(100 * at.aperture);
+    spill.values.push_back(100 * at.spillover);
+  }
+  aperture_picture map;
+  map.size = w.map.size;
+  map.level_db = w.map.level_db;
+  map.phase_deg = w.map.phase_deg;
+  char figures[240];
+  std::snprintf(figures, sizeof figures,
+                "Feed at x %.3f, y %.3f, z %.3f wavelengths: %.2f %%, beam %.3f degrees off the axis",
+                w.request.pose.x, w.request.pose.y, w.request.pose.z, 100 * w.at.aperture,
+                w.at.off_axis_deg);
+  draw_aperture_page(p, title, z, "Feed z, wavelengths toward the vertex", {aperture, spill}, map,
+                     figures);
+}
+
+}  // namespace
+
+std::string aperture_page_eps(const feed_report& report, const std::string& title) {
+  return page_as_eps(title, [&](page& p) { draw_aperture(p, report, title); });
+}
+
+std::string aperture_page_svg(const feed_report& report, const std::string& title) {
+  return page_as_svg(title, [&](page& p) { draw_aperture(p, report, title); });
 }
 
 std::string report_title(const feed_report& report) {

@@ -35,6 +35,12 @@ std::string beam_page_svg(const feed_report& report, const std::string& title);
 std::string offset_page_eps(const feed_report& report, const std::string& title);
 std::string offset_page_svg(const feed_report& report, const std::string& title);
 
+/// The page of the whole pattern of `report` (which has one, with its
+/// sweep and map): the efficiency against the feed's true position and the
+/// aperture field's maps.
+std::string aperture_page_eps(const feed_report& report, const std::string& title);
+std::string aperture_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 

@@ -1,5 +1,7 @@
 #include "report/report_run.h"
 
+#include "report/whole_text.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -61,7 +63,7 @@ class file_names {
     const std::pair<const std::string*, const char*> inputs[] = {
         {&options.e_file, "the E-plane pattern file"},
         {&options.h_file, "the H-plane pattern file"},
-        {&options.nec_file, "the NEC-2 output file"}};
+        {&options.nec_file, options.pattern_input ? "the pattern file" : "the NEC-2 output file"}};
     for (const auto& [input, what] : inputs) {
       if (!input->empty()) inputs_.push_back({file_key(*input), what});
     }
@@ -101,6 +103,7 @@ class report_writer {
                                      std::make_pair(&options_.sweep_csv_file, &sweep_),
                                      std::make_pair(&options_.beam_csv_file, &beam_csv_),
                                      std::make_pair(&options_.band_csv_file, &band_csv_),
+                                     std::make_pair(&options_.whole_csv_file, &whole_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
@@ -120,6 +123,7 @@ class report_writer {
     if (csv_ != NONE && !options_.offset) sink_.append(csv_, csv_header(frequency_));
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_header(frequency_));
+    if (whole_csv_ != NONE) sink_.append(whole_csv_, whole_csv_header());
     return status();
   }
 
@@ -146,6 +150,9 @@ class report_writer {
     }
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
+    if (whole_csv_ != NONE && report.has_whole) {
+      sink_.append(whole_csv_, whole_csv_row(report.whole, report.feed.mhz));
+    }
     ++feeds_;
     // The pages of the first feed wait for the second: only then is it
     // known that the pages' names carry their frequencies.
@@ -213,7 +220,7 @@ class report_writer {
   /// beam's page (EPS, SVG).
   std::vector<const std::string*> page_bases() const {
     return {&options_.eps_file, &options_.svg_file, &options_.beam_eps_file,
-            &options_.beam_svg_file};
+            &options_.beam_svg_file, &options_.aperture_eps_file, &options_.aperture_svg_file};
   }
 
   /// A feed's pages, when asked for, in the order of page_bases.
@@ -224,7 +231,7 @@ class report_writer {
 
   std::vector<std::string> page_texts(const feed_report& report, const feed_grid& grid) const {
     const std::string title = report_title(report);
-    std::vector<std::string> texts(4);
+    std::vector<std::string> texts(6);
     if (report.has_offset) {
       if (!options_.eps_file.empty()) texts[0] = offset_page_eps(report, title);
       if (!options_.svg_file.empty()) texts[1] = offset_page_svg(report, title);
@@ -234,6 +241,8 @@ class report_writer {
     }
     if (!options_.beam_eps_file.empty()) texts[2] = beam_page_eps(report, title);
     if (!options_.beam_svg_file.empty()) texts[3] = beam_page_svg(report, title);
+    if (report.has_whole && !options_.aperture_eps_file.empty()) texts[4] = aperture_page_eps(report, title);
+    if (report.has_whole && !options_.aperture_svg_file.empty()) texts[5] = aperture_page_svg(report, title);
     return texts;
   }
 
@@ -262,7 +271,8 @@ class report_writer {
   file_names names_;
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
-  size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE;
+  size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE,
+         whole_csv_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };
@@ -295,13 +305,19 @@ failure of_input(failure why, const report_options& options) {
 
 }  // namespace
 
+/// The reader of the one input file: NEC-2 output, cuts or a table.
+feed_reader single_file_reader(std::istream& in, const report_options& o) {
+  const field_format format = format_of(in, o.input_format);
+  if (format == field_format::nec) return feed_reader(in, o.nec_file, o.cuts, o.phase_sign);
+  return feed_reader(in, o.nec_file, format, o.cuts, o.phase_sign);
+}
+
 struct report_session::state {
   state(const report_options& o, std::istream* e_in, std::istream* h_in, std::istream* nec_in,
         report_sink& sink)
       : options(o),
-        reader(o.nec_file.empty()
-                   ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
-                   : feed_reader(*nec_in, o.nec_file, o.cuts, o.phase_sign)),
+        reader(o.nec_file.empty() ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
+                                  : single_file_reader(*nec_in, o)),
         writer(o, sink, outcome), sink(sink) {}
 
   /// Ends the report on `why`.

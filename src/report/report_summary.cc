@@ -1,5 +1,7 @@
 #include "report/report_summary.h"
 
+#include "report/whole_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -250,6 +252,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     for (const feed_report& r : reports) {
       out += "\nAt " + fixed(r.feed.mhz, 2) + " MHz:";
       out += offset_summary(r.offset);
+      if (r.has_whole) out += whole_summary(r.whole);
     }
     return out;
   }
@@ -297,6 +300,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     if (r.has_offset) {
       // An offset dish: its own budget instead of the prime-focus ones.
       out += offset_summary(r.offset);
+      if (r.has_whole) out += whole_summary(r.whole);
       continue;
     }
     out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
@@ -304,6 +308,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
     budget_lines(out, b.bor1, true);
     surface_line(out, r);
+    if (r.has_whole) out += whole_summary(r.whole);
     beam_lines(out, r);
     noise_lines(out, r, true, false);
     match_lines(out, r, bor1_tolerance);
