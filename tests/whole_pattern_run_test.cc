@@ -1,0 +1,175 @@
+// parabeff-report on a feed's whole pattern: a NEC-2 model with every phi
+// run through nec2c at test time, its spillover against an integration of
+// the engine's own rows written here; a table of a BOR1-form feed whose
+// whole-pattern figures are its BOR1 figures; inputs refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const double PI = std::acos(-1.0);
+const double RAD = PI / 180;
+
+run_result report(const temp_dir& dir, const std::string& args) {
+  return run_shell(dir, "exec '" + std::string(PARABEFF_REPORT_BINARY) + "' " + args, "");
+}
+
+/// The columns of a CSV's second line by the names of its first.
+std::vector<std::pair<std::string, double>> csv_row(const std::string& text, int row = 1) {
+  const std::vector<std::string> lines = split_lines(text);
+  std::vector<std::pair<std::string, double>> out;
+  std::stringstream names(lines.at(0)), values(lines.at(row));
+  std::string name, value;
+  while (std::getline(names, name, ',') && std::getline(values, value, ',')) {
+    out.push_back({name, std::stod(value)});
+  }
+  return out;
+}
+double column(const std::vector<std::pair<std::string, double>>& row, const std::string& name) {
+  for (const auto& [n, v] : row) {
+    if (n == name) return v;
+  }
+  ADD_FAILURE() << "no column " << name;
+  return NAN;
+}
+
+/// theta, phi and |E|^2 of every row of the RADIATION PATTERNS table of a
+/// nec2c output, read here on their own: the last four numbers of a row are
+/// the magnitudes and phases of E(THETA) and E(PHI).
+struct nec_power {
+  double theta, phi, power;
+};
+std::vector<nec_power> nec_rows(const std::string& text) {
+  std::vector<nec_power> rows;
+  bool in_table = false;
+  for (const std::string& line : split_lines(text)) {
+    if (line.find("RADIATION PATTERNS") != std::string::npos) in_table = true;
+    if (!in_table) continue;
+    std::istringstream in(line);
+    std::vector<double> numbers;
+    std::string word;
+    bool first = true, starts_with_number = false;
+    while (in >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      const bool is_number = end && *end == '\0';
+      if (first) starts_with_number = is_number;
+      first = false;
+      if (is_number) numbers.push_back(v);
+    }
+    if (!starts_with_number) numbers.clear();
+    if (numbers.size() < 10) {
+      // The table ends at the first words after its rows.
+      if (!rows.empty() && line.find_first_not_of(" \t\f") != std::string::npos) break;
+      continue;
+    }
+    const size_t n = numbers.size();
+    rows.push_back({numbers[0], numbers[1], numbers[n - 4] * numbers[n - 4] + numbers[n - 2] * numbers[n - 2]});
+  }
+  return rows;
+}
+
+TEST(WholePatternRun, ANec2cDipoleOverADiscSpillsWhatItsOwnRowsSay) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  temp_dir dir;
+  dir.write("feed.nec", read_file(std::string(PARABEFF_EXAMPLES) + "/nec/dipole_disc_whole.nec"));
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i feed.nec -o feed.out > /dev/null 2>&1").c_str()), 0);
+  const run_result r = report(dir, "--nec=feed.out --dish=13 --half-angle=64 --whole-csv=w.csv --json=w.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Whole pattern"), std::string::npos);
+  const auto row = csv_row(read_file(dir.path("w.csv")));
+  // The engine's rows: |E|^2 sin(theta) by the trapezoid rule in theta
+  // (every degree) and the sum over the phi cuts (every 5 degrees).
+  const std::vector<nec_power> rows = nec_rows(read_file(dir.path("feed.out")));
+  ASSERT_EQ(rows.size(), 181u * 72u);
+  double on_dish = 0, whole = 0;
+  for (const nec_power& n : rows) {
+    const double power = n.power;
+    const double weight = (n.theta == 0 || n.theta == 180 ? 0.5 : 1) * std::sin(n.theta * RAD);
+    whole += power * weight;
+    // The feed looks along +z at the dish: the rim at 64 degrees; the
+    // degree of the rim counted half.
+    if (n.theta < 64) on_dish += power * weight;
+    if (n.theta == 64) on_dish += 0.5 * power * weight;
+  }
+  EXPECT_NEAR(column(row, "spillover_percent"), 100 * on_dish / whole, 0.3);
+  double product = 1;
+  for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",
+                             "phase_percent", "blockage_percent", "surface_percent"}) {
+    const double v = column(row, factor);
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 100);
+    product *= v / 100;
+  }
+  EXPECT_NEAR(column(row, "aperture_percent"), 100 * product, 1e-9);
+  EXPECT_GE(column(row, "best_aperture_percent"), column(row, "aperture_percent") - 1e-9);
+  EXPECT_NE(read_file(dir.path("w.json")).find("\"whole\""), std::string::npos);
+}
+
+/// A table of a feed of BOR1 form: cos^q power in the E-plane, cos^p in
+/// the H-plane, in phase.
+std::string bor1_table(double q, double p) {
+  std::string out = "# frequency 1296 MHz\n# theta phi etheta_db etheta_phase ephi_db ephi_phase\n";
+  char line[160];
+  for (int t = 0; t <= 180; ++t) {
+    const double c = std::cos(t * RAD);
+    const double e = std::sqrt((t <= 90 ? std::pow(std::max(c, 0.0), q) : 0) + 1e-6);
+    const double h = std::sqrt((t <= 90 ? std::pow(std::max(c, 0.0), p) : 0) + 1e-6);
+    for (int k = 0; k < 72; ++k) {
+      const double phi = 5 * k * RAD;
+      const double et = e * std::cos(phi), ep = -h * std::sin(phi);
+      std::snprintf(line, sizeof line, "%d %d %.9f %.6f %.9f %.6f\n", t, 5 * k,
+                    20 * std::log10(std::max(std::fabs(et), 1e-12)), et < 0 ? 180.0 : 0.0,
+                    20 * std::log10(std::max(std::fabs(ep), 1e-12)), ep < 0 ? 180.0 : 0.0);
+      out += line;
+    }
+  }
+  return out;
+}
+
+TEST(WholePatternRun, ATableOfABor1FeedGivesItsBor1Figures) {
+  temp_dir dir;
+  dir.write("feed.txt", bor1_table(12, 9));
+  const run_result r = report(dir, "--pattern=feed.txt --dish=20 --half-angle=60 --whole-csv=w.csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto row = csv_row(read_file(dir.path("w.csv")));
+  EXPECT_DOUBLE_EQ(column(row, "frequency_mhz"), 1296);
+  EXPECT_NEAR(column(row, "aperture_percent"), column(row, "bor1_aperture_percent"), 0.02);
+  EXPECT_NEAR(column(row, "beam_off_axis_deg"), 0, 1e-6);
+}
+
+TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
+  temp_dir dir;
+  dir.write("holed.txt", "# theta phi a b c d\n0 0 0 0 0 0\n0 90 0 0 0 0\n");
+  dir.write("e.txt", "0 0 0\n90 -20 0\n");
+  struct case_ {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--pattern=holed.txt --dish=10", 1, "holed.txt"},
+      {"--pattern=holed.txt --pattern-format=cut --dish=10", 1, "holed.txt"},
+      {"--pattern=holed.txt --nec=holed.txt --dish=10", 2, "once"},
+      {"--feed-offset=1,0,0 --dish=10 e.txt e.txt", 2, "--feed-offset"},
+      {"--pattern=holed.txt --feed-offset=1,0 --dish=10", 2, "--feed-offset"},
+      {"--pattern=holed.txt --pattern-format=html --dish=10", 2, "--pattern-format"},
+      {"--pattern=holed.txt --aperture-svg=holed.txt --dish=10", 2, "the pattern file"},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.args);
+    const run_result r = report(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
