@@ -172,7 +172,9 @@ TEST(WebPage, IsSmall) {
     size += std::filesystem::file_size(PAGE_DIR + "/" + file);
   }
   std::cout << "the page with its script: " << size << " bytes\n";
-  EXPECT_LT(size, 1000000u);
+  // 1.2 MB: the library now holds the whole-pattern path too (1.14 MB
+  // measured on 2027-01-02, 1.0 before it).
+  EXPECT_LT(size, 1200000u);
 }
 
 /// What the page showed after each step of `dir`'s steps.json, used

@@ -105,7 +105,7 @@ status add_whole(const report_feed& feed, const report_options& options, double 
   report.has_whole = true;
   report.whole = std::move(whole).value();
   report.whole.bor1_aperture = report.whole.bor1_spillover = std::nan("");
-  if (!report.has_offset) {
+  if (!report.has_offset && !options.feed_offset_given) {
     const result<dish_figures> at_focus = dish_at(feed.planes, request, dish.half_angle, 0);
     if (at_focus.ok()) {
       report.whole.bor1_aperture = at_focus->bor1.aperture;

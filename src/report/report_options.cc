@@ -356,9 +356,6 @@ status check_together(const report_options& o, int files) {
     return usage_error(files < 2 ? "two pattern files are needed (E-plane, H-plane), or --nec, or --pattern"
                      : "only two pattern files are taken");
   }
-  if (o.feed_offset_mm && !(o.frequency_mhz > 0) && !o.pattern_input && o.nec_file.empty()) {
-    return usage_error("--feed-offset-mm needs the frequency (--frequency)");
-  }
   const bool rim = o.rim_width > 0;
   if (rim && !o.offset) return usage_error("--rim-m is for an offset dish (--offset)");
   if (rim && (o.dish_wavelengths > 0 || o.dish_metres > 0)) {
@@ -368,8 +365,9 @@ status check_together(const report_options& o, int files) {
     return usage_error("give the dish diameter once: --dish in wavelengths or --dish-m in metres");
   }
   if (!o.offset && (!o.focal_wavelengths.empty() || !o.focal_metres.empty() ||
-                    o.clearance_given || o.tilt_given || o.circular)) {
-    return usage_error("--focal, --clearance, --feed-tilt and --circular are for an offset dish (--offset)");
+                    o.clearance_given || o.tilt_given || (o.circular && o.nec_file.empty()))) {
+    return usage_error("--focal, --clearance, --feed-tilt and --circular are for an offset dish (--offset); "
+                       "--circular also for a whole pattern (--pattern, --nec)");
   }
   if (o.offset && !rim) {
     if (o.focal_wavelengths.empty() == o.focal_metres.empty()) {
