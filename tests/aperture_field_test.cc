@@ -290,4 +290,98 @@ TEST(ApertureField, AnOffsetDishWhoseApertureIsCentredGivesThePrimeFocusFigures)
   }
 }
 
+TEST(ApertureField, ACircularFeedInAnOffsetDishSquintsAsTheClosedFormSays) {
+  // sin(psi) = lambda sin(t0) / (4 pi f) (Duan and Rahmat-Samii, "A
+  // generalized diffraction synthesis technique for high performance
+  // reflector antennas", IEEE Trans. AP-43, 1995; after Adatia and Rudge),
+  // across the plane of symmetry; the feed's figures at that peak, a
+  // little above those on the axis. A feed radiating x' + j h y' along its
+  // axis lights the aperture with the hand h toward +z (the reflection
+  // turns both the field and the way it goes); the two hands squint
+  // opposite ways.
+  double azimuth[2] = {0, 0};
+  for (const double hand : {1.0, -1.0}) {
+    const field_function feed = [hand](double t, double p, complex& et, complex& ep) {
+      const double a = std::pow(std::max(std::cos(t), 0.0), 2) + 1e-3;
+      const complex turn = std::polar(1.0, hand * p);
+      et = a * turn;
+      ep = complex(0, hand) * a * turn;
+    };
+    const far_field field = sampled(feed);
+    for (const offset_geometry g : {offset_geometry{6, 10, 1}, offset_geometry{8, 12, 3}}) {
+      const aperture_evaluator evaluator(field, g);
+      aperture_request how;
+      how.circular = true;
+      how.pose.tilt = angles_of(g).bisector;
+      const result<aperture_budget> b = evaluator.budget(how);
+      ASSERT_TRUE(b.ok());
+      const double expected = std::asin(std::sin(how.pose.tilt * RAD) / (4 * PI * g.focal)) / RAD;
+      EXPECT_NEAR(b->off_axis_deg, expected, 0.05 * expected);
+      EXPECT_NEAR(std::fabs(b->azimuth_deg), 90, 0.5);
+      EXPECT_GT(b->aperture, b->axis_aperture);
+      EXPECT_EQ(b->hand, static_cast<int>(hand));
+      azimuth[hand > 0 ? 0 : 1] = b->azimuth_deg;
+    }
+  }
+  EXPECT_NEAR(azimuth[0], -azimuth[1], 1);
+}
+
+TEST(ApertureField, AnOffsetDishGivesTheTwoCutBudgetOfABor1Feed) {
+  // The offset budget of the feed's two cuts (its own cells and its cap of
+  // directions for the spillover) and the whole pattern's agree for a feed
+  // of BOR1 form, at the bisector and turned off it.
+  const feed_grid grid = floored_feed(14, 9.5);
+  const far_field field = sampled(bor1_cosine(14, 9.5));
+  const offset_geometry g{8, 20, 2};
+  for (const double turn : {0.0, 12.0}) {
+    SCOPED_TRACE(turn);
+    offset_feed two_cut;
+    two_cut.tilt = angles_of(g).bisector + turn;
+    aperture_request how;
+    how.pose.tilt = two_cut.tilt;
+    const result<offset_budget> a = offset_evaluator(grid, g).efficiency(two_cut);
+    const result<aperture_budget> b = aperture_evaluator(field, g).budget(how);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_NEAR(b->spillover, a->spillover, 5e-4);
+    EXPECT_NEAR(b->polarization, a->polarization, 5e-4);
+    EXPECT_NEAR(b->illumination, a->illumination, 5e-4);
+    EXPECT_NEAR(b->axis_aperture, a->aperture, 5e-4);
+  }
+}
+
+TEST(ApertureField, TheFiguresConvergeToAHundredthOfAPoint) {
+  // The cells doubled both ways change no figure by 0.01 points, for
+  // dishes from deep to shallow, centred and offset, a feed at the focus
+  // and one moved across, linear and circular.
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::max(std::cos(t), 0.0), s = std::sin(t);
+    et = (std::pow(c, 3) + 1e-3) * (std::cos(p) + 0.8 * s * s * std::cos(3 * p));
+    ep = -(std::pow(c, 1.5) + 1e-3) * (std::sin(p) - 0.6 * s * s * std::sin(3 * p));
+  };
+  const far_field field = sampled(feed);
+  for (const double half_angle : {30.0, 64.0, 100.0}) {
+    for (const double clearance : {-10.0, 2.0}) {
+      offset_geometry g = centred(20, half_angle);
+      g.clearance = clearance;
+      const aperture_evaluator fine(field, g, 64), finer(field, g, 128);
+      for (const double x : {0.0, 2.0}) {
+        for (const bool circular : {false, true}) {
+          SCOPED_TRACE(testing::Message() << half_angle << " " << clearance << " " << x << " " << circular);
+          aperture_request how;
+          how.pose = {x, 0, 0.3, 0};
+          how.circular = circular;
+          how.feed_diameter = 1.5;
+          const result<aperture_budget> a = fine.budget(how), b = finer.budget(how);
+          ASSERT_TRUE(a.ok() && b.ok());
+          EXPECT_NEAR(a->aperture, b->aperture, 1e-4);
+          EXPECT_NEAR(a->spillover, b->spillover, 1e-4);
+          EXPECT_NEAR(a->polarization, b->polarization, 1e-4);
+          EXPECT_NEAR(a->illumination, b->illumination, 1e-4);
+          EXPECT_NEAR(a->blockage, b->blockage, 1e-4);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "test_support.h"
 
 namespace {
@@ -78,41 +80,88 @@ std::vector<nec_power> nec_rows(const std::string& text) {
   return rows;
 }
 
-TEST(WholePatternRun, ANec2cDipoleOverADiscSpillsWhatItsOwnRowsSay) {
+/// The share of the rows' power within `rim` degrees of the axis: the sum
+/// over the phi cuts (every 5 degrees) of |E|^2 sin(theta), by the
+/// trapezoid rule in theta (every degree), the last part degree a
+/// trapezoid of its own to the rim.
+double rows_spillover(const std::vector<nec_power>& rows, double rim) {
+  std::vector<double> ring(181, 0);
+  for (const nec_power& n : rows) ring[static_cast<int>(n.theta)] += n.power * std::sin(n.theta * RAD);
+  double on_dish = 0, whole = 0;
+  for (int t = 0; t < 180; ++t) {
+    const double piece = (ring[t] + ring[t + 1]) / 2;
+    whole += piece;
+    if (t + 1 <= rim) {
+      on_dish += piece;
+    } else if (t < rim) {
+      const double f = rim - t, end = ring[t] + (ring[t + 1] - ring[t]) * f;
+      on_dish += f * (ring[t] + end) / 2;
+    }
+  }
+  return on_dish / whole;
+}
+
+/// nec2c's output of the bundled deck `name` in `dir`, as feed.out.
+void run_deck(const temp_dir& dir, const std::string& name) {
+  dir.write("feed.nec", read_file(std::string(PARABEFF_EXAMPLES) + "/nec/" + name + ".nec"));
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i feed.nec -o feed.out > /dev/null 2>&1").c_str()), 0);
+}
+
+TEST(WholePatternRun, Nec2cModelsSpillWhatTheirOwnRowsSay) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  // A dipole over a disc (nearly of BOR1 form) and two dipoles side by
+  // side (far from it: the BOR1 budget's spillover is points off).
+  for (const char* deck : {"dipole_disc_whole", "two_dipoles_whole"}) {
+    SCOPED_TRACE(deck);
+    temp_dir dir;
+    run_deck(dir, deck);
+    const run_result r = report(dir, "--nec=feed.out --dish=13 --half-angle=64 --whole-csv=w.csv --json=w.json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Whole pattern"), std::string::npos);
+    const auto row = csv_row(read_file(dir.path("w.csv")));
+    const std::vector<nec_power> rows = nec_rows(read_file(dir.path("feed.out")));
+    ASSERT_EQ(rows.size(), 181u * 72u);
+    // The rays leave the feed's phase centre, d out along its axis: the
+    // rim at R = D/2, f - R^2/4f from the focus along the axis, is seen
+    // from there at atan(R / (f - R^2/4f - d)).
+    const double d = column(row, "phase_center_wavelengths");
+    const double radius = 6.5, focal = 13 / (4 * std::tan(32 * RAD));
+    const double rim = std::atan2(radius, focal - radius * radius / (4 * focal) - d) / RAD;
+    const double expected = 100 * rows_spillover(rows, rim);
+    EXPECT_NEAR(column(row, "spillover_percent"), expected, 0.3);
+    double product = 1;
+    for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",
+                               "phase_percent", "blockage_percent", "surface_percent"}) {
+      const double v = column(row, factor);
+      EXPECT_GE(v, 0);
+      EXPECT_LE(v, 100);
+      product *= v / 100;
+    }
+    EXPECT_NEAR(column(row, "aperture_percent"), 100 * product, 1e-9);
+    EXPECT_GE(column(row, "best_aperture_percent"), column(row, "aperture_percent") - 1e-9);
+    const nlohmann::json j = nlohmann::json::parse(read_file(dir.path("w.json")));
+    const double bor1_spillover = j["feeds"][0]["whole"]["bor1_spillover_percent"];
+    if (std::string(deck) == "two_dipoles_whole") {
+      EXPECT_GT(std::fabs(bor1_spillover - expected), 1.0);
+    } else {
+      EXPECT_LT(std::fabs(bor1_spillover - expected), 5.0);
+    }
+  }
+}
+
+TEST(WholePatternRun, TheTableParabeffNecWritesIsTheFieldOfItsNec2Output) {
   REQUIRE_TOOL(have_command("nec2c"), "nec2c");
   temp_dir dir;
-  dir.write("feed.nec", read_file(std::string(PARABEFF_EXAMPLES) + "/nec/dipole_disc_whole.nec"));
-  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i feed.nec -o feed.out > /dev/null 2>&1").c_str()), 0);
-  const run_result r = report(dir, "--nec=feed.out --dish=13 --half-angle=64 --whole-csv=w.csv --json=w.json");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Whole pattern"), std::string::npos);
-  const auto row = csv_row(read_file(dir.path("w.csv")));
-  // The engine's rows: |E|^2 sin(theta) by the trapezoid rule in theta
-  // (every degree) and the sum over the phi cuts (every 5 degrees).
-  const std::vector<nec_power> rows = nec_rows(read_file(dir.path("feed.out")));
-  ASSERT_EQ(rows.size(), 181u * 72u);
-  double on_dish = 0, whole = 0;
-  for (const nec_power& n : rows) {
-    const double power = n.power;
-    const double weight = (n.theta == 0 || n.theta == 180 ? 0.5 : 1) * std::sin(n.theta * RAD);
-    whole += power * weight;
-    // The feed looks along +z at the dish: the rim at 64 degrees; the
-    // degree of the rim counted half.
-    if (n.theta < 64) on_dish += power * weight;
-    if (n.theta == 64) on_dish += 0.5 * power * weight;
-  }
-  EXPECT_NEAR(column(row, "spillover_percent"), 100 * on_dish / whole, 0.3);
-  double product = 1;
-  for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",
-                             "phase_percent", "blockage_percent", "surface_percent"}) {
-    const double v = column(row, factor);
-    EXPECT_GE(v, 0);
-    EXPECT_LE(v, 100);
-    product *= v / 100;
-  }
-  EXPECT_NEAR(column(row, "aperture_percent"), 100 * product, 1e-9);
-  EXPECT_GE(column(row, "best_aperture_percent"), column(row, "aperture_percent") - 1e-9);
-  EXPECT_NE(read_file(dir.path("w.json")).find("\"whole\""), std::string::npos);
+  run_deck(dir, "two_dipoles_whole");
+  const run_result converted = run_shell(
+      dir, "exec '" + std::string(PARABEFF_NEC_BINARY) + "' --full -o feed feed.out", "");
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.out.find("feed_full.txt"), std::string::npos);
+  ASSERT_EQ(report(dir, "--nec=feed.out --dish=13 --half-angle=64 --whole-csv=nec.csv").status, 0);
+  ASSERT_EQ(report(dir, "--pattern=feed_full.txt --dish=13 --half-angle=64 --whole-csv=table.csv").status, 0);
+  const auto a = csv_row(read_file(dir.path("nec.csv"))), b = csv_row(read_file(dir.path("table.csv")));
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i].second, b[i].second, 1e-6) << a[i].first;
 }
 
 /// A table of a feed of BOR1 form: cos^q power in the E-plane, cos^p in

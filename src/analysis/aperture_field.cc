@@ -14,8 +14,8 @@ namespace {
 
 using complex = std::complex<double>;
 constexpr double RADIAN = PI / 180;
-constexpr int RINGS = 64;        ///< Gauss-Legendre rings across the aperture's radius
-constexpr int STEPS = 128;       ///< steps round each ring
+/// The rings and steps of the searches' first look (a scan's steps).
+constexpr int SCAN_RINGS = 16, SCAN_STEPS = 32;
 constexpr int SHADOW_RINGS = 12, SHADOW_STEPS = 48;
 
 struct vec {
@@ -72,15 +72,16 @@ struct frame {
 }  // namespace
 
 struct aperture_setup {
-  aperture_setup(const far_field& f, const offset_geometry& geometry)
-      : feed(f), g(geometry), total_power(sphere_power(f)) {
+  aperture_setup(const far_field& f, const offset_geometry& geometry, double power, int ring_count,
+                 int step_count)
+      : feed(f), g(geometry), total_power(power), rings(ring_count), steps(step_count) {
     radius = g.diameter / 2;
     centre = g.clearance + radius;
     centred = std::fabs(centre) < 1e-9 * g.diameter;
     std::vector<double> node, weight;
-    gauss_legendre(RINGS, node, weight);
+    gauss_legendre(rings, node, weight);
     const double t0 = 2 * core_math::atan(radius / (2 * g.focal));
-    for (int i = 0; i < RINGS; ++i) {
+    for (int i = 0; i < rings; ++i) {
       double rho, w;
       if (centred) {
         const double t = t0 * node[i], c = core_math::cos(t / 2);
@@ -90,12 +91,12 @@ struct aperture_setup {
         rho = radius * node[i];
         w = weight[i] * radius * rho;
       }
-      w *= 2 * PI / STEPS;
-      for (int k = 0; k < STEPS; ++k) {
-        const double phi = (k + 0.5) * 2 * PI / STEPS;
+      w *= 2 * PI / steps;
+      for (int k = 0; k < steps; ++k) {
+        const double phi = (k + 0.5) * 2 * PI / steps;
         cells.push_back({centre + rho * core_math::cos(phi), rho * core_math::sin(phi), w, i});
       }
-      ring_weight.push_back(w * STEPS);
+      ring_weight.push_back(w * steps);
     }
     area = PI * radius * radius;
     const double far_rim = 2 * core_math::atan((centre + radius) / (2 * g.focal));
@@ -178,6 +179,7 @@ struct aperture_setup {
   double radius = 0, centre = 0, area = 0;
   double phase_centre = 0;  ///< wavelengths along the feed's axis toward the dish
   bool centred = false;
+  int rings = 0, steps = 0;
   std::vector<cell> cells;
   std::vector<double> ring_weight;
 };
@@ -247,6 +249,17 @@ class lit_aperture {
   /// part taken off.
   parts far(double u, double v) const {
     parts sum{}, blocked{};
+    if (u == 0 && v == 0) {
+      for (const point& p : points_) {
+        sum.co += p.co * p.w;
+        sum.cross += p.cross * p.w;
+      }
+      for (const point& p : shadow_) {
+        blocked.co += p.co * p.w;
+        blocked.cross += p.cross * p.w;
+      }
+      return {sum.co - blocked.co, sum.cross - blocked.cross};
+    }
     for (const point& p : points_) {
       const complex turn = phase_turn(2 * PI * (u * p.x + v * p.y)) * p.w;
       sum.co += p.co * turn;
@@ -259,6 +272,33 @@ class lit_aperture {
     }
     return {sum.co - blocked.co, sum.cross - blocked.cross};
   }
+  /// The far field's sums along the line (u0, v0) + s (cos phi, sin phi)
+  /// at s = k ds, k = -points .. points: each cell's phase turned on by one
+  /// step's turn from the one before, both ways from the peak.
+  std::vector<parts> line(double u0, double v0, double cp, double sp, double ds, int points) const {
+    std::vector<parts> out(2 * points + 1);
+    for (const std::vector<point>* cells : {&points_, &shadow_}) {
+      const double sign = cells == &points_ ? 1 : -1;
+      for (const point& p : *cells) {
+        const complex base = phase_turn(2 * PI * (u0 * p.x + v0 * p.y)) * (p.w * sign);
+        const complex step = phase_turn(2 * PI * ds * (p.x * cp + p.y * sp));
+        const complex back = std::conj(step);
+        complex up = base, down = base;
+        out[points].co += p.co * base;
+        out[points].cross += p.cross * base;
+        for (int k = 1; k <= points; ++k) {
+          up *= step;
+          down *= back;
+          out[points + k].co += p.co * up;
+          out[points + k].cross += p.cross * up;
+          out[points - k].co += p.co * down;
+          out[points - k].cross += p.cross * down;
+        }
+      }
+    }
+    return out;
+  }
+
   /// The co-polar sum over the open and the whole aperture at (u, v).
   void co_sums(double u, double v, complex& whole, complex& open) const {
     whole = 0;
@@ -320,13 +360,13 @@ class lit_aperture {
         su /= 2;
         sv /= 2;
       }
-      if (!moved || std::hypot(su, sv) < 1e-10 * beam) break;
+      if (!moved || std::hypot(su, sv) < 1e-7 * beam) break;
     }
   }
 
   /// The factors at (u, v).
   void factors(double u, double v, bool by_rings, aperture_budget& b) const {
-    std::vector<complex> ring(RINGS);
+    std::vector<complex> ring(setup_.rings);
     double abs_sum = 0, power_sum = 0;
     complex sum;
     for (const point& p : points_) {
@@ -340,7 +380,7 @@ class lit_aperture {
       }
     }
     if (by_rings) {
-      for (int i = 0; i < RINGS; ++i) {
+      for (int i = 0; i < setup_.rings; ++i) {
         const double w = setup_.ring_weight[i];
         const complex mean = ring[i] / w;
         abs_sum += std::abs(mean) * w;
@@ -361,7 +401,7 @@ class lit_aperture {
     complex co, cross;
   };
   int ring_of(const point& p) const {
-    return static_cast<int>(&p - points_.data()) / STEPS;
+    return static_cast<int>(&p - points_.data()) / setup_.steps;
   }
   const aperture_setup& setup_;
   std::vector<point> points_, shadow_;
@@ -380,8 +420,12 @@ double deviation_guess(double fd) {
 
 }  // namespace
 
-aperture_evaluator::aperture_evaluator(const far_field& feed, const offset_geometry& g)
-    : setup_(new aperture_setup(feed, g)) {}
+aperture_evaluator::aperture_evaluator(const far_field& feed, const offset_geometry& g, int rings) {
+  const double power = sphere_power(feed);
+  rings = std::max(8, std::min(rings, 512));
+  setup_.reset(new aperture_setup(feed, g, power, rings, 2 * rings));
+  coarse_.reset(new aperture_setup(feed, g, power, SCAN_RINGS, SCAN_STEPS));
+}
 
 aperture_evaluator::~aperture_evaluator() = default;
 
@@ -401,8 +445,7 @@ result<aperture_budget> budget_of(const aperture_setup& setup, const lit_apertur
   // The beam's peak, from where a feed moved across points it.
   const double bdf = deviation_guess(setup.g.focal / d);
   double u = -bdf * request.pose.x / setup.g.focal, v = -bdf * request.pose.y / setup.g.focal;
-  if (request.pose.x != 0 || request.pose.y != 0 || request.circular || !setup.centred ||
-      request.pose.tilt != 0) {
+  if (std::hypot(request.pose.x, request.pose.y) > 0.25) {
     // A coarse look round the guess first: the guess may be a beam off.
     double best = -1, bu = u, bv = v;
     for (int i = -3; i <= 3; ++i) {
@@ -455,11 +498,15 @@ aperture_cut aperture_evaluator::cut(const aperture_request& request, const aper
   out.phi = phi;
   const double cp = core_math::cos(phi * RADIAN), sp = core_math::sin(phi * RADIAN);
   const double scale = 4 * PI / setup_->total_power * b.surface;
+  // Even steps in the sine of the angle from the peak: each a turn of the
+  // one before.
+  const double ds = core_math::sin(span * RADIAN) / points;
+  const std::vector<parts> sums = lit.line(b.peak_u, b.peak_v, cp, sp, ds, points);
   for (int i = -points; i <= points; ++i) {
-    const double a = span * i / points;
-    const double s = core_math::sin(a * RADIAN);
-    const parts f = lit.far(b.peak_u + s * cp, b.peak_v + s * sp);
-    out.angle.push_back(a);
+    const double s = std::min(1.0, std::fabs(i * ds));
+    const double a = core_math::atan2(s, std::sqrt(1 - s * s)) / RADIAN;
+    const parts& f = sums[i + points];
+    out.angle.push_back(i < 0 ? -a : a);
     out.co_dbi.push_back(10 * core_math::log10(std::norm(f.co) * scale));
     out.cross_dbi.push_back(10 * core_math::log10(std::norm(f.cross) * scale));
   }
@@ -549,12 +596,27 @@ aperture_map aperture_evaluator::map(const aperture_request& request, int size) 
 }
 
 double aperture_evaluator::best_axial(aperture_request request) const {
-  auto value = [&](double z) {
-    request.pose.z = z;
-    const result<aperture_budget> b = budget(request);
-    return b.ok() ? b->aperture : -1.0;
+  auto on = [&](const aperture_setup& setup) {
+    return [&](double z) {
+      request.pose.z = z;
+      const lit_aperture lit(setup, request);
+      const result<aperture_budget> b = budget_of(setup, lit, request);
+      return b.ok() ? b->aperture : -1.0;
+    };
   };
-  return scanned_max(value, -4, 4, 0.25, 1e-4).at;
+  // The coarse cells find the peak's step; the fine ones its place.
+  constexpr double STEP = 0.25;
+  const double first = scanned_max(on(*coarse_), -4, 4, STEP, STEP).at;
+  const auto fine = on(*setup_);
+  const double z = golden_max(fine, first - STEP, first + STEP, 2e-3);
+  // A parabola through z and its neighbours 0.01 either way (the peak is
+  // smooth): to 1e-4.
+  constexpr double H = 0.01;
+  const double below = fine(z - H), at = fine(z), above = fine(z + H);
+  const double curve = above - 2 * at + below;
+  if (!(curve < 0)) return z;
+  const double vertex = z - H * (above - below) / (2 * curve);
+  return std::fabs(vertex - z) <= H ? vertex : z;
 }
 
 feed_pose aperture_evaluator::best_pose(aperture_request request, bool with_tilt) const {

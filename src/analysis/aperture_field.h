@@ -89,7 +89,10 @@ struct aperture_setup;
 /// circle in rings round its centre (64 Gauss-Legendre rings, in the angle
 /// from the focus for a centred dish, in the radius for an offset one; 128
 /// steps round), the feed's whole power over the sphere (sphere_power);
-/// the figures converge to 0.01 points (the tests double both counts). At
+/// the figures converge to 0.01 points: 64 by 128 and 128 by 256 agree to
+/// 0.006 points on dishes of half-angle 30 to 100 degrees, centred and
+/// offset, the feed at the focus and moved 2 wavelengths across (and 32
+/// by 64 to 0.1), as a test checks. At
 /// the beam's peak (u, v) (Newton's method on |F|^2 from the focus's
 /// direction), with E_co the co-polar part (x, or the hand that carries
 /// more) and E'_co = E_co e^(j 2 pi (u x + v y)):
@@ -107,18 +110,23 @@ struct aperture_setup;
 /// A feed with no field on the dish is not_finite.
 class aperture_evaluator {
  public:
-  aperture_evaluator(const far_field& feed, const offset_geometry& g);
+  /// The integrals on `rings` rings (8 to 512) of twice as many steps.
+  aperture_evaluator(const far_field& feed, const offset_geometry& g, int rings = 64);
   ~aperture_evaluator();
   result<aperture_budget> budget(const aperture_request& request) const;
   /// The plane at `phi` degrees through the peak of `b` (budget's answer
-  /// for `request`), `points` angles each side to `span` degrees, in dBi.
+  /// for `request`), `points` angles each side to `span` degrees (in even
+  /// steps of their sines), in dBi: 4 pi |F|^2 / P times the surface
+  /// factor, F the sum over the open aperture.
   aperture_cut cut(const aperture_request& request, const aperture_budget& b, double phi,
                    double span, int points) const;
   /// The co-polar field on a `size` x `size` grid over the aperture.
   aperture_map map(const aperture_request& request, int size) const;
   /// The axial position z (wavelengths toward the vertex) that maximises
   /// the aperture efficiency at the pose's x, y and tilt: a scan in steps
-  /// of 0.1 over -4..4, then golden sections to 1e-4.
+  /// of 0.25 over -4..4 on 16 rings by 32 steps, golden sections round the
+  /// best step on the budget's cells to 2e-3, then the vertex of the
+  /// parabola through it and its neighbours 0.01 either way (to 1e-4).
   double best_axial(aperture_request request) const;
   /// The x (in the plane of symmetry) and z that maximise it, with the
   /// tilt: for an offset dish, by turns of the one-dimensional searches
@@ -126,7 +134,8 @@ class aperture_evaluator {
   feed_pose best_pose(aperture_request request, bool with_tilt) const;
 
  private:
-  std::unique_ptr<aperture_setup> setup_;
+  std::unique_ptr<aperture_setup> setup_;   ///< the budget's cells
+  std::unique_ptr<aperture_setup> coarse_;  ///< 16 rings by 32 steps: a scan's first look
 };
 
 #endif  // PARABEFF_ANALYSIS_APERTURE_FIELD_H_

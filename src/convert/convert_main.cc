@@ -20,6 +20,7 @@
 #include "nec/pattern_text.h"
 #include "nec/feed_cuts.h"
 #include "nec/feed_match.h"
+#include "nec/field_table.h"
 #include "nec/nec_output.h"
 #include "output/whole_file.h"
 
@@ -43,6 +44,10 @@ void print_usage(std::ostream& out) {
          "  -d, --output-dir=DIR     the files inside DIR, the whole set swapped in at\n"
          "                           once (DIR new, or one this program wrote); the\n"
          "                           names then start with BASE alone\n"
+         "  -F, --full               also BASE_full.txt (BASE_<f>MHz_full.txt): every\n"
+         "                           row of the patterns as a table of theta, phi and\n"
+         "                           the dB and phase of E(THETA) and E(PHI), the\n"
+         "                           feed's whole field for parabeff-report --pattern\n"
          "  -z, --z0=OHMS            the line the feed's input impedance is matched\n"
          "                           to, for its VSWR (above 0, at most 10000;\n"
          "                           default 50)\n"
@@ -118,6 +123,7 @@ struct convert_options {
   std::string base;
   std::string input;
   std::string output_dir;  ///< "" for none
+  bool full = false;       ///< the whole field's table too
 };
 
 result<convert_options> parse_options(int argc, char* argv[]) {
@@ -128,13 +134,14 @@ result<convert_options> parse_options(int argc, char* argv[]) {
       {"floor", required_argument, nullptr, 'f'},
       {"z0", required_argument, nullptr, 'z'},
       {"output-dir", required_argument, nullptr, 'd'},
+      {"full", no_argument, nullptr, 'F'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
   convert_options options;
   opterr = 0;
   int c;
-  while ((c = getopt_long(argc, argv, ":o:p:a:f:z:d:hV", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":o:p:a:f:z:d:FhV", long_options, nullptr)) != -1) {
     const std::string value = optarg ? optarg : "";
     switch (c) {
       case 'o':
@@ -176,6 +183,9 @@ result<convert_options> parse_options(int argc, char* argv[]) {
         options.output_dir = *folder;
         break;
       }
+      case 'F':
+        options.full = true;
+        break;
       case 'h':
       case 'V':
         options.what = c == 'h' ? convert_options::kind::help : convert_options::kind::version;
@@ -231,7 +241,7 @@ std::string fixed_or_dash(double value, int decimals) {
 struct written {
   double mhz = 0;
   std::vector<std::string> warnings;
-  std::string e_name, h_name;
+  std::string e_name, h_name, full_name;
   double e_phi = 0, h_phi = 0;
   std::string e_component, h_component;
   std::string e_level, h_level;  ///< where each plane is 10 dB down
@@ -241,6 +251,7 @@ struct written {
 /// The two pattern files' texts of one frequency.
 struct texts {
   std::string e, h;
+  std::string full;  ///< the whole field's table, with --full
 };
 
 /// Reads the frequencies of `in`, turns each into its pattern files and
@@ -270,6 +281,13 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
       }
       set.append(set.add(*name), *text);
     }
+    if (options.full) {
+      w.full_name = base + "_full.txt";
+      if (same_file(w.full_name, options.input)) {
+        return usage_error("the output '" + w.full_name + "' is the NEC-2 output file it is made from");
+      }
+      set.append(set.add(w.full_name), t.full);
+    }
     return status();
   };
   nec_reader reader(in);
@@ -284,7 +302,8 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
     const feed_cuts& cuts = *taken;
     const std::string tag = namer.next(cuts.mhz);
     texts t{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
-            pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input)};
+            pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input),
+            options.full ? field_table_text(frequency, options.input) : std::string()};
     written w;
     w.mhz = cuts.mhz;
     w.warnings = cuts.warnings;
@@ -325,7 +344,12 @@ void print_written(const std::vector<written>& done, const convert_options& opti
     }
     const std::string& e = w.e_name;
     const std::string& h = w.h_name;
-    std::printf("%.10g MHz: wrote %s and %s\n", w.mhz, e.c_str(), h.c_str());
+    if (w.full_name.empty()) {
+      std::printf("%.10g MHz: wrote %s and %s\n", w.mhz, e.c_str(), h.c_str());
+    } else {
+      std::printf("%.10g MHz: wrote %s, %s and %s\n", w.mhz, e.c_str(), h.c_str(),
+                  w.full_name.c_str());
+    }
     std::printf("  E-plane (phi = %g, %s): %s\n", w.e_phi, w.e_component.c_str(),
                 w.e_level.c_str());
     std::printf("  H-plane (phi = %g, %s): %s\n", w.h_phi, w.h_component.c_str(),

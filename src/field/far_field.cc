@@ -40,36 +40,51 @@ void lagrange_weights(double u, int n0, double (&w)[4]) {
   w[3] = t0 * t1 * t2 / 6;
 }
 
-/// Both components interpolated in phi along the grid's theta line `i`
-/// (any integer: lines past the axis or past 180 are the lines of the
-/// other side, their components turned over).
-void along_phi(const far_field& f, int i, double phi_degrees, complex& et, complex& ep) {
-  const int last = f.thetas - 1;
-  double sign = 1;
-  if (i < 0) {
-    i = -i;
-    phi_degrees += 180;
-    sign = -1;
-  } else if (i > last) {
-    i = 2 * last - i;  // only for a grid that ends at 180
-    phi_degrees += 180;
-    sign = -1;
-  }
-  double v = std::fmod((phi_degrees - f.phi_first) / f.phi_step, f.phis);
+/// Where a phi falls on the grid: the first of its four nodes and their
+/// weights.
+struct phi_stencil {
+  int k0 = 0;  ///< the first node (may be -1 or up to phis - 3; taken mod phis)
+  double w[4] = {};
+};
+
+phi_stencil stencil_at(const far_field& f, double phi_degrees) {
+  double v = std::fmod((phi_degrees - f.phi_first) / f.phi_step, static_cast<double>(f.phis));
   if (v < 0) v += f.phis;
   const int k = std::min(static_cast<int>(v), f.phis - 1);
-  double w[4];
-  lagrange_weights(v, k - 1, w);
-  et = ep = 0;
+  phi_stencil s;
+  s.k0 = k - 1;
+  lagrange_weights(v, k - 1, s.w);
+  return s;
+}
+
+/// Both components along the grid's theta line `i` (0 .. thetas - 1) at
+/// the phi of `s`.
+void along_line(const far_field& f, int i, const phi_stencil& s, complex& et, complex& ep) {
   const size_t row = static_cast<size_t>(i) * f.phis;
+  et = ep = 0;
   for (int m = 0; m < 4; ++m) {
-    int kk = (k - 1 + m) % f.phis;
+    int kk = s.k0 + m;
     if (kk < 0) kk += f.phis;
-    et += w[m] * f.e_theta[row + kk];
-    ep += w[m] * f.e_phi[row + kk];
+    if (kk >= f.phis) kk -= f.phis;
+    et += s.w[m] * f.e_theta[row + kk];
+    ep += s.w[m] * f.e_phi[row + kk];
   }
-  et *= sign;
-  ep *= sign;
+}
+
+/// Both components interpolated in phi along the grid's theta line `i`
+/// (any integer: lines past the axis or past 180 are the lines of the
+/// other side, their components turned over), with the stencils of phi
+/// (`here`) and of phi + 180 (`opposite`).
+void along_phi(const far_field& f, int i, const phi_stencil& here, const phi_stencil& opposite,
+               complex& et, complex& ep) {
+  const int last = f.thetas - 1;
+  if (i >= 0 && i <= last) {
+    along_line(f, i, here, et, ep);
+    return;
+  }
+  along_line(f, i < 0 ? -i : 2 * last - i, opposite, et, ep);
+  et = -et;
+  ep = -ep;
 }
 
 bool reaches_180(const far_field& f) { return std::fabs(f.theta_last() - 180) < SAME_ANGLE; }
@@ -258,10 +273,13 @@ field_value field_at(const far_field& f, double theta, double phi) {
   if (!whole && n0 + 3 > last) n0 = last - 3;
   double w[4];
   lagrange_weights(u, n0, w);
+  const phi_stencil here = stencil_at(f, phi_degrees);
+  phi_stencil opposite;
+  if (n0 < 0 || n0 + 3 > last) opposite = stencil_at(f, phi_degrees + 180);
   field_value out;
   for (int m = 0; m < 4; ++m) {
     complex et, ep;
-    along_phi(f, n0 + m, phi_degrees, et, ep);
+    along_phi(f, n0 + m, here, opposite, et, ep);
     out.e_theta += w[m] * et;
     out.e_phi += w[m] * ep;
   }
@@ -308,10 +326,12 @@ double sphere_power(const far_field& f) {
       lagrange_weights(u, n0, w);
       double ring = 0;
       for (int k = 0; k < f.phis; ++k) {
+        const phi_stencil here = stencil_at(f, f.phi_first + k * f.phi_step);
+        const phi_stencil opposite = stencil_at(f, f.phi_first + k * f.phi_step + 180);
         complex et, ep;
         for (int m = 0; m < 4; ++m) {
           complex a, b;
-          along_phi(f, n0 + m, f.phi_first + k * f.phi_step, a, b);
+          along_phi(f, n0 + m, here, opposite, a, b);
           et += w[m] * a;
           ep += w[m] * b;
         }
