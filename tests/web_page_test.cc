@@ -165,6 +165,43 @@ TEST(WebPage, ABrokenFileShowsItsMessageBesideIt) {
   EXPECT_EQ(element_text(dom, "result-json"), "");  // nothing else changed
 }
 
+TEST(WebPage, AWholePatternGivesTheProgramsWholePatternFigures) {
+  REQUIRE_WEB_PAGE();
+  // A small table, theta every 30 degrees and phi every 90: cos^2 theta
+  // along the E-plane and the H-plane.
+  std::string table = "# theta phi etheta_db etheta_phase ephi_db ephi_phase\n";
+  for (const int t : {0, 30, 60, 90}) {
+    const double c = std::cos(t * 3.14159265358979 / 180);
+    const std::string db = t == 90 ? "-999" : std::to_string(40 * std::log10(c));
+    table += std::to_string(t) + " 0 " + db + " 0 -999 0\n";
+    table += std::to_string(t) + " 90 -999 0 " + db + " 180\n";
+    table += std::to_string(t) + " 180 " + db + " 180 -999 0\n";
+    table += std::to_string(t) + " 270 -999 0 " + db + " 0\n";
+  }
+  std::string link = "?nec=";
+  for (const char ch : table) {
+    if (ch == ' ') link += "%20";
+    else if (ch == '\n') link += "%0A";
+    else if (ch == '#') link += "%23";
+    else link += ch;
+  }
+  temp_dir dir;
+  const std::string dom = page_dom(dir, link);
+  const std::string text = element_text(dom, "result-json");
+  ASSERT_FALSE(text.empty()) << element_text(dom, "summary") << dom.substr(0, 1000);
+  EXPECT_NE(element_text(dom, "summary").find("Whole pattern"), std::string::npos);
+  dir.write("nec.out", table);
+  const run_result r = run_shell(dir, std::string("exec '") + PARABEFF_REPORT_BINARY +
+                                          "' --dish=20 --feed=1.5 --fd=0.4 --shift=estimate "
+                                          "--json=r.json --pattern=nec.out", "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int numbers = 0;
+  expect_same(json::parse(text)["feeds"][0]["whole"],
+              json::parse(read_file(dir.path("r.json")))["feeds"][0]["whole"], "", numbers);
+  EXPECT_GT(numbers, 40);
+  EXPECT_NE(dom.find("download=\"parabeff-aperture.svg\""), std::string::npos);
+}
+
 TEST(WebPage, IsSmall) {
   REQUIRE_WEB_PAGE();
   std::uintmax_t size = 0;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "nec_fragments.h"
 #include "test_support.h"
 
 namespace {
@@ -200,6 +201,8 @@ TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
   temp_dir dir;
   dir.write("holed.txt", "# theta phi a b c d\n0 0 0 0 0 0\n0 90 0 0 0 0\n");
   dir.write("e.txt", "0 0 0\n90 -20 0\n");
+  // NEC-2 output of two cuts only: no whole pattern.
+  dir.write("two_cuts.out", std::string(nec_fragments::NEC_TOP) + nec_fragments::feed_tables(1296));
   struct case_ {
     const char* args;
     int status;
@@ -212,6 +215,7 @@ TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
       {"--pattern=holed.txt --feed-offset=1,0 --dish=10", 2, "--feed-offset"},
       {"--pattern=holed.txt --pattern-format=html --dish=10", 2, "--pattern-format"},
       {"--pattern=holed.txt --aperture-svg=holed.txt --dish=10", 2, "the pattern file"},
+      {"--nec=two_cuts.out --whole-csv=w.csv --dish=10", 2, "do not go round the circle"},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.args);

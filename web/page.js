@@ -95,8 +95,11 @@ function showSettingsFromFiles(frequencies) {
     note.textContent = signFromFiles ? '(against what the pattern files say)' : '';
   }
   const frequency = $('frequency'), frequencyNote = $('frequency-note');
-  frequency.disabled = !!state.nec;
-  if (state.nec) {
+  const nec = !!state.nec && isNecText(state.nec.text);
+  frequency.disabled = nec;
+  if (state.nec && !nec) {
+    frequencyNote.textContent = 'MHz: the whole pattern\'s own, else this one (for metres)';
+  } else if (state.nec) {
     frequencyNote.textContent = 'MHz: taken from the NEC-2 file' + frequencyRange(frequencies);
   } else {
     frequencyNote.textContent = 'MHz (for metres; a NEC-2 file gives its own)';
@@ -166,7 +169,9 @@ function argumentsFor() {
     if ($('circular').checked) args.push('--circular');
   }
   const frequency = $('frequency').value.trim();
-  if (frequency !== '' && !state.nec) args.push('--frequency=' + frequency);
+  if (frequency !== '' && !(state.nec && isNecText(state.nec.text))) {
+    args.push('--frequency=' + frequency);
+  }
   const feed = $('feed').value.trim() || '0';
   args.push(($('feed-unit').value === 'm' ? '--feed-m=' : '--feed=') + feed);
   const given = $('given').value;
@@ -188,7 +193,10 @@ function argumentsFor() {
     for (const one of elevation.split(/[\s,]+/)) args.push('--elevation=' + one);
     args.push('--e-plane=' + $('e-plane').value);
   }
-  if (state.nec) {
+  if (state.nec && !isNecText(state.nec.text)) {
+    // A whole pattern: its figures and its aperture's page.
+    args.push('--pattern=' + state.nec.name, '--aperture-svg=parabeff-aperture.svg');
+  } else if (state.nec) {
     // Several frequencies: the one feed position and dish for the band too.
     if (frequencyCount(state.nec.text) > 1 && !offset) {
       args.push('--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg');
@@ -381,6 +389,12 @@ function showMissing() {
 
 /// The frequencies of a NEC-2 output text, as its FREQUENCY blocks count
 /// them (for the progress shown).
+/// True when the one-file input holds NEC-2 output (else it is a whole
+/// pattern's cuts or table).
+function isNecText(text) {
+  return /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/.test(text);
+}
+
 function frequencyCount(text) {
   return (text.match(/FREQUENCY\s*[:=]/g) || []).length;
 }
@@ -423,7 +437,7 @@ function update() {
   if (!core || showMissing()) return;
   const run = ++running;
   const start = performance.now();
-  const total = state.nec ? frequencyCount(state.nec.text) : 1;
+  const total = state.nec ? Math.max(1, frequencyCount(state.nec.text)) : 1;
   let started;
   try {
     started = JSON.parse(core.startReport(JSON.stringify(argumentsFor()),

@@ -337,12 +337,12 @@ class lit_aperture {
         su = -(hvv * gu - huv * gv) / det;
         sv = -(-huv * gu + huu * gv) / det;
       } else {
-        const double g = std::hypot(gu, gv);
+        const double g = core_math::hypot(gu, gv);
         if (!(g > 0)) break;
         su = 0.05 * beam * gu / g;
         sv = 0.05 * beam * gv / g;
       }
-      const double length = std::hypot(su, sv);
+      const double length = core_math::hypot(su, sv);
       if (length > 0.25 * beam) {
         su *= 0.25 * beam / length;
         sv *= 0.25 * beam / length;
@@ -360,7 +360,7 @@ class lit_aperture {
         su /= 2;
         sv /= 2;
       }
-      if (!moved || std::hypot(su, sv) < 1e-7 * beam) break;
+      if (!moved || core_math::hypot(su, sv) < 1e-7 * beam) break;
     }
   }
 
@@ -375,7 +375,7 @@ class lit_aperture {
       if (by_rings) {
         ring[ring_of(p)] += co * p.w;
       } else {
-        abs_sum += std::abs(co) * p.w;
+        abs_sum += core_math::abs(co) * p.w;
         power_sum += std::norm(co) * p.w;
       }
     }
@@ -383,7 +383,7 @@ class lit_aperture {
       for (int i = 0; i < setup_.rings; ++i) {
         const double w = setup_.ring_weight[i];
         const complex mean = ring[i] / w;
-        abs_sum += std::abs(mean) * w;
+        abs_sum += core_math::abs(mean) * w;
         power_sum += std::norm(mean) * w;
       }
     }
@@ -445,7 +445,7 @@ result<aperture_budget> budget_of(const aperture_setup& setup, const lit_apertur
   // The beam's peak, from where a feed moved across points it.
   const double bdf = deviation_guess(setup.g.focal / d);
   double u = -bdf * request.pose.x / setup.g.focal, v = -bdf * request.pose.y / setup.g.focal;
-  if (std::hypot(request.pose.x, request.pose.y) > 0.25) {
+  if (core_math::hypot(request.pose.x, request.pose.y) > 0.25) {
     // A coarse look round the guess first: the guess may be a beam off.
     double best = -1, bu = u, bv = v;
     for (int i = -3; i <= 3; ++i) {
@@ -465,7 +465,7 @@ result<aperture_budget> budget_of(const aperture_setup& setup, const lit_apertur
   lit.peak(u, v);
   b.peak_u = u;
   b.peak_v = v;
-  const double s = std::min(1.0, std::hypot(u, v));
+  const double s = std::min(1.0, core_math::hypot(u, v));
   b.off_axis_deg = core_math::atan2(s, std::sqrt(1 - s * s)) / RADIAN;
   b.azimuth_deg = s > 1e-12 ? core_math::atan2(v, u) / RADIAN : 0;
   if (b.azimuth_deg <= -180 + 1e-9) b.azimuth_deg += 360;
@@ -579,7 +579,7 @@ aperture_map aperture_evaluator::map(const aperture_request& request, int size) 
       const complex value = split(setup.field(x, y, request.pose, fr), request.circular, lit.hand()).co *
                             phase_turn(2 * PI * (u * x + v * y));
       co[row * size + column] = value;
-      largest = std::max(largest, std::abs(value));
+      largest = std::max(largest, core_math::abs(value));
     }
   }
   for (const complex& value : co) {
@@ -588,7 +588,7 @@ aperture_map aperture_evaluator::map(const aperture_request& request, int size) 
       m.phase_deg.push_back(std::nan(""));
       continue;
     }
-    const double a = std::abs(value) / largest;
+    const double a = core_math::abs(value) / largest;
     m.level_db.push_back(a > 1e-10 ? 20 * core_math::log10(a) : -200);
     m.phase_deg.push_back(core_math::arg(value) / RADIAN);
   }

@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "base/visible_text.h"
+#include "pattern/core_math.h"
 
 namespace {
 
 /// A magnitude in dB, -999 for none.
 double db_of(double magnitude) {
-  return magnitude > 0 ? 20 * std::log10(magnitude) : -999;
+  return magnitude > 0 ? 20 * core_math::log10(magnitude) : -999;
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ std::string field_table_text(const nec_frequency& frequency, const std::string& 
   out += "# theta phi etheta_db etheta_phase ephi_db ephi_phase\n";
   for (const nec_row& row : frequency.rows) {
     std::snprintf(line, sizeof line, "%.10g %.10g %.6f %.3f %.6f %.3f\n", row.theta, row.phi,
-                  db_of(std::abs(row.e_theta)), row.e_theta_phase, db_of(std::abs(row.e_phi)),
+                  db_of(core_math::abs(row.e_theta)), row.e_theta_phase, db_of(core_math::abs(row.e_phi)),
                   row.e_phi_phase);
     out += line;
   }

@@ -200,13 +200,12 @@ result<std::optional<report_feed>> feed_reader::next_of_field() {
     return std::optional<report_feed>();
   }
   // The planes at phi = 0, 45 and 90 as NEC-2 would print them, every
-  // degree of theta the field holds.
+  // degree of theta (none beyond the field's last theta).
   const far_field& field = **read;
   nec_frequency rows;
   rows.mhz = field.mhz;
-  const int last = static_cast<int>(std::floor(field.theta_last() + 1e-9));
   for (const double phi : {0.0, 45.0, 90.0}) {
-    for (int t = 0; t <= last; ++t) {
+    for (int t = 0; t <= 180; ++t) {
       const field_value v = field_at(field, t * PI / 180, phi * PI / 180);
       nec_row row;
       row.theta = t;

@@ -367,6 +367,13 @@ bool report_session::step() {
   s.outcome.sign = s.reader.sign();
   const status sizes = check_sizes(feed, s.options);
   if (!sizes.ok()) return s.stop(sizes);
+  if (!feed.whole && s.options.wants_whole_outputs()) {
+    return s.stop(make_failure(
+        failure_code::usage,
+        "--feed-offset, --beam-phi, --whole-csv and --aperture-svg/eps need the feed's whole "
+        "pattern, and the phis of " + s.options.nec_file + " at " + decimal_text(feed.mhz) +
+            " MHz do not go round the circle (an RP card with a phi every 5 degrees gives it)"));
+  }
   result<feed_report> report = evaluate_report(feed, s.options);
   if (!report.ok()) return s.stop(report.outcome());
   if (s.options.wants_band()) {
