@@ -11,6 +11,8 @@
 
 #include "analysis/aperture_field.h"
 #include "analysis/feed_budget.h"
+#include "analysis/noise_budget.h"
+#include "analysis/whole_noise.h"
 #include "cosine_feed.h"
 #include "field/far_field.h"
 
@@ -346,6 +348,78 @@ TEST(ApertureField, AnOffsetDishGivesTheTwoCutBudgetOfABor1Feed) {
     EXPECT_NEAR(b->polarization, a->polarization, 5e-4);
     EXPECT_NEAR(b->illumination, a->illumination, 5e-4);
     EXPECT_NEAR(b->axis_aperture, a->aperture, 5e-4);
+  }
+}
+
+TEST(WholeNoise, AnIsotropicFeedGivesTheClosedForms) {
+  // A rim of 60 degrees: inside it (1 - cos 60)/2 = 1/4 of the sphere, on
+  // the sky through the dish (2.5 K of a 10 K sky); at the zenith the feed
+  // looks down, so that from the rim to 90 degrees (1/4) it sees the
+  // ground (72.5 K of 290) and beyond (1/2) the sky (5 K): 80 K; the BOR1
+  // budget's noise of P_E = P_H = 1 at every elevation.
+  const far_field field = sampled([](double, double p, complex& et, complex& ep) {
+    // A constant vector field along x: |E| = 1 everywhere.
+    et = std::cos(p);
+    ep = -std::sin(p);
+  });
+  feed_grid grid = floored_feed(0, 0);
+  for (int i = 0; i < GRID_SIZE; ++i) grid.e_power[i] = grid.h_power[i] = 1;
+  for (const double elevation : {90.0, 45.0, 10.0, 0.0}) {
+    for (const bool vertical : {true, false}) {
+      SCOPED_TRACE(testing::Message() << elevation << " " << vertical);
+      noise_request request;
+      request.half_angle = 60;
+      request.elevation = elevation;
+      request.e_plane_vertical = vertical;
+      const noise_budget whole = whole_noise(field, 60).budget(request);
+      const noise_budget bor1 = compute_noise(grid.e_power, grid.h_power, request);
+      EXPECT_NEAR(whole.antenna_k, bor1.antenna_k, 0.1);
+      EXPECT_NEAR(whole.spill_ground_k, bor1.spill_ground_k, 0.1);
+      if (elevation == 90) {
+        EXPECT_NEAR(whole.through_dish_k, 2.5, 0.01);
+        EXPECT_NEAR(whole.spill_ground_k, 72.5, 0.05);
+        EXPECT_NEAR(whole.antenna_k, 80, 0.05);
+      }
+    }
+  }
+}
+
+TEST(WholeNoise, AFeedThatIsNotOfBor1FormAgreesWithASumOverItsDirections) {
+  // cos 3 phi terms: the ground seen past the rim by the midpoint rule over
+  // theta and phi, each direction below the horizon or not.
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::max(std::cos(t), 0.0), s = std::sin(t);
+    et = (std::pow(c, 2) + 0.05) * (std::cos(p) + 0.8 * s * s * std::cos(3 * p) + 0.3 * s);
+    ep = -(c + 0.05) * std::sin(p);
+  };
+  const far_field field = sampled(feed);
+  for (const double elevation : {5.0, 30.0, 90.0}) {
+    for (const bool vertical : {true, false}) {
+      SCOPED_TRACE(testing::Message() << elevation << " " << vertical);
+      noise_request request;
+      request.half_angle = 70;
+      request.elevation = elevation;
+      request.e_plane_vertical = vertical;
+      const double el = elevation * RAD;
+      double whole = 0, ground = 0;
+      const int thetas = 1800, phis = 1440;
+      for (int i = 0; i < thetas; ++i) {
+        const double t = (i + 0.5) * PI / thetas;
+        for (int k = 0; k < phis; ++k) {
+          const double p = (k + 0.5) * 2 * PI / phis;
+          complex et, ep;
+          feed(t, p, et, ep);
+          const double power = (std::norm(et) + std::norm(ep)) * std::sin(t);
+          whole += power;
+          const double c = vertical ? std::cos(p) : std::sin(p);
+          if (t >= 70 * RAD && std::sin(t) * std::cos(el) * c - std::cos(t) * std::sin(el) < 0) {
+            ground += power;
+          }
+        }
+      }
+      EXPECT_NEAR(whole_noise(field, 70).budget(request).spill_ground_k,
+                  ground / whole * request.ground_k, 0.1);
+    }
   }
 }
 

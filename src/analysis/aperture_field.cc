@@ -551,7 +551,8 @@ aperture_cut aperture_evaluator::cut(const aperture_request& request, const aper
       out.cross_deg = out.angle[j];
     }
   }
-  if (!std::isfinite(out.cross_db)) out.cross_db = out.cross_deg = std::nan("");
+  // A cross-polar field 200 dB down is none (a plane of symmetry).
+  if (!std::isfinite(out.cross_db) || out.cross_db > 200) out.cross_db = out.cross_deg = std::nan("");
   return out;
 }
 

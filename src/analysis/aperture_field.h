@@ -58,7 +58,7 @@ struct aperture_cut {
   std::vector<double> co_dbi, cross_dbi;
   double width_3db = 0, width_10db = 0;  ///< full widths, degrees (NaN when not reached)
   double sidelobe_db = 0, sidelobe_deg = 0;  ///< the highest first sidelobe, dB below the peak
-  double cross_db = 0, cross_deg = 0;    ///< the cross-polar peak, dB below the co-polar peak
+  double cross_db = 0, cross_deg = 0;    ///< the cross-polar peak, dB below the co-polar peak (NaN: none within 200 dB)
 };
 
 /// An aperture map: the co-polar field's amplitude (dB below its largest)

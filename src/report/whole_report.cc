@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/whole_noise.h"
 #include "base/stop_signal.h"
 
 result<whole_report> evaluate_whole(const far_field& field, const report_options& options,
@@ -54,6 +55,21 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
   for (const double phi : planes) {
     if (stop_requested()) return stop_failure();
     w.cuts.push_back(evaluator.cut(w.request, w.at, phi, span, 240));
+  }
+  if (!offset && !options.elevations.empty()) {
+    const whole_noise sky(field, half_angle);
+    for (const double elevation : options.elevations) {
+      if (stop_requested()) return stop_failure();
+      noise_request n;
+      n.half_angle = half_angle;
+      n.elevation = elevation;
+      n.e_plane_vertical = options.e_plane_vertical;
+      n.sky_k = options.sky_k;
+      n.ground_k = options.ground_k;
+      n.receiver_k = options.receiver_k;
+      n.gain_dbi = w.at.gain_dbi;
+      w.noise.push_back(sky.budget(n));
+    }
   }
   if (with_page) {
     for (int k = -20; k <= 20; ++k) {

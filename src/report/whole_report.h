@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/aperture_field.h"
+#include "analysis/noise_budget.h"
 #include "base/failure.h"
 #include "field/far_field.h"
 #include "report/report_options.h"
@@ -33,6 +34,9 @@ struct whole_report {
   std::vector<aperture_cut> cuts;          ///< E (0), H (90), 45, then --beam-phi
   std::vector<whole_position> positions;   ///< for the page: the axial sweep
   aperture_map map;                        ///< for the page
+  /// The noise at each elevation asked for (prime focus), its spillover
+  /// from the whole pattern, its gain the whole pattern's at the feed's place.
+  std::vector<noise_budget> noise;
 };
 
 /// The whole pattern `field` (the feed's own frame) in the run's dish:

@@ -80,6 +80,10 @@ std::string whole_summary(const whole_report& w) {
            f(100 * (w.at.spillover - w.bor1_spillover), 2) + ")\n";
   }
   out += "  best position: " + place(w.best, w.offset) + ": " + figures(w.at_best) + "\n";
+  if (!w.offset) {
+    out += "  (the classic and BOR1 budgets above move only the feed's phase with its shift; these "
+           "figures move the feed)\n";
+  }
   out += "  beam planes through the peak (phi and widths in degrees; dB relative to the peak, at degrees):\n";
   out += "      phi  width 3 dB  width 10 dB   sidelobe         cross-polar\n";
   for (const aperture_cut& c : w.cuts) {
@@ -89,6 +93,18 @@ std::string whole_summary(const whole_report& w) {
                   f(-c.sidelobe_db, 2).c_str(), f(c.sidelobe_deg, 2).c_str(),
                   f(-c.cross_db, 2).c_str(), f(c.cross_deg, 2).c_str());
     out += line;
+  }
+  if (!w.noise.empty()) {
+    out += "  noise (kelvin; the spillover from the whole pattern):\n";
+    out += "    elevation  through dish  ground  sky spill  antenna   G/T dB/K\n";
+    for (const noise_budget& n : w.noise) {
+      char line[160];
+      std::snprintf(line, sizeof line, "    %9s  %12s  %6s  %9s  %7s  %9s\n", f(n.elevation, 1).c_str(),
+                    f(n.through_dish_k, 2).c_str(), f(n.spill_ground_k, 2).c_str(),
+                    f(n.spill_sky_k, 2).c_str(), f(n.antenna_k, 2).c_str(),
+                    f(n.g_over_t_db, 2).c_str());
+      out += line;
+    }
   }
   out += "  (the polarization is the " +
          std::string(w.at.bor1_split ? "co-polar field's part the same all round the axis, as the "
@@ -122,6 +138,20 @@ ordered_json whole_json(const whole_report& w) {
     planes.push_back(p);
   }
   j["beam_planes"] = planes;
+  if (!w.noise.empty()) {
+    ordered_json noise = ordered_json::array();
+    for (const noise_budget& n : w.noise) {
+      ordered_json e;
+      e["elevation_deg"] = number(n.elevation);
+      e["through_dish_k"] = number(n.through_dish_k);
+      e["spill_ground_k"] = number(n.spill_ground_k);
+      e["spill_sky_k"] = number(n.spill_sky_k);
+      e["antenna_k"] = number(n.antenna_k);
+      e["g_over_t_db"] = number(n.g_over_t_db);
+      noise.push_back(e);
+    }
+    j["noise"] = noise;
+  }
   return j;
 }
 

@@ -1,0 +1,102 @@
+#include "analysis/whole_noise.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pattern/core_math.h"
+
+namespace {
+
+constexpr double RADIAN = PI / 180;
+constexpr double GL4_NODE[4] = {0.06943184420297371, 0.33000947820757187, 0.66999052179242813,
+                                0.93056815579702629};
+constexpr double GL4_WEIGHT[4] = {0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
+                                  0.17392742256872693};
+
+/// The length of [from, to] (radians, to - from at most 2 pi) that lies
+/// where cos(phi) < c0, phi taken round the circle.
+double below_length(double from, double to, double c0) {
+  if (c0 <= -1) return 0;
+  if (c0 >= 1) return to - from;
+  const double a = core_math::atan2(std::sqrt(1 - c0 * c0), c0);  // the set is (a, 2 pi - a)
+  double length = 0;
+  for (const double turn : {-2 * PI, 0.0, 2 * PI}) {
+    const double lo = std::max(from, a + turn), hi = std::min(to, 2 * PI - a + turn);
+    if (hi > lo) length += hi - lo;
+  }
+  return length;
+}
+
+}  // namespace
+
+whole_noise::whole_noise(const far_field& feed, double half_angle) : half_angle_(half_angle) {
+  const int steps = static_cast<int>(std::lround(180 / feed.theta_step));
+  auto add = [&](double from, double to, bool inside) {  // degrees
+    for (int g = 0; g < 4; ++g) {
+      const double t = (from + (to - from) * GL4_NODE[g]) * RADIAN;
+      theta_.push_back(t);
+      weight_.push_back(GL4_WEIGHT[g] * (to - from) * RADIAN * core_math::sin(t));
+      inside_.push_back(inside);
+      for (int k = 0; k < PHIS; ++k) {
+        const field_value e = field_at(feed, t, (k + 0.5) * 2 * PI / PHIS);
+        power_.push_back(std::norm(e.e_theta) + std::norm(e.e_phi));
+      }
+    }
+  };
+  for (int i = 0; i < steps; ++i) {
+    const double from = i * feed.theta_step, to = (i + 1) * feed.theta_step;
+    if (half_angle > from && half_angle < to) {
+      add(from, half_angle, true);
+      add(half_angle, to, false);
+    } else {
+      add(from, to, to <= half_angle);
+    }
+  }
+}
+
+noise_budget whole_noise::budget(const noise_request& request) const {
+  const double el = request.elevation * RADIAN;
+  const double sin_el = core_math::sin(el), cos_el = core_math::cos(el);
+  // The axis of c: the vertical plane, phi = 0 (E-plane vertical) or 90.
+  const double axis = request.e_plane_vertical ? 0 : PI / 2;
+  const double step = 2 * PI / PHIS;
+  double inside = 0, ground = 0, outside = 0;
+  for (size_t r = 0; r < theta_.size(); ++r) {
+    const double t = theta_[r];
+    const double* p = &power_[r * PHIS];
+    double ring = 0;
+    for (int k = 0; k < PHIS; ++k) ring += p[k];
+    ring *= step * weight_[r];
+    if (inside_[r]) {
+      inside += ring;
+      continue;
+    }
+    outside += ring;
+    const double reach = core_math::sin(t) * cos_el, level = core_math::cos(t) * sin_el;
+    double below = 0;
+    if (std::fabs(reach) < 1e-15) {
+      below = level > 0 ? ring : 0;
+    } else {
+      const double c0 = level / reach;
+      for (int k = 0; k < PHIS; ++k) {
+        const double from = k * step - axis;
+        below += p[k] * below_length(from, from + step, c0);
+      }
+      below *= weight_[r];
+    }
+    ground += below;
+  }
+  const double total = inside + outside;
+  noise_budget n;
+  n.elevation = request.elevation;
+  n.sky_k = request.sky_k;
+  n.ground_k = request.ground_k;
+  n.e_plane_vertical = request.e_plane_vertical;
+  n.through_dish_k = inside / total * request.sky_k;
+  n.spill_ground_k = ground / total * request.ground_k;
+  n.spill_sky_k = (outside - ground) / total * request.sky_k;
+  n.antenna_k = n.through_dish_k + n.spill_ground_k + n.spill_sky_k;
+  n.receiver_k = request.receiver_k;
+  n.g_over_t_db = request.gain_dbi - 10 * core_math::log10(n.antenna_k + n.receiver_k);
+  return n;
+}
