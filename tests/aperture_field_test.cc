@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "analysis/aperture_field.h"
+#include "analysis/beam.h"
 #include "analysis/feed_budget.h"
 #include "analysis/noise_budget.h"
 #include "analysis/whole_noise.h"
@@ -349,6 +350,37 @@ TEST(ApertureField, AnOffsetDishGivesTheTwoCutBudgetOfABor1Feed) {
     EXPECT_NEAR(b->illumination, a->illumination, 5e-4);
     EXPECT_NEAR(b->axis_aperture, a->aperture, 5e-4);
   }
+}
+
+TEST(ApertureField, TheBeamOfABor1FeedIsItsHankelTransformsBeam) {
+  // The two-dimensional sum over the aperture against the J0/J2 integrals
+  // of the BOR1 beam: the -3 dB widths of both planes, the first
+  // sidelobes, the 45-degree plane's cross-polar peak, the gain.
+  const double q = 10, p = 7, diameter = 30, half_angle = 60;
+  const feed_grid grid = floored_feed(q, p);
+  const far_field field = sampled(bor1_cosine(q, p));
+  const aperture_evaluator evaluator(field, centred(diameter, half_angle));
+  const result<aperture_budget> b = evaluator.budget({});
+  ASSERT_TRUE(b.ok());
+  beam_request request;
+  request.dish_diameter = diameter;
+  request.half_angle = half_angle;
+  request.span = 12;
+  request.gain_dbi = b->gain_dbi;
+  const result<beam_pattern> beam = compute_beam(grid, request);
+  ASSERT_TRUE(beam.ok());
+  const aperture_cut e = evaluator.cut({}, *b, 0, 12, 600), h = evaluator.cut({}, *b, 90, 12, 600),
+                     d45 = evaluator.cut({}, *b, 45, 12, 600);
+  EXPECT_NEAR(e.width_3db, beam->beamwidth_e, 0.003 * beam->beamwidth_e);
+  EXPECT_NEAR(h.width_3db, beam->beamwidth_h, 0.003 * beam->beamwidth_h);
+  EXPECT_NEAR(e.sidelobe_db, beam->sidelobe_e_db, 0.1);
+  EXPECT_NEAR(h.sidelobe_db, beam->sidelobe_h_db, 0.1);
+  EXPECT_NEAR(std::fabs(e.sidelobe_deg), beam->sidelobe_e_deg, 0.05);
+  EXPECT_NEAR(d45.cross_db, beam->cross_db, 0.1);
+  EXPECT_NEAR(std::fabs(d45.cross_deg), beam->cross_deg, 0.05);
+  EXPECT_NEAR(e.co_dbi[600], b->gain_dbi, 1e-9);
+  EXPECT_NEAR(b->gain_dbi, beam->aperture_gain_dbi, 0.01);
+  EXPECT_TRUE(std::isnan(e.cross_db));  // no cross-polar field in a plane of symmetry
 }
 
 TEST(WholeNoise, AnIsotropicFeedGivesTheClosedForms) {

@@ -18,7 +18,7 @@ enum long_only {
   SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
   BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
-  FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV
+  FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV
 };
 
 /// The usage failure of `what`.
@@ -92,6 +92,7 @@ const file_option FILE_OPTIONS[] = {
     {APERTURE_SVG, "aperture-svg", &report_options::aperture_svg_file},
     {APERTURE_EPS, "aperture-eps", &report_options::aperture_eps_file},
     {WHOLE_CSV, "whole-csv", &report_options::whole_csv_file},
+    {WHOLE_BEAM_CSV, "whole-beam-csv", &report_options::whole_beam_csv_file},
 };
 
 /// Reads `value` as numbers separated by `separator`: exactly `count` of
@@ -450,6 +451,8 @@ const used_when USED_WHEN[] = {
      "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
     {WHOLE_CSV, "--whole-csv", may_hold_whole,
      "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
+    {WHOLE_BEAM_CSV, "--whole-beam-csv", may_hold_whole,
+     "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
     {MAX_SHIFT, "--max-shift", [](const report_options& o) { return !o.sweep_csv_file.empty(); },
      "is the largest shift of the sweep (--sweep-csv)"},
     {E_PLANE, "--e-plane", [](const report_options& o) { return !o.elevations.empty(); },
@@ -556,6 +559,7 @@ const char* report_usage() {
          "      --beam-phi=DEGREES      a plane of the beam besides the E-, H- and\n"
          "                              45-degree ones; again for more, or FROM:TO:STEP\n"
          "      --whole-csv=FILE        the whole pattern's figures, a row per feed\n"
+         "      --whole-beam-csv=FILE   its beam's planes: co- and cross-polar dBi\n"
          "      --aperture-svg=FILE     a page of the aperture field and of the\n"
          "                              efficiency against the feed's true position\n"
          "      --aperture-eps=FILE     the same page as EPS\n"
@@ -697,6 +701,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"aperture-svg", required_argument, nullptr, APERTURE_SVG},
       {"aperture-eps", required_argument, nullptr, APERTURE_EPS},
       {"whole-csv", required_argument, nullptr, WHOLE_CSV},
+      {"whole-beam-csv", required_argument, nullptr, WHOLE_BEAM_CSV},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};

@@ -37,7 +37,7 @@ struct report_options {
   double feed_offset[3] = {0, 0, 0};
   bool feed_offset_mm = false;
   std::vector<double> beam_phis;   ///< more planes of the whole pattern's beam, degrees
-  std::string aperture_svg_file, aperture_eps_file, whole_csv_file;
+  std::string aperture_svg_file, aperture_eps_file, whole_csv_file, whole_beam_csv_file;
   double dish_wavelengths = 0;
   double dish_metres = 0;
   double feed_wavelengths = 0;
@@ -79,7 +79,7 @@ struct report_options {
   /// The whole-pattern evaluation's own outputs are asked for.
   bool wants_whole_outputs() const {
     return feed_offset_given || !beam_phis.empty() || !aperture_svg_file.empty() ||
-           !aperture_eps_file.empty() || !whole_csv_file.empty();
+           !aperture_eps_file.empty() || !whole_csv_file.empty() || !whole_beam_csv_file.empty();
   }
 
   /// The band is to be searched.

@@ -104,6 +104,7 @@ class report_writer {
                                      std::make_pair(&options_.beam_csv_file, &beam_csv_),
                                      std::make_pair(&options_.band_csv_file, &band_csv_),
                                      std::make_pair(&options_.whole_csv_file, &whole_csv_),
+                                     std::make_pair(&options_.whole_beam_csv_file, &whole_beam_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
@@ -124,6 +125,7 @@ class report_writer {
     if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_header(frequency_));
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_header(frequency_));
     if (whole_csv_ != NONE) sink_.append(whole_csv_, whole_csv_header());
+    if (whole_beam_csv_ != NONE) sink_.append(whole_beam_csv_, whole_beam_csv_header());
     return status();
   }
 
@@ -152,6 +154,9 @@ class report_writer {
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
     if (whole_csv_ != NONE && report.has_whole) {
       sink_.append(whole_csv_, whole_csv_row(report.whole, report.feed.mhz));
+    }
+    if (whole_beam_csv_ != NONE && report.has_whole) {
+      sink_.append(whole_beam_csv_, whole_beam_csv_rows(report.whole, report.feed.mhz));
     }
     ++feeds_;
     // The pages of the first feed wait for the second: only then is it
@@ -272,7 +277,7 @@ class report_writer {
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
   size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE,
-         whole_csv_ = NONE;
+         whole_csv_ = NONE, whole_beam_csv_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };
@@ -370,7 +375,8 @@ bool report_session::step() {
   if (!feed.whole && s.options.wants_whole_outputs()) {
     return s.stop(make_failure(
         failure_code::usage,
-        "--feed-offset, --beam-phi, --whole-csv and --aperture-svg/eps need the feed's whole "
+        "--feed-offset, --beam-phi, --whole-csv, --whole-beam-csv and --aperture-svg/eps need the "
+        "feed's whole "
         "pattern, and the phis of " + s.options.nec_file + " at " + decimal_text(feed.mhz) +
             " MHz do not go round the circle (an RP card with a phi every 5 degrees gives it)"));
   }

@@ -47,8 +47,8 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
   w.best = best.pose;
   w.at_best = *at_best;
   if (stop_requested()) return stop_failure();
-  // The beam's planes through its peak, out to four beamwidths of a
-  // uniform aperture (1.02 / D radians each).
+  // The beam's planes through its peak, out to eight beamwidths of a
+  // uniformly lit aperture (58.4 / D degrees each), at most 90 degrees.
   const double span = std::min(90.0, 4 * 58.4 / w.geometry.diameter * 2);
   std::vector<double> planes = {0, 90, 45};
   planes.insert(planes.end(), options.beam_phis.begin(), options.beam_phis.end());

@@ -179,3 +179,16 @@ std::string whole_csv_row(const whole_report& w, double mhz) {
   }
   return out + "\n";
 }
+
+std::string whole_beam_csv_header() { return "frequency_mhz,phi_deg,angle_deg,co_dbi,cross_dbi\n"; }
+
+std::string whole_beam_csv_rows(const whole_report& w, double mhz) {
+  std::string out;
+  for (const aperture_cut& c : w.cuts) {
+    for (size_t i = 0; i < c.angle.size(); ++i) {
+      out += decimal_text(mhz) + "," + decimal_text(c.phi) + "," + decimal_text(c.angle[i]) + "," +
+             decimal_text(c.co_dbi[i]) + "," + decimal_text(c.cross_dbi[i]) + "\n";
+    }
+  }
+  return out;
+}

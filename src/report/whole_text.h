@@ -18,4 +18,9 @@ nlohmann::ordered_json whole_json(const whole_report& w);
 std::string whole_csv_header();
 std::string whole_csv_row(const whole_report& w, double mhz);
 
+/// The header of --whole-beam-csv, and a feed's rows: every plane's
+/// angles from the peak with their co- and cross-polar gains.
+std::string whole_beam_csv_header();
+std::string whole_beam_csv_rows(const whole_report& w, double mhz);
+
 #endif  // PARABEFF_REPORT_WHOLE_TEXT_H_
