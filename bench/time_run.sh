@@ -130,6 +130,21 @@ if [ -n "$report" ]; then
     printf "  an offset dish instead:        %.3f more (goal 2)\n", o - s }'
 fi
 
+# The whole pattern (a 181 x 72 grid): one dish, the best axial position of
+# a prime-focus dish, the best position and tilt of an offset one, each as
+# bare start-ups (bench/whole_pattern_timer.cc, linked with the library).
+if [ -n "$report" ]; then
+  cmake --build "$build" -j "$(nproc)" --target parabeff_core_portable > /dev/null
+  g++ -O2 -std=c++17 -I"$root/src" -o whole_pattern_timer "$root/bench/whole_pattern_timer.cc" \
+    "$build/libparabeff_core_portable.a" "$build/libparabeff_output.a"
+  read -r one axial pose < <(./whole_pattern_timer 21)
+  read -r bare_again _ _ < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt ./bare)
+  awk -v b="$bare_again" -v o="$one" -v a="$axial" -v p="$pose" 'BEGIN {
+    printf "whole pattern, one dish:         %.2f bare start-ups (goal 10)\n", o / b
+    printf "  the best axial position:       %.2f (prime focus)\n", a / b
+    printf "  the best position and tilt:    %.2f (offset; goal 60)\n", p / b }'
+fi
+
 # NEC-2 output (nec2c's, of the dipole and rod at 1 and at 21 frequencies):
 # what each further frequency costs parabeff-nec and parabeff-report --nec,
 # and the report's peak memory at 500 frequencies with CSV and JSON.

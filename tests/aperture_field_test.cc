@@ -455,6 +455,38 @@ TEST(WholeNoise, AFeedThatIsNotOfBor1FormAgreesWithASumOverItsDirections) {
   }
 }
 
+TEST(ApertureField, TheBestPositionAndTiltBeatEveryNeighbour) {
+  // An offset dish and a feed not of BOR1 form, its phase centre off its
+  // reference point: the best place found is better than the focus at the
+  // rims' bisector, and than every place a little way from it.
+  const field_function feed = [](double t, double p, complex& et, complex& ep) {
+    const double c = std::max(std::cos(t), 0.0), s = std::sin(t);
+    const complex turn = std::polar(1.0, 2 * PI * 0.3 * std::cos(t));
+    et = (std::pow(c, 8) + 1e-3) * (std::cos(p) + 0.4 * s * s * std::cos(3 * p)) * turn;
+    ep = -(std::pow(c, 6) + 1e-3) * std::sin(p) * turn;
+  };
+  const far_field field = sampled(feed);
+  const offset_geometry g{12, 20, 2};
+  const aperture_evaluator evaluator(field, g);
+  aperture_request start;
+  start.pose.tilt = angles_of(g).bisector;
+  const feed_pose best = evaluator.best_pose(start, true);
+  auto efficiency = [&](feed_pose pose) {
+    aperture_request how;
+    how.pose = pose;
+    return evaluator.budget(how)->aperture;
+  };
+  const double at_best = efficiency(best);
+  EXPECT_GT(at_best, efficiency(start.pose));
+  for (const double sign : {-1.0, 1.0}) {
+    for (int i = 0; i < 3; ++i) {
+      feed_pose near = best;
+      (i == 0 ? near.x : i == 1 ? near.z : near.tilt) += sign * (i == 2 ? 0.5 : 0.05);
+      EXPECT_LE(efficiency(near), at_best + 1e-6) << i << " " << sign;
+    }
+  }
+}
+
 TEST(ApertureField, TheFiguresConvergeToAHundredthOfAPoint) {
   // The cells doubled both ways change no figure by 0.01 points, for
   // dishes from deep to shallow, centred and offset, a feed at the focus

@@ -424,6 +424,7 @@ aperture_evaluator::aperture_evaluator(const far_field& feed, const offset_geome
   const double power = sphere_power(feed);
   rings = std::max(8, std::min(rings, 512));
   setup_.reset(new aperture_setup(feed, g, power, rings, 2 * rings));
+  search_.reset(new aperture_setup(feed, g, power, std::max(8, rings / 2), std::max(8, rings)));
   coarse_.reset(new aperture_setup(feed, g, power, SCAN_RINGS, SCAN_STEPS));
 }
 
@@ -596,66 +597,156 @@ aperture_map aperture_evaluator::map(const aperture_request& request, int size) 
   return m;
 }
 
+namespace {
+
+/// The aperture efficiency of `request` on the cells of `setup` (-1 where
+/// there is none).
+double efficiency_on(const aperture_setup& setup, const aperture_request& request) {
+  const lit_aperture lit(setup, request);
+  const result<aperture_budget> b = budget_of(setup, lit, request);
+  return b.ok() ? b->aperture : -1.0;
+}
+
+/// The vertex of the parabola through f(x - h), f(x), f(x + h), when it
+/// is a maximum within h of x; else x.
+template <typename F>
+double parabola_vertex(F f, double x, double h) {
+  const double below = f(x - h), at = f(x), above = f(x + h);
+  const double curve = above - 2 * at + below;
+  if (!(curve < 0)) return x;
+  const double vertex = x - h * (above - below) / (2 * curve);
+  return std::fabs(vertex - x) <= h ? vertex : x;
+}
+
+/// Solves the n x n system a s = b (n at most 3) by Gauss's elimination
+/// with partial pivoting; false when it is singular.
+bool solve(int n, double a[3][3], double b[3], double s[3]) {
+  for (int col = 0; col < n; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < n; ++row) {
+      if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+    }
+    if (!(std::fabs(a[pivot][col]) > 1e-300)) return false;
+    for (int k = 0; k < n; ++k) std::swap(a[col][k], a[pivot][k]);
+    std::swap(b[col], b[pivot]);
+    for (int row = col + 1; row < n; ++row) {
+      const double m = a[row][col] / a[col][col];
+      for (int k = col; k < n; ++k) a[row][k] -= m * a[col][k];
+      b[row] -= m * b[col];
+    }
+  }
+  for (int row = n - 1; row >= 0; --row) {
+    double sum = b[row];
+    for (int k = row + 1; k < n; ++k) sum -= a[row][k] * s[k];
+    s[row] = sum / a[row][row];
+  }
+  return true;
+}
+
+}  // namespace
+
 double aperture_evaluator::best_axial(aperture_request request) const {
   auto on = [&](const aperture_setup& setup) {
-    return [&](double z) {
+    return [&setup, request](double z) mutable {
       request.pose.z = z;
-      const lit_aperture lit(setup, request);
-      const result<aperture_budget> b = budget_of(setup, lit, request);
-      return b.ok() ? b->aperture : -1.0;
+      return efficiency_on(setup, request);
     };
   };
-  // The coarse cells find the peak's step; the fine ones its place.
+  // The coarse cells find the peak's step, the search's its place.
   constexpr double STEP = 0.25;
   const double first = scanned_max(on(*coarse_), -4, 4, STEP, STEP).at;
-  const auto fine = on(*setup_);
-  const double z = golden_max(fine, first - STEP, first + STEP, 2e-3);
-  // A parabola through z and its neighbours 0.01 either way (the peak is
-  // smooth): to 1e-4.
-  constexpr double H = 0.01;
-  const double below = fine(z - H), at = fine(z), above = fine(z + H);
-  const double curve = above - 2 * at + below;
-  if (!(curve < 0)) return z;
-  const double vertex = z - H * (above - below) / (2 * curve);
-  return std::fabs(vertex - z) <= H ? vertex : z;
+  const double z = golden_max(on(*search_), first - STEP, first + STEP, 2e-3);
+  return parabola_vertex(on(*search_), z, 0.01);
 }
 
 feed_pose aperture_evaluator::best_pose(aperture_request request, bool with_tilt) const {
-  auto value = [&]() {
-    const result<aperture_budget> b = budget(request);
-    return b.ok() ? b->aperture : -1.0;
-  };
-  request.pose.z = best_axial(request);
-  if (setup_->centred && !with_tilt) return request.pose;
-  for (int turn = 0; turn < 8; ++turn) {
+  if (setup_->centred && !with_tilt) {
+    request.pose.z = best_axial(request);
+    return request.pose;
+  }
+  // The offset dish: the tilt from a scan over its range on the coarse
+  // cells, then x, z (and the tilt) together by Newton's method on a
+  // quadratic model from differences on the search's cells, in a trust
+  // region; last, each one's parabola on the budget's own cells.
+  if (with_tilt) {
+    const std::pair<double, double> range = tilt_range(setup_->g);
+    request.pose.tilt = scanned_max(
+        [&](double t) {
+          aperture_request at = request;
+          at.pose.tilt = t;
+          return efficiency_on(*coarse_, at);
+        },
+        range.first, range.second, 4, 0.05).at;
+  }
+  // The axial position's step on the coarse cells.
+  request.pose.z = scanned_max(
+      [&](double z) {
+        aperture_request at = request;
+        at.pose.z = z;
+        return efficiency_on(*coarse_, at);
+      },
+      -4, 4, 0.25, 0.02).at;
+  const int n = with_tilt ? 3 : 2;
+  double* coordinate[3] = {&request.pose.x, &request.pose.z, &request.pose.tilt};
+  const double scale[3] = {1, 1, 10};  // wavelengths, wavelengths, degrees
+  const double h = 0.02;               // of the scale: the differences' step
+  auto value = [&]() { return efficiency_on(*search_, request); };
+  double radius = 0.5;                 // the trust region, of the scale
+  double best = value();
+  for (int turn = 0; turn < 12 && radius > 1e-4; ++turn) {
     if (stop_requested()) break;
-    const feed_pose before = request.pose;
-    const double x0 = request.pose.x;
-    request.pose.x = golden_max(
-        [&](double x) {
-          request.pose.x = x;
-          return value();
-        },
-        x0 - 1, x0 + 1, 1e-4);
-    if (with_tilt) {
-      const double t0 = request.pose.tilt;
-      request.pose.tilt = golden_max(
-          [&](double t) {
-            request.pose.tilt = t;
-            return value();
-          },
-          t0 - 10, t0 + 10, 1e-3);
+    const feed_pose at = request.pose;
+    double plus[3], minus[3], g[3], hessian[3][3];
+    for (int i = 0; i < n; ++i) {
+      *coordinate[i] += h * scale[i];
+      plus[i] = value();
+      request.pose = at;
+      *coordinate[i] -= h * scale[i];
+      minus[i] = value();
+      request.pose = at;
+      g[i] = (plus[i] - minus[i]) / (2 * h);
+      hessian[i][i] = (plus[i] - 2 * best + minus[i]) / (h * h);
     }
-    const double z0 = request.pose.z;
-    request.pose.z = golden_max(
-        [&](double z) {
-          request.pose.z = z;
-          return value();
-        },
-        z0 - 1, z0 + 1, 1e-4);
-    if (std::fabs(request.pose.x - before.x) < 1e-3 && std::fabs(request.pose.z - before.z) < 1e-3 &&
-        std::fabs(request.pose.tilt - before.tilt) < 1e-2) {
-      break;
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) {
+        *coordinate[i] += h * scale[i];
+        *coordinate[j] += h * scale[j];
+        const double both = value();
+        request.pose = at;
+        hessian[i][j] = hessian[j][i] = (both - plus[i] - plus[j] + best) / (h * h);
+      }
+    }
+    // The step that climbs: Newton's where the model has a maximum, else
+    // along the gradient, to the trust region's edge at most.
+    double a[3][3], b[3], s[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) a[i][j] = -hessian[i][j];
+      b[i] = g[i];
+    }
+    bool newton = solve(n, a, b, s);
+    double predicted = 0;
+    for (int i = 0; i < n; ++i) predicted += g[i] * s[i];
+    if (!newton || !(predicted > 0)) {
+      const double length = std::sqrt(g[0] * g[0] + g[1] * g[1] + (n > 2 ? g[2] * g[2] : 0));
+      if (!(length > 0)) break;
+      for (int i = 0; i < n; ++i) s[i] = g[i] / length * radius;
+    }
+    double length = 0;
+    for (int i = 0; i < n; ++i) length += s[i] * s[i];
+    length = std::sqrt(length);
+    if (length > radius) {
+      for (int i = 0; i < n; ++i) s[i] *= radius / length;
+      length = radius;
+    }
+    for (int i = 0; i < n; ++i) *coordinate[i] += s[i] * scale[i];
+    const double trial = value();
+    if (trial > best) {
+      best = trial;
+      if (length < 1e-4) break;
+      radius = std::min(0.5, std::max(radius, 2 * length));
+    } else {
+      request.pose = at;
+      radius = length / 4;
     }
   }
   return request.pose;

@@ -125,16 +125,24 @@ class aperture_evaluator {
   /// The axial position z (wavelengths toward the vertex) that maximises
   /// the aperture efficiency at the pose's x, y and tilt: a scan in steps
   /// of 0.25 over -4..4 on 16 rings by 32 steps, golden sections round the
-  /// best step on the budget's cells to 2e-3, then the vertex of the
-  /// parabola through it and its neighbours 0.01 either way (to 1e-4).
+  /// best step on half the budget's rings and steps (whose figures are the
+  /// budget's to 0.01 points) to 2e-3, then the vertex of the parabola
+  /// through it and its neighbours 0.01 either way (to 1e-4).
   double best_axial(aperture_request request) const;
-  /// The x (in the plane of symmetry) and z that maximise it, with the
-  /// tilt: for an offset dish, by turns of the one-dimensional searches
-  /// (z, x, tilt) until none moves by more than 1e-3 (at most 8 turns).
+  /// For a centred dish without the tilt, the best axial position; for an
+  /// offset dish the x (in the plane of symmetry), z and (`with_tilt`) the
+  /// tilt that maximise it: the tilt scanned over tilt_range in steps of 4
+  /// degrees on the coarse cells, the axial position scanned there too (in
+  /// steps of 0.25 over -4..4), then all of them together by Newton's
+  /// method on a quadratic model (central differences of 0.02 wavelengths
+  /// and 0.2 degrees) in a trust region (Nocedal and Wright, Numerical
+  /// Optimization, chapter 4), at most 12 steps, on half the rings and
+  /// steps. A local search from the scanned tilt.
   feed_pose best_pose(aperture_request request, bool with_tilt) const;
 
  private:
   std::unique_ptr<aperture_setup> setup_;   ///< the budget's cells
+  std::unique_ptr<aperture_setup> search_;  ///< half as many rings and steps: the searches' steps
   std::unique_ptr<aperture_setup> coarse_;  ///< 16 rings by 32 steps: a scan's first look
 };
 

@@ -316,26 +316,36 @@ result<far_field> facing_plus_z(const far_field& field) {
 double sphere_power(const far_field& f) {
   const int last = f.thetas - 1;
   const bool whole = reaches_180(f);
+  // The stencils of every grid phi and of its opposite, once.
+  std::vector<phi_stencil> here(f.phis), opposite(f.phis);
+  for (int k = 0; k < f.phis; ++k) {
+    here[k] = stencil_at(f, f.phi_first + k * f.phi_step);
+    opposite[k] = stencil_at(f, f.phi_first + k * f.phi_step + 180);
+  }
   double sum = 0;
+  std::vector<complex> et(f.phis), ep(f.phis);
   for (int i = 0; i < last; ++i) {
+    int n0 = i - 1;
+    if (!whole && n0 + 3 > last) n0 = last - 3;
+    // The four lines of the stencil along every grid phi.
+    std::vector<complex> lines_t(4 * static_cast<size_t>(f.phis)), lines_p(4 * static_cast<size_t>(f.phis));
+    for (int m = 0; m < 4; ++m) {
+      for (int k = 0; k < f.phis; ++k) {
+        along_phi(f, n0 + m, here[k], opposite[k], lines_t[m * f.phis + k], lines_p[m * f.phis + k]);
+      }
+    }
     for (int g = 0; g < 4; ++g) {
       const double u = i + GL4_NODE[g];
-      int n0 = i - 1;
-      if (!whole && n0 + 3 > last) n0 = last - 3;
       double w[4];
       lagrange_weights(u, n0, w);
       double ring = 0;
       for (int k = 0; k < f.phis; ++k) {
-        const phi_stencil here = stencil_at(f, f.phi_first + k * f.phi_step);
-        const phi_stencil opposite = stencil_at(f, f.phi_first + k * f.phi_step + 180);
-        complex et, ep;
+        complex a, b;
         for (int m = 0; m < 4; ++m) {
-          complex a, b;
-          along_phi(f, n0 + m, here, opposite, a, b);
-          et += w[m] * a;
-          ep += w[m] * b;
+          a += w[m] * lines_t[m * f.phis + k];
+          b += w[m] * lines_p[m * f.phis + k];
         }
-        ring += std::norm(et) + std::norm(ep);
+        ring += std::norm(a) + std::norm(b);
       }
       sum += GL4_WEIGHT[g] * core_math::sin(u * f.theta_step * RADIAN) * ring;
     }
