@@ -200,6 +200,8 @@ TEST(WebPage, AWholePatternGivesTheProgramsWholePatternFigures) {
               json::parse(read_file(dir.path("r.json")))["feeds"][0]["whole"], "", numbers);
   EXPECT_GT(numbers, 40);
   EXPECT_NE(dom.find("download=\"parabeff-aperture.svg\""), std::string::npos);
+  std::cout << "the page's whole-pattern report: " << attribute_number(dom, "data-millis")
+            << " ms\n";
 }
 
 TEST(WebPage, IsSmall) {

@@ -678,14 +678,15 @@ feed_pose aperture_evaluator::best_pose(aperture_request request, bool with_tilt
         },
         range.first, range.second, 4, 0.05).at;
   }
-  // The axial position's step on the coarse cells.
+  // The axial position's step on the coarse cells (the trust region's
+  // first steps reach half a wavelength).
   request.pose.z = scanned_max(
       [&](double z) {
         aperture_request at = request;
         at.pose.z = z;
         return efficiency_on(*coarse_, at);
       },
-      -4, 4, 0.25, 0.02).at;
+      -3, 3, 0.5, 0.05).at;
   const int n = with_tilt ? 3 : 2;
   double* coordinate[3] = {&request.pose.x, &request.pose.z, &request.pose.tilt};
   const double scale[3] = {1, 1, 10};  // wavelengths, wavelengths, degrees

@@ -133,7 +133,7 @@ class aperture_evaluator {
   /// offset dish the x (in the plane of symmetry), z and (`with_tilt`) the
   /// tilt that maximise it: the tilt scanned over tilt_range in steps of 4
   /// degrees on the coarse cells, the axial position scanned there too (in
-  /// steps of 0.25 over -4..4), then all of them together by Newton's
+  /// steps of 0.5 over -3..3), then all of them together by Newton's
   /// method on a quadratic model (central differences of 0.02 wavelengths
   /// and 0.2 degrees) in a trust region (Nocedal and Wright, Numerical
   /// Optimization, chapter 4), at most 12 steps, on half the rings and
