@@ -114,7 +114,7 @@ if [ -n "$report" ]; then
   read -r _ _ beam_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" $dish --beam)
   read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-    "$report" --offset --focal=14 --clearance=2 $dish)
+    "$report" --offset --focal=14 --clearance=2 --dish=20 --feed=1.5 e_plane.txt h_plane.txt)
   # The sizes of the report's CSV, JSON, EPS and SVG files.
   read -r _ _ no_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     ./file_set_floor)

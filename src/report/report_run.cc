@@ -388,6 +388,7 @@ bool report_session::step() {
   }
   const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
   if (!added.ok()) return s.stop(added);
+  if (report->has_whole) report.value().whole.drop_samples();  // its files have them
   const status room = s.sink.room();
   if (!room.ok()) return s.stop(of_input(room.why(), s.options));
   s.outcome.reports.push_back(std::move(report).value());

@@ -37,6 +37,19 @@ struct whole_report {
   /// The noise at each elevation asked for (prime focus), its spillover
   /// from the whole pattern, its gain the whole pattern's at the feed's place.
   std::vector<noise_budget> noise;
+
+  /// Lets go of what only the files need (the planes' samples, the sweep,
+  /// the map), keeping the figures the summary gives: a run of many
+  /// frequencies then holds a few hundred bytes a frequency.
+  void drop_samples() {
+    for (aperture_cut& c : cuts) {
+      c.angle = {};
+      c.co_dbi = {};
+      c.cross_dbi = {};
+    }
+    positions = {};
+    map = {};
+  }
 };
 
 /// The whole pattern `field` (the feed's own frame) in the run's dish:
