@@ -3,6 +3,7 @@
 #ifndef PARABEFF_ANALYSIS_NOISE_BUDGET_H_
 #define PARABEFF_ANALYSIS_NOISE_BUDGET_H_
 
+#include "analysis/sky_model.h"
 #include "pattern/grid.h"
 
 /// Where the dish points and what it sees.
@@ -14,6 +15,10 @@ struct noise_request {
   double ground_k = 290;      ///< brightness of the ground, kelvin
   double receiver_k = 35;     ///< the receiver's noise temperature, kelvin
   double gain_dbi = 0;        ///< the dish's gain
+  /// The sky by elevation; none: one brightness, sky_k, everywhere.
+  const sky_model* sky = nullptr;
+  double line_loss_db = 0;    ///< a line before the receiver, dB (0 or more)
+  double line_k = 290;        ///< its physical temperature
 };
 
 /// The antenna temperature and its parts (kelvin), and G/T (dB/K).
@@ -26,8 +31,22 @@ struct noise_budget {
   double spill_sky_k = 0;      ///< past the rim, above it
   double antenna_k = 0;        ///< the sum of the three
   double receiver_k = 0;
-  double g_over_t_db = 0;      ///< gain - 10 log10(antenna + receiver)
+  double g_over_t_db = 0;      ///< gain - 10 log10(system)
+  /// With a sky by elevation: its brightness where the dish points, the
+  /// atmosphere's part of what comes through the dish, and the line.
+  bool sky_by_elevation = false;
+  double pointing_sky_k = 0;
+  double atmosphere_k = 0;     ///< of through_dish_k: the air's emission
+  double line_loss_db = 0, line_k = 0;
+  /// The system's noise at the antenna's terminals: antenna + line_k (L -
+  /// 1) + L receiver, L the line's loss as a ratio (antenna + receiver
+  /// without a line).
+  double system_k = 0;
 };
+
+/// The system temperature and G/T of `n` (its antenna, receiver and line
+/// filled in) for a dish of `gain_dbi`.
+void complete_system(noise_budget& n, double gain_dbi);
 
 /// The noise of a dish whose feed has the powers `e_power`, `h_power` on
 /// the grid. The model: the feed's power in the direction (theta, phi) of
@@ -47,6 +66,11 @@ struct noise_budget {
 /// (second order: an isotropic feed's closed forms, 80 K at the zenith and
 /// 115 K at the horizon for a half-angle of 60 degrees, to 0.05 K, and a
 /// sum over the sphere in the tests agree).
+/// With `request.sky`, each direction above the horizon sees the sky at
+/// its own elevation (sin el = -cos(theta) sin(el0) + sin(theta) cos(el0)
+/// c(phi)), the power inside the rim the sky where the dish points; phi by
+/// the midpoint rule in 720 steps, the sky from a table in sin(el) of
+/// 2001 points, linear between.
 noise_budget compute_noise(const grid& e_power, const grid& h_power,
                            const noise_request& request);
 

@@ -55,12 +55,27 @@ whole_noise::whole_noise(const far_field& feed, double half_angle) : half_angle_
 }
 
 noise_budget whole_noise::budget(const noise_request& request) const {
+  const bool by_elevation = request.sky && !request.sky->uniform;
   const double el = request.elevation * RADIAN;
   const double sin_el = core_math::sin(el), cos_el = core_math::cos(el);
   // The axis of c: the vertical plane, phi = 0 (E-plane vertical) or 90.
   const double axis = request.e_plane_vertical ? 0 : PI / 2;
   const double step = 2 * PI / PHIS;
-  double inside = 0, ground = 0, outside = 0;
+  // The sky against sin(elevation), for a sky by elevation.
+  constexpr int SKY_POINTS = 1001;
+  std::vector<double> sky_k;
+  if (by_elevation) {
+    for (int i = 0; i < SKY_POINTS; ++i) {
+      const double s = static_cast<double>(i) / (SKY_POINTS - 1);
+      sky_k.push_back(request.sky->at(core_math::atan2(s, std::sqrt(std::max(0.0, 1 - s * s))) / RADIAN));
+    }
+  }
+  auto sky_at = [&](double s) {
+    const double u = std::max(0.0, std::min(1.0, s)) * (SKY_POINTS - 1);
+    const int i = std::min(static_cast<int>(u), SKY_POINTS - 2);
+    return sky_k[i] + (sky_k[i + 1] - sky_k[i]) * (u - i);
+  };
+  double inside = 0, ground = 0, outside = 0, sky_spill = 0;
   for (size_t r = 0; r < theta_.size(); ++r) {
     const double t = theta_[r];
     const double* p = &power_[r * PHIS];
@@ -72,31 +87,52 @@ noise_budget whole_noise::budget(const noise_request& request) const {
       continue;
     }
     outside += ring;
-    const double reach = core_math::sin(t) * cos_el, level = core_math::cos(t) * sin_el;
-    double below = 0;
+    const double sin_t = core_math::sin(t), cos_t = core_math::cos(t);
+    const double reach = sin_t * cos_el, level = cos_t * sin_el;
+    double below = 0, above_k = 0;
     if (std::fabs(reach) < 1e-15) {
       below = level > 0 ? ring : 0;
+      if (by_elevation && level <= 0) above_k = ring * sky_at(-level);
     } else {
       const double c0 = level / reach;
       for (int k = 0; k < PHIS; ++k) {
         const double from = k * step - axis;
-        below += p[k] * below_length(from, from + step, c0);
+        const double part = below_length(from, from + step, c0);
+        below += p[k] * part;
+        if (by_elevation && part < step) {
+          const double phi = (k + 0.5) * step;
+          const double c = request.e_plane_vertical ? core_math::cos(phi) : core_math::sin(phi);
+          above_k += p[k] * (step - part) * sky_at(reach * c - level);
+        }
       }
       below *= weight_[r];
+      above_k *= weight_[r];
     }
     ground += below;
+    sky_spill += above_k;
   }
   const double total = inside + outside;
   noise_budget n;
   n.elevation = request.elevation;
-  n.sky_k = request.sky_k;
   n.ground_k = request.ground_k;
   n.e_plane_vertical = request.e_plane_vertical;
-  n.through_dish_k = inside / total * request.sky_k;
+  if (by_elevation) {
+    n.sky_by_elevation = true;
+    n.sky_k = request.sky->at(90);
+    n.pointing_sky_k = request.sky->at(request.elevation);
+    n.through_dish_k = inside / total * n.pointing_sky_k;
+    n.atmosphere_k = inside / total * request.sky->atmosphere_at(request.elevation);
+    n.spill_sky_k = sky_spill / total;
+  } else {
+    n.sky_k = n.pointing_sky_k = request.sky_k;
+    n.through_dish_k = inside / total * request.sky_k;
+    n.spill_sky_k = (outside - ground) / total * request.sky_k;
+  }
   n.spill_ground_k = ground / total * request.ground_k;
-  n.spill_sky_k = (outside - ground) / total * request.sky_k;
   n.antenna_k = n.through_dish_k + n.spill_ground_k + n.spill_sky_k;
   n.receiver_k = request.receiver_k;
-  n.g_over_t_db = request.gain_dbi - 10 * core_math::log10(n.antenna_k + n.receiver_k);
+  n.line_loss_db = request.line_loss_db;
+  n.line_k = request.line_k;
+  complete_system(n, request.gain_dbi);
   return n;
 }

@@ -1,0 +1,38 @@
+#include "analysis/station_noise.h"
+
+#include <cmath>
+
+#include "pattern/core_math.h"
+#include "pattern/grid.h"
+
+namespace {
+
+constexpr double LN2 = 0.69314718055994530942;
+
+/// e^x by 10^(x log10 e) of our own math.
+double exp_of(double x) { return core_math::exp10(x * 0.43429448190325182765); }
+
+}  // namespace
+
+double disc_share(double disc_deg, double beam_deg) {
+  if (!(disc_deg > 0)) return 1;
+  const double x = LN2 * disc_deg * disc_deg / (beam_deg * beam_deg);
+  if (x < 1e-8) return 1 - x / 2;
+  return (1 - exp_of(-x)) / x;
+}
+
+double sun_y_factor(double sfu, double area_m2, double system_k, double disc_deg,
+                    double beam_deg) {
+  const double antenna_k = disc_share(disc_deg, beam_deg) * sfu * SOLAR_FLUX_UNIT * area_m2 /
+                           (2 * BOLTZMANN);
+  return 1 + antenna_k / system_k;
+}
+
+double disc_y_factor(double disc_k, double sky_k, double gain, double disc_deg, double beam_deg,
+                     double system_k) {
+  const double radius = disc_deg / 2 * PI / 180;
+  const double solid_angle = PI * radius * radius;
+  const double antenna_k =
+      (disc_k - sky_k) * gain * solid_angle * disc_share(disc_deg, beam_deg) / (4 * PI);
+  return 1 + antenna_k / system_k;
+}

@@ -1,0 +1,117 @@
+// The sky by elevation and what a station measures: the galaxy's law, the
+// air mass against its closed forms, a sky of one brightness through every
+// path, a feed whose spillover all falls on the ground, the sun's and the
+// moon's Y-factors against their closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "analysis/noise_budget.h"
+#include "analysis/sky_model.h"
+#include "analysis/station_noise.h"
+#include "analysis/whole_noise.h"
+#include "cosine_feed.h"
+#include "field/far_field.h"
+
+namespace {
+
+const double PI = std::acos(-1.0);
+const double RAD = PI / 180;
+
+TEST(Sky, TheGalaxysLawHoldsAtItsReferenceAndFallsByItsIndex) {
+  for (const galaxy_law& g : {cold_galaxy(), typical_galaxy(), hot_galaxy()}) {
+    EXPECT_NEAR(g.at(g.reference_mhz), g.reference_k, 1e-12 * g.reference_k);
+    EXPECT_NEAR(g.at(2 * g.reference_mhz), g.reference_k * std::pow(2.0, -g.index), 1e-9 * g.reference_k);
+  }
+  EXPECT_LT(cold_galaxy().at(1296), typical_galaxy().at(1296));
+  EXPECT_LT(typical_galaxy().at(1296), hot_galaxy().at(1296));
+}
+
+TEST(Sky, TheAirMassIsOneAtTheZenithTheFlatEarthsHighUpAndFiniteAtTheHorizon) {
+  EXPECT_NEAR(air_mass(90), 1, 1e-12);
+  EXPECT_NEAR(air_mass(30), 1 / std::sin(30 * RAD), 0.002 * 2);
+  EXPECT_NEAR(air_mass(10), 1 / std::sin(10 * RAD), 0.03 / std::sin(10 * RAD));
+  EXPECT_LT(air_mass(10), 1 / std::sin(10 * RAD));  // the earth's curve shortens it
+  // At the horizon: the chord through a shell of 8 km over 6371 km.
+  EXPECT_NEAR(air_mass(0), std::sqrt(2 * 6371.0 / 8 + 1), 1e-9);
+  for (double e = 0; e < 90; e += 1) EXPECT_GT(air_mass(e), air_mass(e + 1));
+}
+
+/// A sky of the one brightness `k` at every elevation: an opaque air.
+sky_model opaque_sky(double k) {
+  sky_model sky;
+  sky.zenith_opacity = 1e3;
+  sky.atmosphere_k = k;
+  sky.mhz = 1296;
+  return sky;
+}
+
+TEST(Sky, AUniformSkyAndGroundAtOneTemperatureGiveItThroughEveryPath) {
+  const sky_model sky = opaque_sky(120);
+  const feed_grid grid = floored_feed(6, 4);
+  std::vector<field_sample> samples;
+  for (int i = 0; i <= 180; ++i) {
+    for (int k = 0; k < 72; ++k) {
+      field_sample s;
+      s.theta = i;
+      s.phi = 5 * k;
+      const double c = std::cos(i * RAD), p = s.phi * RAD;
+      const double a = std::sqrt((i <= 90 ? std::pow(c, 6) : 0) + 1e-6);
+      s.e_theta = a * std::cos(p) * (1 + 0.3 * std::sin(i * RAD) * std::cos(3 * p));
+      s.e_phi = -a * std::sin(p);
+      samples.push_back(s);
+    }
+  }
+  const far_field field = field_from_samples(samples, "f").value();
+  for (const double elevation : {0.0, 7.0, 35.0, 90.0}) {
+    for (const bool vertical : {true, false}) {
+      noise_request request;
+      request.half_angle = 65;
+      request.elevation = elevation;
+      request.e_plane_vertical = vertical;
+      request.ground_k = 120;
+      request.sky = &sky;
+      const noise_budget bor1 = compute_noise(grid.e_power, grid.h_power, request);
+      const noise_budget whole = whole_noise(field, 65).budget(request);
+      EXPECT_NEAR(bor1.antenna_k, 120, 1e-6) << elevation << vertical;
+      EXPECT_NEAR(whole.antenna_k, 120, 1e-6) << elevation << vertical;
+      EXPECT_NEAR(bor1.atmosphere_k, bor1.through_dish_k, 1e-9);
+    }
+  }
+}
+
+TEST(Sky, AFeedThatSpillsOnlyPastTheRimIntoTheGroundAtTheZenithSeesTheGround) {
+  // Power only between 60 and 89 degrees off the feed's axis: past a rim of
+  // 50 degrees, and below the horizon when the dish looks straight up.
+  feed_grid grid = floored_feed(0, 0);
+  for (int i = 0; i < GRID_SIZE; ++i) grid.e_power[i] = grid.h_power[i] = i >= 60 && i <= 89 ? 1 : 0;
+  sky_model sky;
+  sky.zenith_opacity = standard_zenith_opacity(1296);
+  sky.mhz = 1296;
+  noise_request request;
+  request.half_angle = 50;
+  request.elevation = 90;
+  request.ground_k = 290;
+  request.sky = &sky;
+  const noise_budget n = compute_noise(grid.e_power, grid.h_power, request);
+  EXPECT_NEAR(n.spill_ground_k, 290, 0.5);  // the linear step at 59-60 and 89-90 degrees
+  EXPECT_NEAR(n.through_dish_k, 0, 1e-12);
+}
+
+TEST(Station, TheSunInABeamMuchWiderThanItIsThePointSourcesClosedForm) {
+  // 1 + S A_e / (2 k T_sys): 100 SFU on 5 m^2 over 100 K.
+  const double expected = 1 + 100e-22 * 5 / (2 * 1.380649e-23 * 100);
+  EXPECT_NEAR(sun_y_factor(100, 5, 100, 0.53, 60), expected, 1e-4 * expected);
+  EXPECT_NEAR(disc_share(0.001, 10), 1, 1e-8);
+  // A disc much wider than the beam: the beam's Gaussian solid angle over
+  // the disc's, pi b^2 / (4 ln 2) / (pi d^2 / 4).
+  EXPECT_NEAR(disc_share(10, 0.1), 0.01 / std::log(2.0) / 100, 1e-6);
+  // The moon in a wide beam: (T_moon - T_sky) A_e Omega / (lambda^2 T_sys)
+  // with G = 4 pi A_e / lambda^2.
+  const double gain = 4 * PI * 5 / (0.23 * 0.23), omega = PI * std::pow(0.26 * RAD, 2);
+  EXPECT_NEAR(disc_y_factor(210, 10, gain, 0.52, 30, 100), 1 + 200 * gain * omega / (4 * PI * 100), 1e-5);
+}
+
+}  // namespace
