@@ -234,9 +234,17 @@ TEST(ReportOptions, TheDefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(o.bor1_tolerance, 1);
   EXPECT_EQ(o.max_shift, 2);
   EXPECT_EQ(o.cuts.floor_db, 60);
+  // The sky by elevation unless --sky-k: the cold galaxy, the air at 275 K.
+  EXPECT_FALSE(o.sky_k_given);
+  EXPECT_EQ(o.galaxy_k, 17);
+  EXPECT_EQ(o.galaxy_mhz, 408);
+  EXPECT_EQ(o.atmosphere_k, 275);
+  EXPECT_EQ(o.line_loss_db, 0);
+  EXPECT_EQ(o.moon_k, 210);
   const std::string help = report_usage();
-  for (const char* said : {"default 50", "(default 10, 290 and 35)", "(default 1)", "default 60",
-                           "(default 2)"}) {
+  for (const char* said : {"default 50", "(default 290 and 35)", "(default 1)", "default 60",
+                           "(default 2)", "17 K at\n                              408 MHz",
+                           "(default 275)", "(210, 0.52)"}) {
     EXPECT_NE(help.find(said), std::string::npos) << said;
   }
 }

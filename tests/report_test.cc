@@ -899,8 +899,10 @@ TEST_F(Report, SeveralFrequenciesGiveABeamAndNoiseLinePerFrequency) {
   EXPECT_EQ(block("Beam of the dish at each frequency").size(), 1u + 2u) << r.out;
   const std::vector<std::string> noise = block("Noise (");
   ASSERT_EQ(noise.size(), 2u + 4u) << r.out;
-  EXPECT_EQ(noise[0].rfind("  (the sky one brightness at every elevation and frequency, the "
-                           "ground a uniform emitter below the horizon", 0), 0u);
+  // A NEC-2 output gives the frequency: the sky by elevation.
+  EXPECT_EQ(noise[0].rfind("  (the feed's power inside the rim sees the sky where the dish points "
+                           "through the dish; its spillover the sky at its own elevation or the "
+                           "ground", 0), 0u);
   EXPECT_NE(noise[2].find("20.0"), std::string::npos);
   EXPECT_NE(noise[3].find("70.0"), std::string::npos);
   EXPECT_EQ(count_lines_ending(r.out, "(in both budgets' efficiencies and gains)"), 2);

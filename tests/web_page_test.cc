@@ -211,9 +211,9 @@ TEST(WebPage, IsSmall) {
     size += std::filesystem::file_size(PAGE_DIR + "/" + file);
   }
   std::cout << "the page with its script: " << size << " bytes\n";
-  // 1.2 MB: the library now holds the whole-pattern path too (1.14 MB
-  // measured on 2027-01-02, 1.0 before it).
-  EXPECT_LT(size, 1200000u);
+  // 1.3 MB: the library now holds the whole-pattern path and the sky by
+  // elevation too (1.21 MB measured on 2027-01-02, 1.0 before them).
+  EXPECT_LT(size, 1300000u);
 }
 
 /// What the page showed after each step of `dir`'s steps.json, used

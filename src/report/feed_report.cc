@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "analysis/station_noise.h"
 #include "base/stop_signal.h"
+#include "pattern/core_math.h"
 
 namespace {
 
@@ -73,11 +75,40 @@ void add_match_and_check(const report_feed& feed, const report_options& options,
   }
 }
 
-/// The noise budget at each elevation, at the beam's dish.
-status add_noise(const report_feed& feed, const report_options& options, feed_report& report) {
+/// The sun's flux at `mhz` from the observatories' fluxes `given` (SFU
+/// at MHz, rising): interpolated in log f and log S between the two round
+/// it, taken as it is within 10 % of one given; NaN beyond them.
+double solar_flux_at(const std::vector<std::pair<double, double>>& given, double mhz) {
+  for (const auto& [sfu, at] : given) {
+    if (std::fabs(mhz - at) <= 0.1 * at) return sfu;
+  }
+  for (size_t i = 0; i + 1 < given.size(); ++i) {
+    const auto& [s0, f0] = given[i];
+    const auto& [s1, f1] = given[i + 1];
+    if (mhz > f0 && mhz < f1) {
+      const double t = core_math::log10(mhz / f0) / core_math::log10(f1 / f0);
+      return core_math::exp10(core_math::log10(s0) + (core_math::log10(s1) - core_math::log10(s0)) * t);
+    }
+  }
+  return std::nan("");
+}
+
+/// The noise budget at each elevation, at the beam's dish, with the sky by
+/// elevation where it can be had, and what a station measures.
+status add_noise(const report_feed& feed, const report_options& options, double mhz,
+                 feed_report& report) {
+  if (options.elevations.empty()) return status();
   const dish_figures& dish = report.beam_dish();
-  for (double elevation : options.elevations) {
-    if (stop_requested()) return stop_failure();
+  report.sky_by_elevation = !options.sky_k_given && mhz > 0;
+  sky_model& sky = report.sky;
+  sky.uniform = !report.sky_by_elevation;
+  sky.uniform_k = options.sky_k;
+  sky.mhz = mhz;
+  sky.galaxy = {options.galaxy_k, options.galaxy_mhz, 2.55};
+  report.opacity_given = std::isfinite(options.zenith_opacity);
+  sky.zenith_opacity = report.opacity_given ? options.zenith_opacity : standard_zenith_opacity(mhz);
+  sky.atmosphere_k = options.atmosphere_k;
+  auto request_at = [&](double elevation) {
     noise_request noise;
     noise.half_angle = dish.half_angle;
     noise.elevation = elevation;
@@ -86,8 +117,45 @@ status add_noise(const report_feed& feed, const report_options& options, feed_re
     noise.ground_k = options.ground_k;
     noise.receiver_k = options.receiver_k;
     noise.gain_dbi = dish.bor1_gain_dbi;
-    report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, noise));
+    noise.sky = report.sky_by_elevation ? &report.sky : nullptr;
+    noise.line_loss_db = options.line_loss_db;
+    noise.line_k = options.line_k;
+    return noise;
+  };
+  for (double elevation : options.elevations) {
+    if (stop_requested()) return stop_failure();
+    report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, request_at(elevation)));
   }
+  // What a station measures: the discs weighed by the beam (its -3 dB
+  // width, or 70 wavelengths over the diameter without --beam).
+  const double d = report.request.dish_diameter;
+  report.disc_beam_estimated = !report.has_beam;
+  report.moon_k = options.moon_k;
+  report.moon_deg = options.moon_deg;
+  report.sun_deg = options.sun_deg;
+  report.disc_beam_deg = report.has_beam ? (report.beam.beamwidth_e + report.beam.beamwidth_h) / 2 : 70 / d;
+  const double gain = core_math::exp10(dish.bor1_gain_dbi / 10);
+  report.solar_flux_sfu = options.solar_flux.empty() || !(mhz > 0) ? std::nan("")
+                                                                    : solar_flux_at(options.solar_flux, mhz);
+  const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
+  const double area_m2 = gain * wavelength * wavelength / (4 * PI);
+  for (const noise_budget& n : report.noise) {
+    report.sun_y_db.push_back(
+        std::isfinite(report.solar_flux_sfu) && wavelength > 0
+            ? 10 * core_math::log10(sun_y_factor(report.solar_flux_sfu, area_m2, n.system_k, options.sun_deg,
+                                           report.disc_beam_deg))
+            : std::nan(""));
+    report.moon_y_db.push_back(10 * core_math::log10(disc_y_factor(options.moon_k, n.pointing_sky_k, gain,
+                                                             options.moon_deg, report.disc_beam_deg,
+                                                             n.system_k)));
+  }
+  // The cold sky at the zenith against the ground filling the whole
+  // pattern: the same receiver and line.
+  const noise_budget zenith = compute_noise(feed.planes.e_power, feed.planes.h_power, request_at(90));
+  noise_budget ground = zenith;
+  ground.antenna_k = options.ground_k;
+  complete_system(ground, dish.bor1_gain_dbi);
+  report.cold_sky_y_db = 10 * core_math::log10(ground.system_k / zenith.system_k);
   return status();
 }
 
@@ -100,7 +168,7 @@ status add_whole(const report_feed& feed, const report_options& options, double 
       *feed.whole, options, mhz, request.dish_diameter, dish.half_angle, request.feed_diameter,
       request.surface_rms, report.has_offset,
       report.has_offset ? report.offset.geometry : offset_geometry{}, report.has_offset ? report.offset.tilt : 0,
-      with_page);
+      with_page, report.sky_by_elevation ? &report.sky : nullptr);
   if (!whole.ok()) return whole.why();
   report.has_whole = true;
   report.whole = std::move(whole).value();
@@ -160,12 +228,12 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
     const status beamed = add_beam(feed, options, request, report);
     if (!beamed.ok()) return of_feed(beamed.why());
   }
+  add_match_and_check(feed, options, report);
+  const status noted = add_noise(feed, options, mhz, report);
+  if (!noted.ok()) return noted.why();
   if (feed.whole) {
     const status whole = add_whole(feed, options, mhz, request, report);
     if (!whole.ok()) return of_feed(whole.why());
   }
-  add_match_and_check(feed, options, report);
-  const status noted = add_noise(feed, options, report);
-  if (!noted.ok()) return noted.why();
   return report;
 }

@@ -2,12 +2,14 @@
 #ifndef PARABEFF_REPORT_FEED_REPORT_H_
 #define PARABEFF_REPORT_FEED_REPORT_H_
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "analysis/beam.h"
 #include "analysis/feed_budget.h"
 #include "analysis/noise_budget.h"
+#include "analysis/sky_model.h"
 #include "nec/feed_match.h"
 #include "report/offset_report.h"
 #include "report/report_inputs.h"
@@ -38,6 +40,19 @@ struct feed_report {
   bool has_beam = false;
   beam_pattern beam;
   std::vector<noise_budget> noise;  ///< one per elevation asked for
+  /// The sky the noise saw (by elevation unless --sky-k, or no frequency
+  /// to take it at), and what a station measures at each elevation: the
+  /// sun's Y-factor (NaN without its flux), the moon's, in dB; and the cold
+  /// sky at the zenith against the ground.
+  bool sky_by_elevation = false;
+  sky_model sky;
+  bool opacity_given = false;
+  double solar_flux_sfu = std::nan("");  ///< at the feed's frequency
+  double disc_beam_deg = 0;             ///< the beam the discs are weighed by
+  double moon_k = 0, moon_deg = 0, sun_deg = 0;
+  bool disc_beam_estimated = false;      ///< 70 lambda / D, without --beam
+  std::vector<double> sun_y_db, moon_y_db;
+  double cold_sky_y_db = std::nan("");
   bool has_match = false;           ///< the feed's NEC-2 output gave its impedance
   feed_match match;
   bool has_check = false;           ///< the NEC-2 output had the 45-degree plane

@@ -74,3 +74,28 @@ std::string sweep_csv_rows(const feed_report& r, bool frequency) {
   }
   return out;
 }
+
+std::string noise_csv_header() {
+  return "frequency_mhz,elevation_deg,sky_k,through_dish_k,atmosphere_k,spillover_ground_k,"
+         "spillover_sky_k,antenna_k,receiver_k,line_loss_db,system_k,g_over_t_db_per_k,moon_y_db,"
+         "sun_y_db\n";
+}
+
+std::string noise_csv_rows(const feed_report& report) {
+  std::string out;
+  for (size_t i = 0; i < report.noise.size(); ++i) {
+    const noise_budget& n = report.noise[i];
+    const double values[] = {report.feed.mhz, n.elevation, n.pointing_sky_k, n.through_dish_k,
+                             n.atmosphere_k, n.spill_ground_k, n.spill_sky_k, n.antenna_k,
+                             n.receiver_k, n.line_loss_db, n.system_k, n.g_over_t_db,
+                             i < report.moon_y_db.size() ? report.moon_y_db[i] : NAN,
+                             i < report.sun_y_db.size() ? report.sun_y_db[i] : NAN};
+    std::string row;
+    for (const double v : values) {
+      if (!row.empty()) row += ",";
+      row += decimal_text(v);
+    }
+    out += row + "\n";
+  }
+  return out;
+}

@@ -23,4 +23,10 @@ std::string sweep_csv_rows(const feed_report& report, bool frequency);
 std::string beam_csv_header(bool frequency);
 std::string beam_csv_rows(const feed_report& report, bool frequency);
 
+/// The header of --noise-csv and a feed's rows, one per elevation: the
+/// sky where the dish points, the parts of the antenna's noise, the
+/// system's, G/T and the moon's and the sun's Y-factors.
+std::string noise_csv_header();
+std::string noise_csv_rows(const feed_report& report);
+
 #endif  // PARABEFF_REPORT_REPORT_CSV_H_

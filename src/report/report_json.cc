@@ -245,19 +245,48 @@ namespace {
 
 [[gnu::noinline]] ordered_json noise_json(const feed_report& r) {
   ordered_json noise = ordered_json::array();
-  for (const noise_budget& n : r.noise) {
-    noise.push_back({{"elevation_deg", number(n.elevation)},
-                     {"sky_k", number(n.sky_k)},
-                     {"ground_k", number(n.ground_k)},
-                     {"e_plane", n.e_plane_vertical ? "vertical" : "horizontal"},
-                     {"through_dish_k", number(n.through_dish_k)},
-                     {"spillover_ground_k", number(n.spill_ground_k)},
-                     {"spillover_sky_k", number(n.spill_sky_k)},
-                     {"antenna_k", number(n.antenna_k)},
-                     {"receiver_k", number(n.receiver_k)},
-                     {"g_over_t_db_per_k", number(n.g_over_t_db)}});
+  for (size_t i = 0; i < r.noise.size(); ++i) {
+    const noise_budget& n = r.noise[i];
+    ordered_json e = {{"elevation_deg", number(n.elevation)},
+                      {"sky_k", number(n.sky_k)},
+                      {"ground_k", number(n.ground_k)},
+                      {"e_plane", n.e_plane_vertical ? "vertical" : "horizontal"},
+                      {"through_dish_k", number(n.through_dish_k)},
+                      {"spillover_ground_k", number(n.spill_ground_k)},
+                      {"spillover_sky_k", number(n.spill_sky_k)},
+                      {"antenna_k", number(n.antenna_k)},
+                      {"receiver_k", number(n.receiver_k)},
+                      {"g_over_t_db_per_k", number(n.g_over_t_db)}};
+    if (r.sky_by_elevation) {
+      e["pointing_sky_k"] = number(n.pointing_sky_k);
+      e["atmosphere_k"] = number(n.atmosphere_k);
+      e["line_loss_db"] = number(n.line_loss_db);
+      e["line_k"] = number(n.line_k);
+      e["system_k"] = number(n.system_k);
+      e["moon_y_db"] = number(r.moon_y_db[i]);
+      e["sun_y_db"] = number(r.sun_y_db[i]);
+    }
+    noise.push_back(e);
   }
   return noise;
+}
+
+/// The sky the noise saw.
+[[gnu::noinline]] ordered_json sky_json(const feed_report& r) {
+  const sky_model& s = r.sky;
+  ordered_json j;
+  j["background_k"] = number(BACKGROUND_K);
+  j["galaxy_k"] = number(s.galaxy.at(s.mhz));
+  j["galaxy_reference_k"] = number(s.galaxy.reference_k);
+  j["galaxy_reference_mhz"] = number(s.galaxy.reference_mhz);
+  j["galaxy_index"] = number(s.galaxy.index);
+  j["zenith_opacity_nepers"] = number(s.zenith_opacity);
+  j["zenith_opacity_from"] = r.opacity_given ? "given" : "standard atmosphere";
+  j["atmosphere_k"] = number(s.atmosphere_k);
+  j["solar_flux_sfu"] = number(r.solar_flux_sfu);
+  j["disc_beam_deg"] = number(r.disc_beam_deg);
+  j["cold_sky_against_ground_y_db"] = number(r.cold_sky_y_db);
+  return j;
 }
 
 ordered_json feed_json(const feed_report& r) {
@@ -287,6 +316,7 @@ ordered_json feed_json(const feed_report& r) {
   if (r.has_match) f["match"] = match_json(r);
   if (r.has_check) f["bor1_check"] = check_json(r);
   if (!r.noise.empty()) f["noise"] = noise_json(r);
+  if (!r.noise.empty() && r.sky_by_elevation) f["sky"] = sky_json(r);
   return f;
 }
 

@@ -18,7 +18,9 @@ enum long_only {
   SURFACE_RMS, SURFACE_RMS_MM, ELEVATION, E_PLANE, SKY_K, GROUND_K, RECEIVER_K, Z0,
   BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
-  FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV
+  FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV,
+  GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, MOON_K,
+  MOON_DEG, SUN_DEG, NOISE_CSV
 };
 
 /// The usage failure of `what`.
@@ -66,6 +68,17 @@ const number_option NUMBER_OPTIONS[] = {
     {Z0, "z0", 0, 1e4, false, "a number of ohms above 0 and at most 10000", &report_options::z0},
     {BOR1_TOLERANCE, "bor1-tolerance", 0, 60, false, "a number of dB above 0 and at most 60",
      &report_options::bor1_tolerance},
+    {ZENITH_OPACITY, "zenith-opacity", 0, 10, true, "a number of nepers from 0 to 10",
+     &report_options::zenith_opacity},
+    {ATMOSPHERE_K, "atmosphere-k", 0, 1000, true, "a number of kelvin from 0 to 1000",
+     &report_options::atmosphere_k},
+    {LINE_LOSS_DB, "line-loss-db", 0, 30, true, "a number of dB from 0 to 30",
+     &report_options::line_loss_db},
+    {LINE_K, "line-k", 0, 1e4, true, "a number of kelvin from 0 to 10000", &report_options::line_k},
+    {MOON_K, "moon-k", 0, 1000, true, "a number of kelvin from 0 to 1000", &report_options::moon_k},
+    {MOON_DEG, "moon-deg", 0.1, 2, true, "a number of degrees from 0.1 to 2",
+     &report_options::moon_deg},
+    {SUN_DEG, "sun-deg", 0.1, 2, true, "a number of degrees from 0.1 to 2", &report_options::sun_deg},
 };
 
 /// An option that names a file, and where it goes.
@@ -93,6 +106,7 @@ const file_option FILE_OPTIONS[] = {
     {APERTURE_EPS, "aperture-eps", &report_options::aperture_eps_file},
     {WHOLE_CSV, "whole-csv", &report_options::whole_csv_file},
     {WHOLE_BEAM_CSV, "whole-beam-csv", &report_options::whole_beam_csv_file},
+    {NOISE_CSV, "noise-csv", &report_options::noise_csv_file},
 };
 
 /// Reads `value` as numbers separated by `separator`: exactly `count` of
@@ -302,6 +316,39 @@ status set_other(int code, const std::string& value, report_options& o) {
                              : "--feed-offset-mm takes X,Y,Z, three numbers of millimetres from "
                                "-100000 to 100000, not '" + value + "'");
     }
+    case GALAXY:
+      if (value == "cold" || value == "typical" || value == "hot") {
+        o.galaxy_name = value;
+        o.galaxy_k = value == "cold" ? 17 : value == "typical" ? 35 : 250;
+        o.galaxy_mhz = 408;
+        return status();
+      }
+      return usage_error("--galaxy takes cold, typical or hot, not '" + value + "'");
+    case GALAXY_K: {
+      std::vector<double> v;
+      if ((numbers(value, ',', 1, v) || numbers(value, ',', 2, v)) && v[0] >= 0 && v[0] <= 1e5 &&
+          (v.size() == 1 || (v[1] >= 10 && v[1] <= 1e5))) {
+        o.galaxy_k = v[0];
+        o.galaxy_mhz = v.size() == 2 ? v[1] : 408;
+        o.galaxy_name = "given";
+        return status();
+      }
+      return usage_error("--galaxy-k takes K or K,MHZ: the galaxy's brightness (0 to 100000 K) "
+                         "at a frequency (10 to 100000 MHz, default 408), not '" + value + "'");
+    }
+    case SOLAR_FLUX_AT: {
+      std::vector<double> v;
+      if (numbers(value, ',', 2, v) && v[0] > 0 && v[0] <= 1e6 && v[1] >= 10 && v[1] <= 1e5 &&
+          o.solar_flux.size() < 20) {
+        o.solar_flux.push_back({v[0], v[1]});
+        std::sort(o.solar_flux.begin(), o.solar_flux.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        return status();
+      }
+      return usage_error("--solar-flux-at takes SFU,MHZ: the sun's flux (above 0, at most "
+                         "1000000 solar flux units) at a frequency an observatory gives (10 to "
+                         "100000 MHz), at most 20 of them, not '" + value + "'");
+    }
     case BEAM_PHI:
       return add_values(value, [](double p) { return p >= -360 && p <= 360; }, "--beam-phi",
                         "a number of degrees from -360 to 360", o.beam_phis);
@@ -405,6 +452,9 @@ status check_together(const report_options& o, int files) {
   return o.nec_file.empty() ? missing_frequency(o, o.frequency_mhz) : status();
 }
 
+/// True when the noise budget takes the sky by elevation.
+bool sky_by_elevation(const report_options& o) { return !o.elevations.empty() && !o.sky_k_given; }
+
 /// True when the run reads a file that holds every phi (a whole-pattern
 /// file, or NEC-2 output, which may).
 bool may_hold_whole(const report_options& o) { return !o.nec_file.empty(); }
@@ -465,6 +515,24 @@ const used_when USED_WHEN[] = {
      "is for the noise budget (--elevation)"},
     {BAND_GOAL, "--band-goal", [](const report_options& o) { return o.wants_band(); },
      "is for the band (--band)"},
+    {GALAXY, "--galaxy", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
+    {GALAXY_K, "--galaxy-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
+    {ZENITH_OPACITY, "--zenith-opacity", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
+    {ATMOSPHERE_K, "--atmosphere-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
+    {LINE_LOSS_DB, "--line-loss-db", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {LINE_K, "--line-k", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {SOLAR_FLUX_AT, "--solar-flux-at", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {MOON_K, "--moon-k", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {MOON_DEG, "--moon-deg", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {SUN_DEG, "--sun-deg", [](const report_options& o) { return !o.solar_flux.empty(); },
+     "is for the sun's noise (--solar-flux-at)"},
+    {NOISE_CSV, "--noise-csv", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
 };
 
 /// The words of an option given that has no effect in the run, or "".
@@ -592,8 +660,24 @@ const char* report_usage() {
          "                              the plane of the feed's E-plane (default\n"
          "                              vertical)\n"
          "      --sky-k=K, --ground-k=K, --receiver-k=K\n"
-         "                              brightness of the sky and the ground, the\n"
-         "                              receiver's noise (default 10, 290 and 35)\n"
+         "                              one brightness of the sky everywhere (default:\n"
+         "                              the sky by elevation), the ground's, the\n"
+         "                              receiver's noise (default 290 and 35)\n"
+         "      --galaxy=cold|typical|hot, --galaxy-k=K[,MHZ]\n"
+         "                              the galaxy's brightness (default cold: 17 K at\n"
+         "                              408 MHz, falling as f^-2.55)\n"
+         "      --zenith-opacity=NEPERS the atmosphere's at the zenith (default: the\n"
+         "                              standard atmosphere's at the frequency)\n"
+         "      --atmosphere-k=K        the air's temperature (default 275)\n"
+         "      --line-loss-db=DB, --line-k=K\n"
+         "                              a line before the receiver and its temperature\n"
+         "                              (default 0 dB, 290 K)\n"
+         "      --solar-flux-at=SFU,MHZ the sun's flux at a frequency an observatory\n"
+         "                              gives; again for more (interpolated in log f):\n"
+         "                              the sun's Y-factor; --sun-deg its disc (0.53)\n"
+         "      --moon-k=K, --moon-deg=DEGREES\n"
+         "                              the moon's brightness and disc (210, 0.52)\n"
+         "      --noise-csv=FILE        the noise and G/T against the elevation\n"
          "An offset dish (the part of a paraboloid of focal length f whose projection is\n"
          "a circle of the dish diameter, its near edge at the clearance c from the axis):\n"
          "      --offset                evaluate an offset dish, with:\n"
@@ -702,6 +786,17 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"aperture-eps", required_argument, nullptr, APERTURE_EPS},
       {"whole-csv", required_argument, nullptr, WHOLE_CSV},
       {"whole-beam-csv", required_argument, nullptr, WHOLE_BEAM_CSV},
+      {"galaxy", required_argument, nullptr, GALAXY},
+      {"galaxy-k", required_argument, nullptr, GALAXY_K},
+      {"zenith-opacity", required_argument, nullptr, ZENITH_OPACITY},
+      {"atmosphere-k", required_argument, nullptr, ATMOSPHERE_K},
+      {"line-loss-db", required_argument, nullptr, LINE_LOSS_DB},
+      {"line-k", required_argument, nullptr, LINE_K},
+      {"solar-flux-at", required_argument, nullptr, SOLAR_FLUX_AT},
+      {"moon-k", required_argument, nullptr, MOON_K},
+      {"moon-deg", required_argument, nullptr, MOON_DEG},
+      {"sun-deg", required_argument, nullptr, SUN_DEG},
+      {"noise-csv", required_argument, nullptr, NOISE_CSV},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
@@ -727,6 +822,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
     if (c == '?') return fail("unknown option '" + option_text(argv) + "'");
     const status taken = set_option(c, value, o);
     if (!taken.ok()) return taken.why();
+    if (c == SKY_K) o.sky_k_given = true;
   }
   if (!o.output_dir.empty()) {
     // Every file goes into the folder, under its name.

@@ -3,6 +3,8 @@
 #define PARABEFF_REPORT_REPORT_OPTIONS_H_
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,20 @@ struct report_options {
   std::vector<double> elevations;  ///< degrees: the noise budget at each
   bool e_plane_vertical = true;
   double sky_k = 10, ground_k = 290, receiver_k = 35;
+  bool sky_k_given = false;        ///< --sky-k: one brightness everywhere, as before the sky model
+  /// The sky by elevation (without --sky-k, at a known frequency): the
+  /// galaxy's brightness at its reference frequency, the zenith opacity
+  /// (NaN: the standard atmosphere's at the frequency), the air's
+  /// temperature; a line before the receiver; the sun's flux at
+  /// frequencies the observatories give, the moon.
+  double galaxy_k = 17, galaxy_mhz = 408;
+  std::string galaxy_name = "cold";
+  double zenith_opacity = std::nan("");
+  double atmosphere_k = 275;
+  double line_loss_db = 0, line_k = 290;
+  std::vector<std::pair<double, double>> solar_flux;  ///< (SFU, MHz), rising in MHz
+  double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
+  std::string noise_csv_file;
   double z0 = 50;              ///< the line the feed's match is taken against, ohms
   double bor1_tolerance = 1;   ///< dB: a larger difference says the feed is not BOR1
   bool band = false;           ///< one position and dish for all frequencies

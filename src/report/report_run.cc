@@ -105,6 +105,7 @@ class report_writer {
                                      std::make_pair(&options_.band_csv_file, &band_csv_),
                                      std::make_pair(&options_.whole_csv_file, &whole_csv_),
                                      std::make_pair(&options_.whole_beam_csv_file, &whole_beam_csv_),
+                                     std::make_pair(&options_.noise_csv_file, &noise_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
@@ -126,6 +127,7 @@ class report_writer {
     if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_header(frequency_));
     if (whole_csv_ != NONE) sink_.append(whole_csv_, whole_csv_header());
     if (whole_beam_csv_ != NONE) sink_.append(whole_beam_csv_, whole_beam_csv_header());
+    if (noise_csv_ != NONE) sink_.append(noise_csv_, noise_csv_header());
     return status();
   }
 
@@ -155,6 +157,7 @@ class report_writer {
     if (whole_csv_ != NONE && report.has_whole) {
       sink_.append(whole_csv_, whole_csv_row(report.whole, report.feed.mhz));
     }
+    if (noise_csv_ != NONE) sink_.append(noise_csv_, noise_csv_rows(report));
     if (whole_beam_csv_ != NONE && report.has_whole) {
       sink_.append(whole_beam_csv_, whole_beam_csv_rows(report.whole, report.feed.mhz));
     }
@@ -277,7 +280,7 @@ class report_writer {
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
   size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE,
-         whole_csv_ = NONE, whole_beam_csv_ = NONE;
+         whole_csv_ = NONE, whole_beam_csv_ = NONE, noise_csv_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };

@@ -142,22 +142,74 @@ void beam_lines(std::string& out, const feed_report& r) {
 /// The noise table of one feed (`mhz` first when there are several).
 void noise_lines(std::string& out, const feed_report& r, bool heading, bool with_mhz) {
   if (r.noise.empty()) return;
-  if (heading) {
-    const noise_budget& n = r.noise.front();
-    out += "\nNoise (sky " + fixed(n.sky_k, 1) + " K, ground " + fixed(n.ground_k, 1) +
-           " K, receiver " + fixed(n.receiver_k, 1) + " K, E-plane " +
-           (n.e_plane_vertical ? "vertical" : "horizontal") + "; at the beam's dish):\n";
-    out += "  (the sky one brightness at every elevation and frequency, the ground a "
-           "uniform emitter below the horizon; the feed's power inside the rim sees the sky "
-           "through the dish, its spillover the sky or the ground by its direction)\n";
-    out += with_mhz ? "     MHz" : "";
-    out += "  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n";
+  if (!r.sky_by_elevation) {
+    if (heading) {
+      const noise_budget& n = r.noise.front();
+      out += "\nNoise (sky " + fixed(n.sky_k, 1) + " K, ground " + fixed(n.ground_k, 1) +
+             " K, receiver " + fixed(n.receiver_k, 1) + " K, E-plane " +
+             (n.e_plane_vertical ? "vertical" : "horizontal") + "; at the beam's dish):\n";
+      out += "  (the sky one brightness at every elevation and frequency, the ground a "
+             "uniform emitter below the horizon; the feed's power inside the rim sees the sky "
+             "through the dish, its spillover the sky or the ground by its direction)\n";
+      out += with_mhz ? "     MHz" : "";
+      out += "  elevation  dish K  ground K   sky K  antenna K  G/T dB/K\n";
+    }
+    for (const noise_budget& n : r.noise) {
+      if (with_mhz) out += fixed(r.feed.mhz, 2, 8);
+      out += fixed(n.elevation, 1, 11) + fixed(n.through_dish_k, 2, 8) +
+             fixed(n.spill_ground_k, 2, 10) + fixed(n.spill_sky_k, 2, 8) +
+             fixed(n.antenna_k, 2, 11) + fixed(n.g_over_t_db, 2, 10) + "\n";
+    }
+    return;
   }
-  for (const noise_budget& n : r.noise) {
+  const noise_budget& first = r.noise.front();
+  if (heading) {
+    const sky_model& s = r.sky;
+    out += "\nNoise (the sky by elevation: background " + fixed(BACKGROUND_K, 3) + " K, galaxy " +
+           fixed(s.galaxy.at(s.mhz), 2) + " K at " + fixed(s.mhz, 2) + " MHz (" +
+           fixed(s.galaxy.reference_k, 1) + " K at " + fixed(s.galaxy.reference_mhz, 0) +
+           " MHz, f^-2.55), an atmosphere at " + fixed(s.atmosphere_k, 1) + " K of zenith opacity " +
+           fixed(s.zenith_opacity, 4) + " nepers (" +
+           (r.opacity_given ? "given" : "the standard atmosphere's, approximate") +
+           "); ground " + fixed(first.ground_k, 1) + " K, receiver " + fixed(first.receiver_k, 1) +
+           " K" +
+           (first.line_loss_db > 0 ? ", a line of " + fixed(first.line_loss_db, 2) + " dB at " +
+                                         fixed(first.line_k, 1) + " K before it"
+                                   : "") +
+           ", E-plane " + (first.e_plane_vertical ? "vertical" : "horizontal") +
+           "; at the beam's dish):\n";
+    out += "  (the feed's power inside the rim sees the sky where the dish points through the dish; "
+           "its spillover the sky at its own elevation or the ground, a uniform emitter, below the "
+           "horizon; the dish's own sidelobes on the ground are not counted; the system at the "
+           "antenna's terminals)\n";
+    out += with_mhz ? "     MHz" : "";
+    out += "  elevation  sky K  dish K  of it air  ground K  sky spill  antenna K  system K  G/T dB/K"
+           "  moon Y dB  sun Y dB\n";
+  }
+  for (size_t i = 0; i < r.noise.size(); ++i) {
+    const noise_budget& n = r.noise[i];
     if (with_mhz) out += fixed(r.feed.mhz, 2, 8);
-    out += fixed(n.elevation, 1, 11) + fixed(n.through_dish_k, 2, 8) +
-           fixed(n.spill_ground_k, 2, 10) + fixed(n.spill_sky_k, 2, 8) +
-           fixed(n.antenna_k, 2, 11) + fixed(n.g_over_t_db, 2, 10) + "\n";
+    out += fixed(n.elevation, 1, 11) + fixed(n.pointing_sky_k, 2, 7) + fixed(n.through_dish_k, 2, 8) +
+           fixed(n.atmosphere_k, 2, 11) + fixed(n.spill_ground_k, 2, 10) +
+           fixed(n.spill_sky_k, 2, 11) + fixed(n.antenna_k, 2, 11) + fixed(n.system_k, 2, 10) +
+           fixed(n.g_over_t_db, 2, 10) + fixed(r.moon_y_db[i], 3, 11) +
+           fixed(r.sun_y_db[i], 3, 10) + "\n";
+  }
+  if (heading && !with_mhz) {
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "  (Y-factors against the cold sky: the moon %.0f K over %.2f degrees, the sun "
+                  "%s; each disc weighed by a Gaussian beam of %.3f degrees%s; the cold sky at the "
+                  "zenith against the ground filling the beam and the spillover: %.3f dB)\n",
+                  r.moon_k, r.moon_deg,
+                  std::isfinite(r.solar_flux_sfu)
+                      ? (fixed(r.solar_flux_sfu, 1) + " SFU at this frequency over " +
+                         fixed(r.sun_deg, 2) + " degrees").c_str()
+                      : "not asked for (--solar-flux-at)",
+                  r.disc_beam_deg,
+                  r.disc_beam_estimated ? ", 70 wavelengths over the diameter (--beam measures it)" : "",
+                  r.cold_sky_y_db);
+    out += line;
   }
 }
 

@@ -9,7 +9,7 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
                                     double mhz, double dish_diameter, double half_angle,
                                     double feed_diameter, double surface_rms, bool offset,
                                     const offset_geometry& offset_dish, double tilt,
-                                    bool with_page) {
+                                    bool with_page, const sky_model* sky_model_of_run) {
   whole_report w;
   w.offset = offset;
   w.wavelength_m = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
@@ -68,6 +68,9 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
       n.ground_k = options.ground_k;
       n.receiver_k = options.receiver_k;
       n.gain_dbi = w.at.gain_dbi;
+      n.sky = sky_model_of_run;
+      n.line_loss_db = options.line_loss_db;
+      n.line_k = options.line_k;
       w.noise.push_back(sky.budget(n));
     }
   }

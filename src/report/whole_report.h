@@ -56,11 +56,13 @@ struct whole_report {
 /// the prime-focus dish of `half_angle` degrees and `dish_diameter`
 /// wavelengths, or the offset dish of the options (at `tilt` degrees);
 /// `mhz` for sizes in millimetres; `with_page` fills the sweep and the
-/// map. A failure of the budget (not_finite) as it comes.
+/// map; the noise (prime focus, the options' elevations) under `sky`
+/// (none: one brightness). A failure of the budget (not_finite) as it
+/// comes.
 result<whole_report> evaluate_whole(const far_field& field, const report_options& options,
                                     double mhz, double dish_diameter, double half_angle,
                                     double feed_diameter, double surface_rms, bool offset,
                                     const offset_geometry& offset_dish, double tilt,
-                                    bool with_page);
+                                    bool with_page, const sky_model* sky = nullptr);
 
 #endif  // PARABEFF_REPORT_WHOLE_REPORT_H_
