@@ -100,6 +100,33 @@ TEST(Sky, AFeedThatSpillsOnlyPastTheRimIntoTheGroundAtTheZenithSeesTheGround) {
   EXPECT_NEAR(n.through_dish_k, 0, 1e-12);
 }
 
+TEST(Sky, TheShareOfTheDishsBeamBelowTheHorizonIsASumOverItsDirections) {
+  // A beam of one gain out to 60 degrees off its axis: the directions
+  // below the horizon counted one by one (sin el = sin e cos psi + cos e
+  // sin psi cos a < 0), and a narrow beam far above the horizon.
+  std::vector<double> angle, flat, narrow;
+  for (int i = 0; i <= 600; ++i) {
+    angle.push_back(i * 0.1);
+    flat.push_back(1);
+    narrow.push_back(std::exp(-std::pow(i * 0.1 / 1.0, 2)));
+  }
+  for (const double e : {0.0, 5.0, 20.0, 45.0}) {
+    double below = 0, whole = 0;
+    for (int i = 0; i < 1200; ++i) {
+      const double psi = (i + 0.5) * 60.0 / 1200 * RAD;
+      for (int k = 0; k < 720; ++k) {
+        const double a = (k + 0.5) * 2 * PI / 720;
+        whole += std::sin(psi);
+        if (std::sin(e * RAD) * std::cos(psi) + std::cos(e * RAD) * std::sin(psi) * std::cos(a) < 0) {
+          below += std::sin(psi);
+        }
+      }
+    }
+    EXPECT_NEAR(beam_share_below(angle, flat, e), below / whole, 1e-3) << e;
+  }
+  EXPECT_LT(beam_share_below(angle, narrow, 20), 1e-12);
+}
+
 TEST(Station, TheSunInABeamMuchWiderThanItIsThePointSourcesClosedForm) {
   // 1 + S A_e / (2 k T_sys): 100 SFU on 5 m^2 over 100 K.
   const double expected = 1 + 100e-22 * 5 / (2 * 1.380649e-23 * 100);

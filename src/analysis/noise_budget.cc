@@ -28,6 +28,28 @@ arc_weights below(double c0) {
 
 }  // namespace
 
+double beam_share_below(const std::vector<double>& angle, const std::vector<double>& gain,
+                        double elevation) {
+  const double tan_el = core_math::tan(std::max(0.0, std::min(89.999, elevation)) * RADIAN);
+  double below = 0, whole = 0;
+  for (size_t i = 0; i + 1 < angle.size() && i + 1 < gain.size(); ++i) {
+    // The trapezoid rule over each step of the angles.
+    for (const size_t k : {i, i + 1}) {
+      const double psi = angle[k] * RADIAN;
+      const double w = 0.5 * (angle[i + 1] - angle[i]) * RADIAN * core_math::sin(psi) * gain[k];
+      whole += w;
+      const double t = core_math::tan(psi);
+      if (!(psi > 0) || angle[k] >= 90) {
+        if (angle[k] >= 90) below += w * 0.5;
+        continue;
+      }
+      const double ratio = tan_el / t;
+      if (ratio < 1) below += w * core_math::atan2(std::sqrt(1 - ratio * ratio), ratio) / PI;
+    }
+  }
+  return whole > 0 ? below / whole : 0;
+}
+
 void complete_system(noise_budget& n, double gain_dbi) {
   const double loss = core_math::exp10(n.line_loss_db / 10);
   n.system_k = n.line_loss_db > 0 ? n.antenna_k + n.line_k * (loss - 1) + loss * n.receiver_k
@@ -109,8 +131,10 @@ noise_budget sky_noise(const grid& e_power, const grid& h_power, const noise_req
   n.e_plane_vertical = request.e_plane_vertical;
   n.sky_by_elevation = true;
   n.pointing_sky_k = sky.at(request.elevation);
-  n.through_dish_k = inside / total * n.pointing_sky_k;
-  n.atmosphere_k = inside / total * sky.atmosphere_at(request.elevation);
+  const double b = std::max(0.0, std::min(1.0, request.beam_ground_share));
+  n.beam_ground_k = inside / total * b * request.ground_k;
+  n.through_dish_k = inside / total * (1 - b) * n.pointing_sky_k + n.beam_ground_k;
+  n.atmosphere_k = inside / total * (1 - b) * sky.atmosphere_at(request.elevation);
   n.spill_ground_k = ground / total * request.ground_k;
   n.spill_sky_k = sky_spill / total;
   n.antenna_k = n.through_dish_k + n.spill_ground_k + n.spill_sky_k;

@@ -6,6 +6,8 @@
 #include "analysis/sky_model.h"
 #include "pattern/grid.h"
 
+#include <vector>
+
 /// Where the dish points and what it sees.
 struct noise_request {
   double half_angle = 0;      ///< degrees: the rim as seen from the focus
@@ -19,7 +21,21 @@ struct noise_request {
   const sky_model* sky = nullptr;
   double line_loss_db = 0;    ///< a line before the receiver, dB (0 or more)
   double line_k = 290;        ///< its physical temperature
+  /// The share of the dish's own beam (the power inside the rim) that
+  /// falls below the horizon at this elevation (beam_ground_share), seen
+  /// on the ground instead of the sky; 0 for none.
+  double beam_ground_share = 0;
 };
+
+/// The share of a beam of gain `gain` (ratios, at the angles `angle`
+/// degrees off its axis, 0 first, rising) that falls below the horizon
+/// when the beam points at `elevation` degrees: int G(psi) b(psi) sin psi /
+/// int G sin psi over the angles given, b = acos(tan(el) / tan(psi)) / pi
+/// the part of the circle psi below the horizon (the beam taken round its
+/// axis as the mean of its planes); what lies beyond the last angle is not
+/// counted.
+double beam_share_below(const std::vector<double>& angle, const std::vector<double>& gain,
+                        double elevation);
 
 /// The antenna temperature and its parts (kelvin), and G/T (dB/K).
 struct noise_budget {
@@ -37,6 +53,7 @@ struct noise_budget {
   bool sky_by_elevation = false;
   double pointing_sky_k = 0;
   double atmosphere_k = 0;     ///< of through_dish_k: the air's emission
+  double beam_ground_k = 0;    ///< of through_dish_k: the dish's beam on the ground
   double line_loss_db = 0, line_k = 0;
   /// The system's noise at the antenna's terminals: antenna + line_k (L -
   /// 1) + L receiver, L the line's loss as a ratio (antenna + receiver

@@ -120,8 +120,10 @@ noise_budget whole_noise::budget(const noise_request& request) const {
     n.sky_by_elevation = true;
     n.sky_k = request.sky->at(90);
     n.pointing_sky_k = request.sky->at(request.elevation);
-    n.through_dish_k = inside / total * n.pointing_sky_k;
-    n.atmosphere_k = inside / total * request.sky->atmosphere_at(request.elevation);
+    const double b = std::max(0.0, std::min(1.0, request.beam_ground_share));
+    n.beam_ground_k = inside / total * b * request.ground_k;
+    n.through_dish_k = inside / total * (1 - b) * n.pointing_sky_k + n.beam_ground_k;
+    n.atmosphere_k = inside / total * (1 - b) * request.sky->atmosphere_at(request.elevation);
     n.spill_sky_k = sky_spill / total;
   } else {
     n.sky_k = n.pointing_sky_k = request.sky_k;

@@ -120,6 +120,16 @@ status add_noise(const report_feed& feed, const report_options& options, double 
     noise.sky = report.sky_by_elevation ? &report.sky : nullptr;
     noise.line_loss_db = options.line_loss_db;
     noise.line_k = options.line_k;
+    if (report.sky_by_elevation && report.has_beam) {
+      // The dish's own beam below the horizon, as far as its cuts reach.
+      std::vector<double> angle, gain;
+      const beam_pattern& b = report.beam;
+      for (size_t i = 0; i < b.angle.size(); ++i) {
+        angle.push_back(b.angle[i]);
+        gain.push_back((core_math::exp10(b.e_co[i] / 10) + core_math::exp10(b.h_co[i] / 10)) / 2);
+      }
+      noise.beam_ground_share = beam_share_below(angle, gain, elevation);
+    }
     return noise;
   };
   for (double elevation : options.elevations) {

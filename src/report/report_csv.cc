@@ -78,7 +78,7 @@ std::string sweep_csv_rows(const feed_report& r, bool frequency) {
 std::string noise_csv_header() {
   return "frequency_mhz,elevation_deg,sky_k,through_dish_k,atmosphere_k,spillover_ground_k,"
          "spillover_sky_k,antenna_k,receiver_k,line_loss_db,system_k,g_over_t_db_per_k,moon_y_db,"
-         "sun_y_db\n";
+         "sun_y_db,beam_ground_k\n";
 }
 
 std::string noise_csv_rows(const feed_report& report) {
@@ -89,7 +89,8 @@ std::string noise_csv_rows(const feed_report& report) {
                              n.atmosphere_k, n.spill_ground_k, n.spill_sky_k, n.antenna_k,
                              n.receiver_k, n.line_loss_db, n.system_k, n.g_over_t_db,
                              i < report.moon_y_db.size() ? report.moon_y_db[i] : NAN,
-                             i < report.sun_y_db.size() ? report.sun_y_db[i] : NAN};
+                             i < report.sun_y_db.size() ? report.sun_y_db[i] : NAN,
+                             n.beam_ground_k};
     std::string row;
     for (const double v : values) {
       if (!row.empty()) row += ",";

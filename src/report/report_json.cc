@@ -260,6 +260,7 @@ namespace {
     if (r.sky_by_elevation) {
       e["pointing_sky_k"] = number(n.pointing_sky_k);
       e["atmosphere_k"] = number(n.atmosphere_k);
+      e["beam_ground_k"] = number(n.beam_ground_k);
       e["line_loss_db"] = number(n.line_loss_db);
       e["line_k"] = number(n.line_k);
       e["system_k"] = number(n.system_k);

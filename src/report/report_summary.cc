@@ -180,8 +180,12 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
            "; at the beam's dish):\n";
     out += "  (the feed's power inside the rim sees the sky where the dish points through the dish; "
            "its spillover the sky at its own elevation or the ground, a uniform emitter, below the "
-           "horizon; the dish's own sidelobes on the ground are not counted; the system at the "
-           "antenna's terminals)\n";
+           "horizon; " +
+           std::string(r.has_beam ? "the dish's own beam below the horizon sees the ground, as far "
+                                    "off its axis as its cuts reach"
+                                  : "the dish's own beam below the horizon is not counted (--beam "
+                                    "counts it)") +
+           "; the system at the antenna's terminals)\n";
     out += with_mhz ? "     MHz" : "";
     out += "  elevation  sky K  dish K  of it air  ground K  sky spill  antenna K  system K  G/T dB/K"
            "  moon Y dB  sun Y dB\n";
