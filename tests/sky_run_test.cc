@@ -97,6 +97,33 @@ TEST(SkyRun, TheSunsYFactorIsItsClosedForm) {
   EXPECT_NEAR(row.at("sun_y_db"), 10 * std::log10(y), 1e-6);
 }
 
+TEST(SkyRun, TheDishChosenForGOverTBeatsItsNeighboursAndTheDishForGain) {
+  temp_dir dir;
+  write_feed(dir);
+  const run_result r = report(dir, "--nec=feed.out --dish-m=3 --goal=gt --goal-elevation=10 "
+                                   "--json=g.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json g = nlohmann::json::parse(read_file(dir.path("g.json")))["feeds"][0]["gt_goal"];
+  const double best = g["g_over_t_db_per_k"], half_angle = g["half_angle_deg"];
+  EXPECT_GE(best, g["gain_dish_g_over_t_db_per_k"].get<double>() - 1e-9);
+  // The same G/T from the noise budget of that dish given, and less on
+  // either side of it.
+  for (const double step : {-1.0, 0.0, 1.0}) {
+    const double h = half_angle + step;
+    if (h < 20 || h > 90) continue;
+    const run_result at = report(dir, "--nec=feed.out --dish-m=3 --half-angle=" + std::to_string(h) +
+                                          " --elevation=10 --noise-csv=n.csv");
+    ASSERT_EQ(at.status, 0) << at.err;
+    const double gt = csv(read_file(dir.path("n.csv"))).at(0).at("g_over_t_db_per_k");
+    if (step == 0) {
+      EXPECT_NEAR(gt, best, 1e-3);
+    } else {
+      EXPECT_LE(gt, best + 1e-9) << h;
+    }
+  }
+  EXPECT_EQ(report(dir, "--nec=feed.out --dish-m=3 --goal=gt").status, 2);
+}
+
 TEST(SkyRun, OneBrightnessEverywhereWithSkyKAsBefore) {
   temp_dir dir;
   write_feed(dir);

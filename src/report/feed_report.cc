@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/golden_search.h"
 #include "analysis/station_noise.h"
 #include "base/stop_signal.h"
 #include "pattern/core_math.h"
@@ -97,7 +98,7 @@ double solar_flux_at(const std::vector<std::pair<double, double>>& given, double
 /// elevation where it can be had, and what a station measures.
 status add_noise(const report_feed& feed, const report_options& options, double mhz,
                  feed_report& report) {
-  if (options.elevations.empty()) return status();
+  if (options.elevations.empty() && !options.goal_gt) return status();
   const dish_figures& dish = report.beam_dish();
   report.sky_by_elevation = !options.sky_k_given && mhz > 0;
   sky_model& sky = report.sky;
@@ -135,6 +136,28 @@ status add_noise(const report_feed& feed, const report_options& options, double 
   for (double elevation : options.elevations) {
     if (stop_requested()) return stop_failure();
     report.noise.push_back(compute_noise(feed.planes.e_power, feed.planes.h_power, request_at(elevation)));
+  }
+  if (options.goal_gt) {
+    // The dish for G/T: each whole half-angle of the table, then golden
+    // sections between the neighbours of the best, to 0.01 degrees.
+    auto gt_at = [&](double half_angle, dish_figures* figures, noise_budget* noise) {
+      const result<dish_figures> d = dish_at(feed.planes, report.request, half_angle, report.budget.shift);
+      if (!d.ok()) return -1e9;
+      noise_request n = request_at(options.goal_elevation);
+      n.half_angle = half_angle;
+      n.gain_dbi = d->bor1_gain_dbi;
+      n.beam_ground_share = 0;  // the beam's cuts are of one dish only
+      const noise_budget b = compute_noise(feed.planes.e_power, feed.planes.h_power, n);
+      if (figures) *figures = *d;
+      if (noise) *noise = b;
+      return b.g_over_t_db;
+    };
+    const range_max best = scanned_max([&](double h) { return gt_at(h, nullptr, nullptr); },
+                                       FIRST_HALF_ANGLE, LAST_HALF_ANGLE, 1, 0.01);
+    report.has_gt_goal = true;
+    report.gt_elevation = options.goal_elevation;
+    gt_at(best.at, &report.gt_dish, &report.gt_noise);
+    gt_at(report.budget.bor1.best_dish.half_angle, nullptr, &report.gain_dish_noise);
   }
   // What a station measures: the discs weighed by the beam (its -3 dB
   // width, or 70 wavelengths over the diameter without --beam).

@@ -53,6 +53,14 @@ struct feed_report {
   bool disc_beam_estimated = false;      ///< 70 lambda / D, without --beam
   std::vector<double> sun_y_db, moon_y_db;
   double cold_sky_y_db = std::nan("");
+  /// --goal=gt: the BOR1 budget's best dish for G/T at the goal's
+  /// elevation (at the shift in force), and the G/T of the best dish for
+  /// gain there.
+  bool has_gt_goal = false;
+  double gt_elevation = 0;
+  dish_figures gt_dish;
+  noise_budget gt_noise;
+  noise_budget gain_dish_noise;
   bool has_match = false;           ///< the feed's NEC-2 output gave its impedance
   feed_match match;
   bool has_check = false;           ///< the NEC-2 output had the 45-degree plane

@@ -318,6 +318,18 @@ ordered_json feed_json(const feed_report& r) {
   if (r.has_check) f["bor1_check"] = check_json(r);
   if (!r.noise.empty()) f["noise"] = noise_json(r);
   if (!r.noise.empty() && r.sky_by_elevation) f["sky"] = sky_json(r);
+  if (r.has_gt_goal) {
+    ordered_json g;
+    g["elevation_deg"] = number(r.gt_elevation);
+    g["half_angle_deg"] = number(r.gt_dish.half_angle);
+    g["f_over_d"] = number(r.gt_dish.fd_ratio);
+    g["g_over_t_db_per_k"] = number(r.gt_noise.g_over_t_db);
+    g["gain_dbi"] = number(r.gt_dish.bor1_gain_dbi);
+    g["antenna_k"] = number(r.gt_noise.antenna_k);
+    g["system_k"] = number(r.gt_noise.system_k);
+    g["gain_dish_g_over_t_db_per_k"] = number(r.gain_dish_noise.g_over_t_db);
+    f["gt_goal"] = g;
+  }
   return f;
 }
 

@@ -20,7 +20,7 @@ enum long_only {
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
   FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV,
   GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, MOON_K,
-  MOON_DEG, SUN_DEG, NOISE_CSV
+  MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION
 };
 
 /// The usage failure of `what`.
@@ -79,6 +79,8 @@ const number_option NUMBER_OPTIONS[] = {
     {MOON_DEG, "moon-deg", 0.1, 2, true, "a number of degrees from 0.1 to 2",
      &report_options::moon_deg},
     {SUN_DEG, "sun-deg", 0.1, 2, true, "a number of degrees from 0.1 to 2", &report_options::sun_deg},
+    {GOAL_ELEVATION, "goal-elevation", 0, 90, true, "a number of degrees from 0 to 90",
+     &report_options::goal_elevation},
 };
 
 /// An option that names a file, and where it goes.
@@ -349,6 +351,12 @@ status set_other(int code, const std::string& value, report_options& o) {
                          "1000000 solar flux units) at a frequency an observatory gives (10 to "
                          "100000 MHz), at most 20 of them, not '" + value + "'");
     }
+    case GOAL:
+      if (value == "gain" || value == "gt") {
+        o.goal_gt = value == "gt";
+        return status();
+      }
+      return usage_error("--goal takes gain or gt, not '" + value + "'");
     case BEAM_PHI:
       return add_values(value, [](double p) { return p >= -360 && p <= 360; }, "--beam-phi",
                         "a number of degrees from -360 to 360", o.beam_phis);
@@ -445,6 +453,10 @@ status check_together(const report_options& o, int files) {
   if (o.wants_band() && o.nec_file.empty()) {
     return usage_error("--band needs the frequencies of a NEC-2 output (--nec)");
   }
+  if (o.goal_gt && !std::isfinite(o.goal_elevation)) {
+    return usage_error("--goal=gt needs the elevation it is for: --goal-elevation=DEGREES");
+  }
+  if (o.goal_gt && o.offset) return usage_error("--goal=gt is for a prime-focus dish, not --offset");
   if (o.surface_wavelengths > 0 && o.surface_mm > 0) {
     return usage_error("give the surface error once: --surface-rms or --surface-rms-mm");
   }
@@ -533,6 +545,8 @@ const used_when USED_WHEN[] = {
      "is for the sun's noise (--solar-flux-at)"},
     {NOISE_CSV, "--noise-csv", [](const report_options& o) { return !o.elevations.empty(); },
      "is for the noise budget (--elevation)"},
+    {GOAL_ELEVATION, "--goal-elevation", [](const report_options& o) { return o.goal_gt; },
+     "is for the dish chosen for G/T (--goal=gt)"},
 };
 
 /// The words of an option given that has no effect in the run, or "".
@@ -678,6 +692,9 @@ const char* report_usage() {
          "      --moon-k=K, --moon-deg=DEGREES\n"
          "                              the moon's brightness and disc (210, 0.52)\n"
          "      --noise-csv=FILE        the noise and G/T against the elevation\n"
+         "      --goal=gain|gt, --goal-elevation=DEGREES\n"
+         "                              the best dish for G/T at that elevation too\n"
+         "                              (default: for gain alone)\n"
          "An offset dish (the part of a paraboloid of focal length f whose projection is\n"
          "a circle of the dish diameter, its near edge at the clearance c from the axis):\n"
          "      --offset                evaluate an offset dish, with:\n"
@@ -797,6 +814,8 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"moon-deg", required_argument, nullptr, MOON_DEG},
       {"sun-deg", required_argument, nullptr, SUN_DEG},
       {"noise-csv", required_argument, nullptr, NOISE_CSV},
+      {"goal", required_argument, nullptr, GOAL},
+      {"goal-elevation", required_argument, nullptr, GOAL_ELEVATION},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};

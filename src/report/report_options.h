@@ -75,6 +75,8 @@ struct report_options {
   std::vector<std::pair<double, double>> solar_flux;  ///< (SFU, MHz), rising in MHz
   double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
   std::string noise_csv_file;
+  bool goal_gt = false;           ///< --goal=gt: the best dish for G/T too
+  double goal_elevation = std::nan("");  ///< --goal-elevation, degrees
   double z0 = 50;              ///< the line the feed's match is taken against, ohms
   double bor1_tolerance = 1;   ///< dB: a larger difference says the feed is not BOR1
   bool band = false;           ///< one position and dish for all frequencies

@@ -364,6 +364,19 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
     budget_lines(out, b.bor1, true);
     surface_line(out, r);
+    if (r.has_gt_goal) {
+      const dish_figures& d = r.gt_dish;
+      out += "\nBest dish for G/T at " + fixed(r.gt_elevation, 1) +
+             " degrees elevation (BOR1 budget, the shift in force): half-angle " +
+             fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ": G/T " +
+             fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (gain " + fixed(d.bor1_gain_dbi, 2) +
+             " dBi, antenna " + fixed(r.gt_noise.antenna_k, 2) + " K, system " +
+             fixed(r.gt_noise.system_k, 2) + " K)\n";
+      out += "  the best dish for gain, half-angle " + fixed(b.bor1.best_dish.half_angle, 2) +
+             " degrees: G/T " + fixed(r.gain_dish_noise.g_over_t_db, 2) + " dB/K (gain " +
+             fixed(b.bor1.best_dish.bor1_gain_dbi, 2) + " dBi, antenna " +
+             fixed(r.gain_dish_noise.antenna_k, 2) + " K)\n";
+    }
     if (r.has_whole) out += whole_summary(r.whole);
     beam_lines(out, r);
     noise_lines(out, r, true, false);
