@@ -124,6 +124,20 @@ TEST(SkyRun, TheDishChosenForGOverTBeatsItsNeighboursAndTheDishForGain) {
   EXPECT_EQ(report(dir, "--nec=feed.out --dish-m=3 --goal=gt").status, 2);
 }
 
+TEST(SkyRun, TheNoisePageDrawsInsideItsBox) {
+  REQUIRE_TOOL(have_ghostscript(), "Ghostscript");
+  temp_dir dir;
+  write_feed(dir);
+  const run_result r = report(dir, "--nec=feed.out --dish=20 --fd=0.4 --elevation=0:90:10 --beam "
+                                   "--noise-eps=n.eps --noise-svg=n.svg");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(render_errors(dir.path("n.eps")), "");
+  EXPECT_EQ(outside_bounding_box(dir.path("n.eps")), "");
+  const std::string svg = read_file(dir.path("n.svg"));
+  EXPECT_NE(svg.find("Elevation, degrees"), std::string::npos);
+  EXPECT_NE(svg.find("G/T, dB/K"), std::string::npos);
+}
+
 TEST(SkyRun, OneBrightnessEverywhereWithSkyKAsBefore) {
   temp_dir dir;
   write_feed(dir);

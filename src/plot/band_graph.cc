@@ -130,7 +130,8 @@ std::pair<double, double> range_of(const std::vector<band_series>& series, doubl
 
 void draw_band_page(page& p, const std::string& title, const std::vector<double>& mhz,
                     const std::vector<band_series>& efficiency,
-                    const std::vector<band_series>& gain, const std::vector<double>& vswr) {
+                    const std::vector<band_series>& gain, const std::vector<double>& vswr,
+                    const band_page_words& words) {
   p.font("Times-Bold", page_title_size(title, 16));
   const std::string escaped = postscript_string(title);
   p.show_centered(title, title, 9.7, escaped, escaped);
@@ -141,9 +142,9 @@ void draw_band_page(page& p, const std::string& title, const std::vector<double>
   {
     const std::pair<double, double> r = range_of(efficiency, 50);
     double lo, hi, step;
-    round_range(r.first, r.second, 0.5, 0, 100, 5, lo, hi, step);
+    round_range(r.first, r.second, 0.5, words.first_low, words.first_high, 5, lo, hi, step);
     const axes a{x_lo, x_hi, lo, hi};
-    draw_axes(p, tops[0], a, step, "Efficiency, %");
+    draw_axes(p, tops[0], a, step, words.first);
     for (size_t i = 0; i < efficiency.size(); ++i) draw_series(p, a, mhz, efficiency[i], static_cast<int>(i));
     p.grestore();
   }
@@ -152,12 +153,12 @@ void draw_band_page(page& p, const std::string& title, const std::vector<double>
     double lo, hi, step;
     round_range(r.first, r.second, 0.2, -1e9, 1e9, 5, lo, hi, step);
     const axes a{x_lo, x_hi, lo, hi};
-    draw_axes(p, tops[1], a, step, "Gain, dBi");
+    draw_axes(p, tops[1], a, step, words.second);
     for (size_t i = 0; i < gain.size(); ++i) draw_series(p, a, mhz, gain[i], static_cast<int>(i));
     if (vswr.empty()) {  // the lowest graph: the frequency's label under it
       p.font("Helvetica-Bold", 11);
       p.move_to({WIDTH / 2 - 15, -12});
-      p.show("Frequency, MHz", "", " show");
+      p.show(words.across, "", " show");
     }
     p.grestore();
   }
@@ -174,7 +175,7 @@ void draw_band_page(page& p, const std::string& title, const std::vector<double>
     draw_series(p, a, mhz, s, 0);
     p.font("Helvetica-Bold", 11);
     p.move_to({WIDTH / 2 - 15, -12});
-    p.show("Frequency, MHz", "", " show");
+    p.show(words.across, "", " show");
     p.grestore();
   }
 }

@@ -25,8 +25,18 @@ struct band_series {
 /// leaves that graph out), every axis ticked at round steps. A frequency's
 /// values are marked with a small cross (or square) as well, so that a
 /// band of one frequency shows. Everything inside the page's box.
+/// The words and the first frame's bounds of such a page: the band's by
+/// default; the noise against the elevation is drawn with others.
+struct band_page_words {
+  std::string first = "Efficiency, %";
+  double first_low = 0, first_high = 100;  ///< the first frame's range stays within these
+  std::string second = "Gain, dBi";
+  std::string across = "Frequency, MHz";
+};
+
 void draw_band_page(page& p, const std::string& title, const std::vector<double>& mhz,
                     const std::vector<band_series>& efficiency,
-                    const std::vector<band_series>& gain, const std::vector<double>& vswr);
+                    const std::vector<band_series>& gain, const std::vector<double>& vswr,
+                    const band_page_words& words = band_page_words());
 
 #endif  // PARABEFF_PLOT_BAND_GRAPH_H_

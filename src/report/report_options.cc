@@ -20,7 +20,7 @@ enum long_only {
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
   FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV,
   GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, MOON_K,
-  MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION
+  MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION, NOISE_SVG, NOISE_EPS
 };
 
 /// The usage failure of `what`.
@@ -109,6 +109,8 @@ const file_option FILE_OPTIONS[] = {
     {WHOLE_CSV, "whole-csv", &report_options::whole_csv_file},
     {WHOLE_BEAM_CSV, "whole-beam-csv", &report_options::whole_beam_csv_file},
     {NOISE_CSV, "noise-csv", &report_options::noise_csv_file},
+    {NOISE_SVG, "noise-svg", &report_options::noise_svg_file},
+    {NOISE_EPS, "noise-eps", &report_options::noise_eps_file},
 };
 
 /// Reads `value` as numbers separated by `separator`: exactly `count` of
@@ -547,6 +549,10 @@ const used_when USED_WHEN[] = {
      "is for the noise budget (--elevation)"},
     {GOAL_ELEVATION, "--goal-elevation", [](const report_options& o) { return o.goal_gt; },
      "is for the dish chosen for G/T (--goal=gt)"},
+    {NOISE_SVG, "--noise-svg", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
+    {NOISE_EPS, "--noise-eps", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise budget (--elevation)"},
 };
 
 /// The words of an option given that has no effect in the run, or "".
@@ -692,6 +698,8 @@ const char* report_usage() {
          "      --moon-k=K, --moon-deg=DEGREES\n"
          "                              the moon's brightness and disc (210, 0.52)\n"
          "      --noise-csv=FILE        the noise and G/T against the elevation\n"
+         "      --noise-svg=FILE, --noise-eps=FILE\n"
+         "                              a page of them\n"
          "      --goal=gain|gt, --goal-elevation=DEGREES\n"
          "                              the best dish for G/T at that elevation too\n"
          "                              (default: for gain alone)\n"
@@ -815,6 +823,8 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"sun-deg", required_argument, nullptr, SUN_DEG},
       {"noise-csv", required_argument, nullptr, NOISE_CSV},
       {"goal", required_argument, nullptr, GOAL},
+      {"noise-svg", required_argument, nullptr, NOISE_SVG},
+      {"noise-eps", required_argument, nullptr, NOISE_EPS},
       {"goal-elevation", required_argument, nullptr, GOAL_ELEVATION},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},

@@ -74,7 +74,7 @@ struct report_options {
   double line_loss_db = 0, line_k = 290;
   std::vector<std::pair<double, double>> solar_flux;  ///< (SFU, MHz), rising in MHz
   double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
-  std::string noise_csv_file;
+  std::string noise_csv_file, noise_svg_file, noise_eps_file;
   bool goal_gt = false;           ///< --goal=gt: the best dish for G/T too
   double goal_elevation = std::nan("");  ///< --goal-elevation, degrees
   double z0 = 50;              ///< the line the feed's match is taken against, ohms

@@ -1,6 +1,9 @@
 #include "report/report_page.h"
 
+#include <algorithm>
+
 #include "plot/aperture_graph.h"
+#include "plot/band_graph.h"
 
 #include <cstdio>
 #include <sstream>
@@ -167,6 +170,67 @@ void draw_aperture(page& p, const feed_report& report, const std::string& title)
 }
 
 }  // namespace
+
+namespace {
+
+void draw_noise(page& p, const feed_report& report, const std::string& title) {
+  std::vector<double> elevation;
+  auto series = [](const char* legend, double r, double g, double b, bool dashed) {
+    band_series s;
+    s.legend = legend;
+    s.r = r;
+    s.g = g;
+    s.b = b;
+    char eps[64];
+    std::snprintf(eps, sizeof eps, "%g %g %g setrgbcolor", r, g, b);
+    s.eps_color = eps;
+    s.dashed = dashed;
+    return s;
+  };
+  band_series dish = series("through the dish", 0, 0, 1, false),
+              ground = series("spillover to the ground", 0.6, 0.3, 0, false),
+              sky = series("spillover to the sky", 0, 0.6, 0, true),
+              antenna = series("antenna", 0, 0, 0, false),
+              system = series("system", 1, 0, 0, false), gt = series("G/T, dB/K", 1, 0, 0, false);
+  system.square_marks = true;
+  for (const noise_budget& n : report.noise) {
+    elevation.push_back(n.elevation);
+    dish.values.push_back(n.through_dish_k);
+    ground.values.push_back(n.spill_ground_k);
+    sky.values.push_back(n.spill_sky_k);
+    antenna.values.push_back(n.antenna_k);
+    system.values.push_back(n.system_k);
+    gt.values.push_back(n.g_over_t_db);
+  }
+  // The elevations rising, as the page draws its x axis.
+  std::vector<size_t> order(elevation.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return elevation[a] < elevation[b]; });
+  auto sorted = [&](std::vector<double> v) {
+    std::vector<double> out;
+    for (size_t i : order) out.push_back(v[i]);
+    return out;
+  };
+  elevation = sorted(elevation);
+  for (band_series* s : {&dish, &ground, &sky, &antenna, &system, &gt}) s->values = sorted(s->values);
+  band_page_words words;
+  words.first = "Noise, K";
+  words.first_low = 0;
+  words.first_high = 1e6;
+  words.second = "G/T, dB/K";
+  words.across = "Elevation, degrees";
+  draw_band_page(p, title, elevation, {dish, ground, sky, antenna, system}, {gt}, {}, words);
+}
+
+}  // namespace
+
+std::string noise_page_eps(const feed_report& report, const std::string& title) {
+  return page_as_eps(title, [&](page& p) { draw_noise(p, report, title); });
+}
+
+std::string noise_page_svg(const feed_report& report, const std::string& title) {
+  return page_as_svg(title, [&](page& p) { draw_noise(p, report, title); });
+}
 
 std::string aperture_page_eps(const feed_report& report, const std::string& title) {
   return page_as_eps(title, [&](page& p) { draw_aperture(p, report, title); });

@@ -41,6 +41,11 @@ std::string offset_page_svg(const feed_report& report, const std::string& title)
 std::string aperture_page_eps(const feed_report& report, const std::string& title);
 std::string aperture_page_svg(const feed_report& report, const std::string& title);
 
+/// The page of the noise of `report` (which has it) against the
+/// elevation: its parts and the system's in kelvin, G/T.
+std::string noise_page_eps(const feed_report& report, const std::string& title);
+std::string noise_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 
