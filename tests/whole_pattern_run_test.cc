@@ -8,6 +8,8 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +197,50 @@ TEST(WholePatternRun, ATableOfABor1FeedGivesItsBor1Figures) {
   EXPECT_DOUBLE_EQ(column(row, "frequency_mhz"), 1296);
   EXPECT_NEAR(column(row, "aperture_percent"), column(row, "bor1_aperture_percent"), 0.02);
   EXPECT_NEAR(column(row, "beam_off_axis_deg"), 0, 1e-6);
+}
+
+/// A table of a feed not of BOR1 form, the field at (theta, phi) that of
+/// the feed's own frame at `own(theta, phi)`.
+std::string turned_table(const std::function<std::pair<double, double>(double, double)>& own) {
+  std::string out = "# frequency 1296 MHz\n# theta phi etheta_db etheta_phase ephi_db ephi_phase\n";
+  char line[200];
+  for (int t = 0; t <= 180; t += 2) {
+    for (int k = 0; k < 72; ++k) {
+      const auto [ot, op] = own(t, 5 * k);
+      const double c = std::cos(ot * RAD), s = std::sin(ot * RAD), p = op * RAD;
+      const double a = std::pow(std::max(c, 0.0), 4) + 1e-3;
+      const std::complex<double> et = a * (std::cos(p) + 0.5 * s * s * std::cos(3 * p)) * std::polar(1.0, c);
+      const std::complex<double> ep = -a * std::sin(p) * std::polar(1.0, c);
+      std::snprintf(line, sizeof line, "%d %d %.12f %.9f %.12f %.9f\n", t, 5 * k,
+                    20 * std::log10(std::max(std::abs(et), 1e-15)), std::arg(et) * 180 / PI,
+                    20 * std::log10(std::max(std::abs(ep), 1e-15)), std::arg(ep) * 180 / PI);
+      out += line;
+    }
+  }
+  return out;
+}
+
+TEST(WholePatternRun, AFeedLookingAlongMinusZOrPolarizedAlongYGivesTheSameFigures) {
+  // The same feed written as it looks along -z (its field at (theta, phi)
+  // that of its own (180 - theta, -phi)) and turned to be polarized along
+  // y (its own field at phi - 90): --axis=-z and --polarization=y take it
+  // back into its own frame.
+  temp_dir dir;
+  dir.write("own.txt", turned_table([](double t, double p) { return std::make_pair(t, p); }));
+  dir.write("minus_z.txt", turned_table([](double t, double p) { return std::make_pair(180 - t, -p); }));
+  dir.write("along_y.txt", turned_table([](double t, double p) { return std::make_pair(t, p - 90); }));
+  const std::string dish = " --dish=20 --half-angle=60 --whole-csv=";
+  ASSERT_EQ(report(dir, "--pattern=own.txt" + dish + "own.csv").status, 0);
+  ASSERT_EQ(report(dir, "--pattern=minus_z.txt --axis=-z" + dish + "minus_z.csv").status, 0);
+  ASSERT_EQ(report(dir, "--pattern=along_y.txt --polarization=y" + dish + "along_y.csv").status, 0);
+  const auto own = csv_row(read_file(dir.path("own.csv")));
+  for (const char* other : {"minus_z.csv", "along_y.csv"}) {
+    const auto row = csv_row(read_file(dir.path(other)));
+    for (const char* name : {"spillover_percent", "polarization_percent", "aperture_percent",
+                             "cross_polar_share_percent", "phase_center_wavelengths"}) {
+      EXPECT_NEAR(column(row, name), column(own, name), 1e-6) << other << " " << name;
+    }
+  }
 }
 
 TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
