@@ -38,9 +38,10 @@ double air_mass(double elevation);
 /// vapour's (7.5 g/m^3 at the ground), interpolated in log f between the
 /// zenith attenuations of this table (dB: 0.1 GHz 0.032, 1 0.034, 3 0.037,
 /// 10 0.047, 15 0.07, 20 0.18, 22.2 0.24, 25 0.17, 30 0.16, 35 0.19, 40
-/// 0.27, 45 0.45, 50 1.2), an approximation of the standard model's (the
-/// ITU-R P.676 line-by-line calculation) good to some tens of percent: give
-/// the station's own with --zenith-opacity where it matters.
+/// 0.27, 45 0.45, 50 1.2), a coarse approximation of the standard model's
+/// (the ITU-R P.676 line-by-line calculation), least sure near the 22 GHz
+/// water line and above 40 GHz: give the station's own with
+/// --zenith-opacity where it matters.
 double standard_zenith_opacity(double mhz);
 
 /// What the sky is made of for one run.
