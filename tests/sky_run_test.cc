@@ -106,6 +106,8 @@ TEST(SkyRun, TheDishChosenForGOverTBeatsItsNeighboursAndTheDishForGain) {
   const nlohmann::json g = nlohmann::json::parse(read_file(dir.path("g.json")))["feeds"][0]["gt_goal"];
   const double best = g["g_over_t_db_per_k"], half_angle = g["half_angle_deg"];
   EXPECT_GE(best, g["gain_dish_g_over_t_db_per_k"].get<double>() - 1e-9);
+  EXPECT_GE(g["classic"]["g_over_t_db_per_k"].get<double>(),
+            g["classic"]["gain_dish_g_over_t_db_per_k"].get<double>() - 1e-9);
   // The same G/T from the noise budget of that dish given, and less on
   // either side of it.
   for (const double step : {-1.0, 0.0, 1.0}) {

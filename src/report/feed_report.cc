@@ -140,12 +140,13 @@ status add_noise(const report_feed& feed, const report_options& options, double 
   if (options.goal_gt) {
     // The dish for G/T: each whole half-angle of the table, then golden
     // sections between the neighbours of the best, to 0.01 degrees.
+    bool classic = false;  // which budget's gain
     auto gt_at = [&](double half_angle, dish_figures* figures, noise_budget* noise) {
       const result<dish_figures> d = dish_at(feed.planes, report.request, half_angle, report.budget.shift);
       if (!d.ok()) return -1e9;
       noise_request n = request_at(options.goal_elevation);
       n.half_angle = half_angle;
-      n.gain_dbi = d->bor1_gain_dbi;
+      n.gain_dbi = classic ? d->classic_gain_dbi : d->bor1_gain_dbi;
       n.beam_ground_share = 0;  // the beam's cuts are of one dish only
       const noise_budget b = compute_noise(feed.planes.e_power, feed.planes.h_power, n);
       if (figures) *figures = *d;
@@ -157,7 +158,14 @@ status add_noise(const report_feed& feed, const report_options& options, double 
     report.has_gt_goal = true;
     report.gt_elevation = options.goal_elevation;
     gt_at(best.at, &report.gt_dish, &report.gt_noise);
+    report.gt_at_bound = best.at_bound;
     gt_at(report.budget.bor1.best_dish.half_angle, nullptr, &report.gain_dish_noise);
+    classic = true;
+    const range_max classic_best = scanned_max([&](double h) { return gt_at(h, nullptr, nullptr); },
+                                               FIRST_HALF_ANGLE, LAST_HALF_ANGLE, 1, 0.01);
+    gt_at(classic_best.at, &report.classic_gt_dish, &report.classic_gt_noise);
+    report.classic_gt_at_bound = classic_best.at_bound;
+    gt_at(report.budget.classic.best_dish.half_angle, nullptr, &report.classic_gain_dish_noise);
   }
   // What a station measures: the discs weighed by the beam (its -3 dB
   // width, or 70 wavelengths over the diameter without --beam).

@@ -61,6 +61,11 @@ struct feed_report {
   dish_figures gt_dish;
   noise_budget gt_noise;
   noise_budget gain_dish_noise;
+  /// The same for the classic budget (its gain with the same noise).
+  dish_figures classic_gt_dish;
+  noise_budget classic_gt_noise;
+  noise_budget classic_gain_dish_noise;
+  bool gt_at_bound = false, classic_gt_at_bound = false;  ///< at an end of 20..90 degrees
   bool has_match = false;           ///< the feed's NEC-2 output gave its impedance
   feed_match match;
   bool has_check = false;           ///< the NEC-2 output had the 45-degree plane

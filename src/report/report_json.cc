@@ -328,6 +328,15 @@ ordered_json feed_json(const feed_report& r) {
     g["antenna_k"] = number(r.gt_noise.antenna_k);
     g["system_k"] = number(r.gt_noise.system_k);
     g["gain_dish_g_over_t_db_per_k"] = number(r.gain_dish_noise.g_over_t_db);
+    g["at_bound"] = r.gt_at_bound;
+    ordered_json classic;
+    classic["half_angle_deg"] = number(r.classic_gt_dish.half_angle);
+    classic["f_over_d"] = number(r.classic_gt_dish.fd_ratio);
+    classic["g_over_t_db_per_k"] = number(r.classic_gt_noise.g_over_t_db);
+    classic["gain_dbi"] = number(r.classic_gt_dish.classic_gain_dbi);
+    classic["gain_dish_g_over_t_db_per_k"] = number(r.classic_gain_dish_noise.g_over_t_db);
+    classic["at_bound"] = r.classic_gt_at_bound;
+    g["classic"] = classic;
     f["gt_goal"] = g;
   }
   return f;

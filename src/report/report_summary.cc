@@ -371,11 +371,24 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
              fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ": G/T " +
              fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (gain " + fixed(d.bor1_gain_dbi, 2) +
              " dBi, antenna " + fixed(r.gt_noise.antenna_k, 2) + " K, system " +
-             fixed(r.gt_noise.system_k, 2) + " K)\n";
+             fixed(r.gt_noise.system_k, 2) + " K)" +
+             (r.gt_at_bound ? " (at an end of the half-angles searched, 20 to 90: a better one may "
+                              "lie beyond)"
+                            : "") +
+             "\n";
       out += "  the best dish for gain, half-angle " + fixed(b.bor1.best_dish.half_angle, 2) +
              " degrees: G/T " + fixed(r.gain_dish_noise.g_over_t_db, 2) + " dB/K (gain " +
              fixed(b.bor1.best_dish.bor1_gain_dbi, 2) + " dBi, antenna " +
              fixed(r.gain_dish_noise.antenna_k, 2) + " K)\n";
+      const dish_figures& c = r.classic_gt_dish;
+      out += "  classic budget: the best dish for G/T, half-angle " + fixed(c.half_angle, 2) +
+             " degrees, f/D " + fixed(c.fd_ratio, 3) + ": G/T " +
+             fixed(r.classic_gt_noise.g_over_t_db, 2) + " dB/K (gain " +
+             fixed(c.classic_gain_dbi, 2) + " dBi" +
+             (r.classic_gt_at_bound ? ", at an end of the half-angles searched" : "") +
+             "); for gain, half-angle " +
+             fixed(b.classic.best_dish.half_angle, 2) + " degrees: G/T " +
+             fixed(r.classic_gain_dish_noise.g_over_t_db, 2) + " dB/K\n";
     }
     if (r.has_whole) out += whole_summary(r.whole);
     beam_lines(out, r);
