@@ -80,6 +80,7 @@ struct sky_table {
 noise_budget sky_noise(const grid& e_power, const grid& h_power, const noise_request& request) {
   const sky_model& sky = *request.sky;
   const std::unique_ptr<sky_table> table(new sky_table(sky));
+  const double facing = request.feed_faces_sky ? 1 : -1;
   const double el = request.elevation * RADIAN;
   const double sin_el = core_math::sin(el), cos_el = core_math::cos(el);
   constexpr int PHIS = 720;
@@ -112,7 +113,7 @@ noise_budget sky_noise(const grid& e_power, const grid& h_power, const noise_req
       for (int k = 0; k < PHIS; ++k) {
         const double power = along * (request.e_plane_vertical ? cos2[k] : sin2[k]) +
                              across * (request.e_plane_vertical ? sin2[k] : cos2[k]);
-        const double up = sin_t * cos_el * c[k] - cos_t * sin_el;  // sin of its elevation
+        const double up = sin_t * cos_el * c[k] + facing * cos_t * sin_el;  // sin of its elevation
         if (up < 0) {
           g += power;
         } else {
@@ -167,9 +168,10 @@ noise_budget compute_noise(const grid& e_power, const grid& h_power,
         continue;
       }
       outside += ring;
-      // Below the horizon where sin_t cos_el c(phi) < cos_t sin_el.
+      // Below the horizon where sin_t cos_el c(phi) < cos_t sin_el (the
+      // other sign for a feed that faces the sky).
       const double reach = sin_t * cos_el;
-      const double level = cos_t * sin_el;
+      const double level = (request.feed_faces_sky ? -1 : 1) * cos_t * sin_el;
       arc_weights w;
       if (std::fabs(reach) < 1e-15) {
         w = level > 0 ? arc_weights{PI, PI} : arc_weights{};

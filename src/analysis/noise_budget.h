@@ -25,6 +25,9 @@ struct noise_request {
   /// falls below the horizon at this elevation (beam_ground_share), seen
   /// on the ground instead of the sky; 0 for none.
   double beam_ground_share = 0;
+  /// The feed looks where the dish points (at a subreflector in front of
+  /// it) rather than back at the dish: its spillover goes forward.
+  bool feed_faces_sky = false;
 };
 
 /// The share of a beam of gain `gain` (ratios, at the angles `angle`

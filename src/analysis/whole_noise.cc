@@ -88,7 +88,7 @@ noise_budget whole_noise::budget(const noise_request& request) const {
     }
     outside += ring;
     const double sin_t = core_math::sin(t), cos_t = core_math::cos(t);
-    const double reach = sin_t * cos_el, level = cos_t * sin_el;
+    const double reach = sin_t * cos_el, level = (request.feed_faces_sky ? -1 : 1) * cos_t * sin_el;
     double below = 0, above_k = 0;
     if (std::fabs(reach) < 1e-15) {
       below = level > 0 ? ring : 0;

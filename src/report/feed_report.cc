@@ -1,5 +1,6 @@
 #include "report/feed_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/golden_search.h"
@@ -121,6 +122,7 @@ status add_noise(const report_feed& feed, const report_options& options, double 
     noise.sky = report.sky_by_elevation ? &report.sky : nullptr;
     noise.line_loss_db = options.line_loss_db;
     noise.line_k = options.line_k;
+    noise.feed_faces_sky = report.has_dual;
     if (report.sky_by_elevation && report.has_beam) {
       // The dish's own beam below the horizon, as far as its cuts reach.
       std::vector<double> angle, gain;
@@ -248,6 +250,31 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
   request.surface_rms =
       options.surface_mm > 0 ? options.surface_mm / 1000 / wavelength : options.surface_wavelengths;
+  if (options.dual) {
+    // The dual dish is its equivalent paraboloid: the feed's angle to the
+    // sub's edge as its half-angle, the sub's shadow as its blockage, both
+    // surfaces' errors in its Ruze factor.
+    const double to_wl = wavelength > 0 ? 1 / wavelength : 0;
+    dual_given given;
+    given.sub_diameter = std::isfinite(options.sub_diameter_m) ? options.sub_diameter_m * to_wl
+                                                               : options.sub_diameter;
+    given.feed_angle = options.feed_angle;
+    given.magnification = options.magnification;
+    given.eccentricity = options.eccentricity;
+    given.focal_distance = std::isfinite(options.focal_distance_m) ? options.focal_distance_m * to_wl
+                                                                   : options.focal_distance;
+    const double d = request.dish_diameter;
+    result<dual_geometry> g = dual_geometry_of(
+        options.gregorian ? dual_kind::gregorian : dual_kind::cassegrain, d, options.fd_ratio * d, given);
+    if (!g.ok()) return g.why();
+    report.has_dual = true;
+    report.dual = std::move(g).value();
+    report.dual_wavelength_m = wavelength;
+    request.dish_half_angle = report.dual.feed_angle;
+    request.feed_diameter = std::max(request.feed_diameter, report.dual.sub_diameter);
+    const double sub_rms = options.sub_surface_mm > 0 && wavelength > 0 ? options.sub_surface_mm / 1000 / wavelength : 0;
+    request.surface_rms = std::sqrt(request.surface_rms * request.surface_rms + sub_rms * sub_rms);
+  }
   report.surface_rms = request.surface_rms;
   report.shift_from = options.shift_from;
   auto of_feed = [&](failure why) {

@@ -8,6 +8,7 @@
 
 #include "analysis/beam.h"
 #include "analysis/feed_budget.h"
+#include "analysis/dual_reflector.h"
 #include "analysis/noise_budget.h"
 #include "analysis/sky_model.h"
 #include "nec/feed_match.h"
@@ -73,6 +74,9 @@ struct feed_report {
   bool check_holds = true;          ///< within the tolerance
   bool has_offset = false;          ///< --offset: the feed in an offset dish
   offset_report offset;
+  bool has_dual = false;            ///< --dual: a dual-reflector dish
+  dual_geometry dual;               ///< wavelengths
+  double dual_wavelength_m = 0;     ///< 0 when not known
   bool has_whole = false;           ///< the input held the feed's whole pattern
   whole_report whole;
 };

@@ -318,6 +318,26 @@ ordered_json feed_json(const feed_report& r) {
   if (r.has_check) f["bor1_check"] = check_json(r);
   if (!r.noise.empty()) f["noise"] = noise_json(r);
   if (!r.noise.empty() && r.sky_by_elevation) f["sky"] = sky_json(r);
+  if (r.has_dual) {
+    const dual_geometry& g = r.dual;
+    ordered_json d;
+    d["kind"] = g.kind == dual_kind::cassegrain ? "cassegrain" : "gregorian";
+    d["main_diameter_wavelengths"] = number(g.main_diameter);
+    d["focal_wavelengths"] = number(g.focal);
+    d["main_half_angle_deg"] = number(g.main_half_angle);
+    d["sub_diameter_wavelengths"] = number(g.sub_diameter);
+    d["feed_angle_deg"] = number(g.feed_angle);
+    d["magnification"] = number(g.magnification);
+    d["eccentricity"] = number(g.eccentricity);
+    d["focal_distance_wavelengths"] = number(g.focal_distance);
+    d["semi_axis_wavelengths"] = number(g.semi_axis);
+    d["feed_to_sub_vertex_wavelengths"] = number(g.feed_to_sub_vertex);
+    d["sub_vertex_z_wavelengths"] = number(g.sub_vertex_z);
+    d["sub_edge_z_wavelengths"] = number(g.sub_edge_z);
+    d["equivalent_focal_wavelengths"] = number(g.equivalent_focal);
+    d["best_feed_angle_deg"] = number(r.budget.bor1.best_dish.half_angle);
+    f["dual"] = d;
+  }
   if (r.has_gt_goal) {
     ordered_json g;
     g["elevation_deg"] = number(r.gt_elevation);

@@ -20,7 +20,9 @@ enum long_only {
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
   FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV,
   GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, MOON_K,
-  MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION, NOISE_SVG, NOISE_EPS
+  MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION, NOISE_SVG, NOISE_EPS, DUAL, SUB_DIAMETER,
+  SUB_DIAMETER_M, FEED_ANGLE, MAGNIFICATION, ECCENTRICITY, FOCAL_DISTANCE, FOCAL_DISTANCE_M,
+  SUB_SURFACE_MM
 };
 
 /// The usage failure of `what`.
@@ -81,6 +83,22 @@ const number_option NUMBER_OPTIONS[] = {
     {SUN_DEG, "sun-deg", 0.1, 2, true, "a number of degrees from 0.1 to 2", &report_options::sun_deg},
     {GOAL_ELEVATION, "goal-elevation", 0, 90, true, "a number of degrees from 0 to 90",
      &report_options::goal_elevation},
+    {SUB_DIAMETER, "sub-diameter", 0, 1e5, false, "a number of wavelengths above 0 and at most 100000",
+     &report_options::sub_diameter},
+    {SUB_DIAMETER_M, "sub-diameter-m", 0, 1e4, false, "a number of metres above 0 and at most 10000",
+     &report_options::sub_diameter_m},
+    {FEED_ANGLE, "feed-angle", 0, 90, false, "a number of degrees above 0 and below 90",
+     &report_options::feed_angle},
+    {MAGNIFICATION, "magnification", 1, 1e3, false, "a number above 1 and at most 1000",
+     &report_options::magnification},
+    {ECCENTRICITY, "eccentricity", 0, 1e3, true, "a number from 0 to 1000 (not 1)",
+     &report_options::eccentricity},
+    {FOCAL_DISTANCE, "focal-distance", 0, 1e5, false, "a number of wavelengths above 0 and at most 100000",
+     &report_options::focal_distance},
+    {FOCAL_DISTANCE_M, "focal-distance-m", 0, 1e4, false, "a number of metres above 0 and at most 10000",
+     &report_options::focal_distance_m},
+    {SUB_SURFACE_MM, "sub-surface-rms-mm", 0, 1000, true, "a number of millimetres from 0 to 1000",
+     &report_options::sub_surface_mm},
 };
 
 /// An option that names a file, and where it goes.
@@ -353,6 +371,13 @@ status set_other(int code, const std::string& value, report_options& o) {
                          "1000000 solar flux units) at a frequency an observatory gives (10 to "
                          "100000 MHz), at most 20 of them, not '" + value + "'");
     }
+    case DUAL:
+      if (value == "cassegrain" || value == "gregorian") {
+        o.dual = true;
+        o.gregorian = value == "gregorian";
+        return status();
+      }
+      return usage_error("--dual takes cassegrain or gregorian, not '" + value + "'");
     case GOAL:
       if (value == "gain" || value == "gt") {
         o.goal_gt = value == "gt";
@@ -454,6 +479,26 @@ status check_together(const report_options& o, int files) {
   if (o.fd_ratio > 0 && o.half_angle > 0) return usage_error("give --fd or --half-angle, not both");
   if (o.wants_band() && o.nec_file.empty()) {
     return usage_error("--band needs the frequencies of a NEC-2 output (--nec)");
+  }
+  if (o.dual) {
+    if (o.offset) return usage_error("--dual is an axially symmetric dish, not --offset");
+    if (!(o.fd_ratio > 0)) return usage_error("--dual needs the main dish's f/D (--fd)");
+    if (std::isfinite(o.sub_diameter) && std::isfinite(o.sub_diameter_m)) {
+      return usage_error("give the sub's diameter once: --sub-diameter or --sub-diameter-m");
+    }
+    if (std::isfinite(o.focal_distance) && std::isfinite(o.focal_distance_m)) {
+      return usage_error("give the focal distance once: --focal-distance or --focal-distance-m");
+    }
+    if ((std::isfinite(o.sub_diameter_m) || std::isfinite(o.focal_distance_m) || o.sub_surface_mm > 0) &&
+        o.nec_file.empty() && !(o.frequency_mhz > 0)) {
+      return usage_error("sizes in metres need the frequency (--frequency)");
+    }
+  } else if (std::isfinite(o.sub_diameter) || std::isfinite(o.sub_diameter_m) ||
+             std::isfinite(o.feed_angle) || std::isfinite(o.magnification) ||
+             std::isfinite(o.eccentricity) || std::isfinite(o.focal_distance) ||
+             std::isfinite(o.focal_distance_m) || o.sub_surface_mm > 0) {
+    return usage_error("--sub-diameter, --feed-angle, --magnification, --eccentricity, "
+                       "--focal-distance and --sub-surface-rms-mm are for a dual-reflector dish (--dual)");
   }
   if (o.goal_gt && !std::isfinite(o.goal_elevation)) {
     return usage_error("--goal=gt needs the elevation it is for: --goal-elevation=DEGREES");
@@ -725,6 +770,14 @@ const char* report_usage() {
          "                              90, at most -90 to 90\n"
          "      --circular              a circularly polarized feed (the co-hand field\n"
          "                              counts; the beam squint is given)\n"
+         "A dual-reflector dish (the main dish by --dish and --fd; two of the sub's):\n"
+         "      --dual=cassegrain|gregorian\n"
+         "      --sub-diameter=WAVELENGTHS, --sub-diameter-m=METRES\n"
+         "      --feed-angle=DEGREES    the feed's half-angle to the sub's edge\n"
+         "      --magnification=M, --eccentricity=E\n"
+         "      --focal-distance=WAVELENGTHS, --focal-distance-m=METRES\n"
+         "                              between the main focus and the feed's\n"
+         "      --sub-surface-rms-mm=MM the sub's rms surface error\n"
          "A NEC-2 output: the match, the BOR1 check, a whole band:\n"
          "      --z0=OHMS               the line the feed's impedance is matched to\n"
          "                              (above 0, at most 10000; default 50)\n"
@@ -824,6 +877,15 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"noise-csv", required_argument, nullptr, NOISE_CSV},
       {"goal", required_argument, nullptr, GOAL},
       {"noise-svg", required_argument, nullptr, NOISE_SVG},
+      {"dual", required_argument, nullptr, DUAL},
+      {"sub-diameter", required_argument, nullptr, SUB_DIAMETER},
+      {"sub-diameter-m", required_argument, nullptr, SUB_DIAMETER_M},
+      {"feed-angle", required_argument, nullptr, FEED_ANGLE},
+      {"magnification", required_argument, nullptr, MAGNIFICATION},
+      {"eccentricity", required_argument, nullptr, ECCENTRICITY},
+      {"focal-distance", required_argument, nullptr, FOCAL_DISTANCE},
+      {"focal-distance-m", required_argument, nullptr, FOCAL_DISTANCE_M},
+      {"sub-surface-rms-mm", required_argument, nullptr, SUB_SURFACE_MM},
       {"noise-eps", required_argument, nullptr, NOISE_EPS},
       {"goal-elevation", required_argument, nullptr, GOAL_ELEVATION},
       {"help", no_argument, nullptr, 'h'},

@@ -75,6 +75,14 @@ struct report_options {
   std::vector<std::pair<double, double>> solar_flux;  ///< (SFU, MHz), rising in MHz
   double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
   std::string noise_csv_file, noise_svg_file, noise_eps_file;
+  /// A dual-reflector dish (--dual): the kind, and two of the sub's
+  /// parameters (NaN for the others), lengths in wavelengths or metres.
+  bool dual = false;
+  bool gregorian = false;
+  double sub_diameter = std::nan(""), sub_diameter_m = std::nan("");
+  double feed_angle = std::nan(""), magnification = std::nan(""), eccentricity = std::nan("");
+  double focal_distance = std::nan(""), focal_distance_m = std::nan("");
+  double sub_surface_mm = 0;     ///< the sub's rms surface error
   bool goal_gt = false;           ///< --goal=gt: the best dish for G/T too
   double goal_elevation = std::nan("");  ///< --goal-elevation, degrees
   double z0 = 50;              ///< the line the feed's match is taken against, ohms

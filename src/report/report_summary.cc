@@ -217,6 +217,44 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
   }
 }
 
+/// The dual-reflector dish's geometry and what its budgets mean.
+void dual_lines(std::string& out, const feed_report& r) {
+  const dual_geometry& g = r.dual;
+  const bool metres = r.dual_wavelength_m > 0;
+  const double unit = metres ? r.dual_wavelength_m : 1;
+  const char* in = metres ? " m" : " wavelengths";
+  auto length = [&](double wl) { return fixed(wl * unit, metres ? 4 : 3) + in; };
+  out += "\nDual-reflector dish (" +
+         std::string(g.kind == dual_kind::cassegrain ? "Cassegrain: a hyperboloid" : "Gregorian: an ellipsoid") +
+         " subreflector; Granet's design equations):\n";
+  out += "  main dish: diameter " + length(g.main_diameter) + ", focal length " + length(g.focal) +
+         " (f/D " + fixed(g.focal / g.main_diameter, 3) + ", half-angle " + fixed(g.main_half_angle, 2) +
+         " degrees)\n";
+  out += "  subreflector: diameter " + length(g.sub_diameter) + " (" + fixed(g.sub_diameter, 2) +
+         " wavelengths), eccentricity " + fixed(g.eccentricity, 5) + ", magnification " +
+         fixed(g.magnification, 4) + ", semi-axis " + length(g.semi_axis) + "\n";
+  out += "  feed at the second focus: " + length(g.focal_distance) + " from the main focus, " +
+         length(g.focal - g.focal_distance) + " above the main vertex, " + length(g.feed_to_sub_vertex) +
+         " from the sub's vertex (at " + length(g.sub_vertex_z) + ", its rim at " + length(g.sub_edge_z) +
+         "); the feed's half-angle to the sub's edge " + fixed(g.feed_angle, 3) + " degrees\n";
+  out += "  equivalent paraboloid: focal length " + length(g.equivalent_focal) + ", f/D " +
+         fixed(g.equivalent_focal / g.main_diameter, 3) +
+         ": the budgets' given dish below is it (exact in geometrical optics for a feed at the "
+         "focus; its spillover the sub's, its blockage the sub's shadow; the main dish takes all "
+         "the sub reflects; a feed moved along the axis by its first-order path)\n";
+  const double best = r.budget.bor1.best_dish.half_angle;
+  out += "  the best feed angle for this main dish and sub's size (the BOR1 budget's best dish): " +
+         fixed(best, 1) + " degrees, magnification " +
+         fixed(std::tan(g.main_half_angle * PI / 360) / std::tan(best * PI / 360), 3) +
+         (best < g.main_half_angle ? "" : " (not below the main dish's half-angle: no such sub)") +
+         "\n";
+  if (g.sub_diameter < 10) {
+    out += "  note: a subreflector of " + fixed(g.sub_diameter, 2) +
+           " wavelengths is small for geometrical optics (10 or more): its diffraction, not "
+           "counted, changes these figures\n";
+  }
+}
+
 /// The match's and the BOR1 check's lines of one feed.
 void match_lines(std::string& out, const feed_report& r, double tolerance) {
   if (r.has_match) {
@@ -359,6 +397,7 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
       if (r.has_whole) out += whole_summary(r.whole);
       continue;
     }
+    if (r.has_dual) dual_lines(out, r);
     out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
     budget_lines(out, b.classic, false);
     out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";

@@ -1,0 +1,122 @@
+// parabeff-report on a dual-reflector dish: an isotropic feed spills past
+// the sub what the closed form says, a Cassegrain and a Gregorian of the
+// same equivalent paraboloid and sub give the same budget, the feed's
+// spillover looks forward at the sky, sets that cannot be built refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+namespace {
+
+const double PI = std::acos(-1.0);
+
+run_result report(const temp_dir& dir, const std::string& args) {
+  return run_shell(dir, "exec '" + std::string(PARABEFF_REPORT_BINARY) + "' " + args, "");
+}
+
+/// A pattern file of one level and phase from 0 to 180 degrees.
+std::string isotropic() {
+  std::string out;
+  for (int a = 0; a <= 180; a += 2) out += std::to_string(a) + " 0 0\n";
+  return out;
+}
+
+/// A pattern file (levels in dB below the maximum) of cos^q power out to
+/// 90 degrees, 40 dB down behind, every 2 degrees.
+std::string tapered(double q) {
+  std::string out;
+  for (int a = 0; a <= 180; a += 2) {
+    const double c = std::cos(a * PI / 180);
+    const double db = a < 90 ? std::min(40.0, -10 * q * std::log10(c)) : 40;
+    out += std::to_string(a) + " " + std::to_string(db) + " 0\n";
+  }
+  return out;
+}
+
+nlohmann::json given_dish(const temp_dir& dir, const std::string& args) {
+  const run_result r = report(dir, args + " --json=d.json e.txt h.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return nlohmann::json::parse(read_file(dir.path("d.json")))["feeds"][0];
+}
+
+TEST(DualRun, AnIsotropicFeedSpillsPastTheSubWhatTheClosedFormSays) {
+  temp_dir dir;
+  dir.write("e.txt", isotropic());
+  dir.write("h.txt", isotropic());
+  for (const double angle : {10.0, 20.0, 35.0}) {
+    const nlohmann::json f = given_dish(dir, "--dish=100 --fd=0.35 --dual=cassegrain --sub-diameter=8 "
+                                             "--feed-angle=" + std::to_string(angle));
+    const double expected = 100 * (1 - std::cos(angle * PI / 180)) / 2;
+    EXPECT_NEAR(f["bor1"]["given_dish"]["bor1"]["spillover_percent"].get<double>(), expected, 0.01) << angle;
+    EXPECT_NEAR(f["dual"]["feed_angle_deg"].get<double>(), angle, 1e-9);
+  }
+}
+
+TEST(DualRun, ACassegrainAndAGregorianOfOneEquivalentParaboloidAgree) {
+  temp_dir dir;
+  dir.write("e.txt", tapered(40));
+  dir.write("h.txt", tapered(32));
+  const std::string common = "--dish=80 --fd=0.3 --sub-diameter=9 --magnification=5";
+  const nlohmann::json c = given_dish(dir, common + " --dual=cassegrain");
+  const nlohmann::json g = given_dish(dir, common + " --dual=gregorian");
+  EXPECT_NEAR(c["bor1"]["given_dish"]["bor1"]["aperture_percent"].get<double>(),
+              g["bor1"]["given_dish"]["bor1"]["aperture_percent"].get<double>(), 1e-9);
+  EXPECT_NEAR(c["dual"]["equivalent_focal_wavelengths"].get<double>(), 5 * 0.3 * 80, 1e-9);
+  // The two subs differ: with the main dish's rim below its focal plane
+  // (a half-angle under 90 degrees) the Cassegrain's foci lie farther apart,
+  // 2c = (D_s/2)(cot t_v + cot t_e) against (D_s/2)(cot t_e - cot t_v).
+  EXPECT_GT(c["dual"]["focal_distance_wavelengths"].get<double>(),
+            g["dual"]["focal_distance_wavelengths"].get<double>());
+}
+
+TEST(DualRun, TheFeedsSpilloverLooksAtTheSkyWhenTheDishLooksUp) {
+  // A feed that radiates only backward (past 90 degrees off its axis): at
+  // a prime focus it looks down at the dish and spills onto the sky behind
+  // it when the dish points at the zenith; behind a sub it looks up and
+  // spills onto the ground.
+  temp_dir dir;
+  std::string back;
+  for (int a = 0; a <= 180; a += 2) {
+    // 60 dB down to 90 degrees, rising smoothly to the maximum at 110 and on.
+    const double t = std::min(1.0, std::max(0.0, (a - 90) / 20.0));
+    back += std::to_string(a) + " " + std::to_string(60 - 60 * t * t * (3 - 2 * t)) + " 0\n";
+  }
+  dir.write("e.txt", back);
+  dir.write("h.txt", back);
+  const std::string noise = " --elevation=90 --sky-k=10 --ground-k=290 --noise-csv=n.csv e.txt h.txt";
+  ASSERT_EQ(report(dir, "--dish=100 --fd=0.35" + noise).status, 0);
+  const std::string prime = read_file(dir.path("n.csv"));
+  ASSERT_EQ(report(dir, "--dish=100 --fd=0.35 --dual=cassegrain --sub-diameter=8 --feed-angle=15" + noise).status, 0);
+  const std::string dual = read_file(dir.path("n.csv"));
+  auto ground = [](const std::string& csv) {
+    const std::string row = csv.substr(csv.find('\n') + 1);
+    // frequency, elevation, sky, through dish, atmosphere, ground, ...
+    size_t at = 0;
+    for (int k = 0; k < 5; ++k) at = row.find(',', at) + 1;
+    return std::stod(row.substr(at));
+  };
+  EXPECT_LT(ground(prime), 5);
+  EXPECT_GT(ground(dual), 250);
+}
+
+TEST(DualRun, SetsThatCannotBeBuiltAreRefused) {
+  temp_dir dir;
+  dir.write("e.txt", isotropic());
+  dir.write("h.txt", isotropic());
+  for (const char* args : {"--dish=100 --fd=0.35 --dual=cassegrain --sub-diameter=8",
+                           "--dish=100 --dual=cassegrain --sub-diameter=8 --feed-angle=10",
+                           "--dish=100 --fd=0.35 --dual=cassegrain --sub-diameter=8 --magnification=0.5",
+                           "--dish=100 --fd=0.35 --sub-diameter=8 --feed-angle=10",
+                           "--dish=100 --fd=0.35 --dual=bent --sub-diameter=8 --feed-angle=10"}) {
+    const run_result r = report(dir, std::string(args) + " e.txt h.txt");
+    EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+  }
+}
+
+}  // namespace
