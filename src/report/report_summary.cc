@@ -230,8 +230,8 @@ void dual_lines(std::string& out, const feed_report& r) {
   out += "  main dish: diameter " + length(g.main_diameter) + ", focal length " + length(g.focal) +
          " (f/D " + fixed(g.focal / g.main_diameter, 3) + ", half-angle " + fixed(g.main_half_angle, 2) +
          " degrees)\n";
-  out += "  subreflector: diameter " + length(g.sub_diameter) + " (" + fixed(g.sub_diameter, 2) +
-         " wavelengths), eccentricity " + fixed(g.eccentricity, 5) + ", magnification " +
+  out += "  subreflector: diameter " + length(g.sub_diameter) +
+         (metres ? " (" + fixed(g.sub_diameter, 2) + " wavelengths)" : std::string()) + ", eccentricity " + fixed(g.eccentricity, 5) + ", magnification " +
          fixed(g.magnification, 4) + ", semi-axis " + length(g.semi_axis) + "\n";
   out += "  feed at the second focus: " + length(g.focal_distance) + " from the main focus, " +
          length(g.focal - g.focal_distance) + " above the main vertex, " + length(g.feed_to_sub_vertex) +
