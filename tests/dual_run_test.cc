@@ -105,6 +105,21 @@ TEST(DualRun, TheFeedsSpilloverLooksAtTheSkyWhenTheDishLooksUp) {
   EXPECT_GT(ground(dual), 250);
 }
 
+TEST(DualRun, ThePageDrawsBothKindsInsideItsBox) {
+  REQUIRE_TOOL(have_ghostscript(), "Ghostscript");
+  temp_dir dir;
+  dir.write("e.txt", tapered(12));
+  dir.write("h.txt", tapered(10));
+  for (const char* kind : {"cassegrain", "gregorian"}) {
+    const run_result r = report(dir, std::string("--dish=40 --fd=0.35 --sub-diameter=5 --magnification=3 "
+                                                 "--dual=") + kind + " --dual-eps=d.eps --dual-svg=d.svg e.txt h.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(render_errors(dir.path("d.eps")), "") << kind;
+    EXPECT_EQ(outside_bounding_box(dir.path("d.eps")), "") << kind;
+    EXPECT_NE(read_file(dir.path("d.svg")).find("Feed angle to the sub"), std::string::npos);
+  }
+}
+
 TEST(DualRun, SetsThatCannotBeBuiltAreRefused) {
   temp_dir dir;
   dir.write("e.txt", isotropic());

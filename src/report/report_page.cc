@@ -4,6 +4,7 @@
 
 #include "plot/aperture_graph.h"
 #include "plot/band_graph.h"
+#include "plot/dual_graph.h"
 
 #include <cstdio>
 #include <sstream>
@@ -223,6 +224,50 @@ void draw_noise(page& p, const feed_report& report, const std::string& title) {
 }
 
 }  // namespace
+
+namespace {
+
+void draw_dual(page& p, const feed_report& report, const std::string& title) {
+  const dual_geometry& g = report.dual;
+  std::vector<double> x;
+  band_series aperture, spill;
+  aperture.legend = "aperture efficiency (BOR1)";
+  aperture.r = 1;
+  aperture.eps_color = "1 0 0 setrgbcolor";
+  spill.legend = "spillover past the sub";
+  spill.b = 1;
+  spill.eps_color = "0 0 1 setrgbcolor";
+  for (const dish_figures& row : report.budget.rows) {
+    if (!(row.half_angle < g.main_half_angle)) continue;
+    x.push_back(row.half_angle);
+    aperture.values.push_back(100 * row.bor1.aperture);
+    spill.values.push_back(100 * row.bor1.spillover);
+  }
+  dual_drawing d;
+  d.cassegrain = g.kind == dual_kind::cassegrain;
+  d.focal = g.focal;
+  d.diameter = g.main_diameter;
+  d.focal_distance = g.focal_distance;
+  d.semi_axis = g.semi_axis;
+  d.feed_angle = g.feed_angle;
+  char figures[240];
+  std::snprintf(figures, sizeof figures,
+                "%s: D %.3f, F %.3f, sub %.3f wavelengths, e %.4f, M %.3f; the feed angle %.2f degrees",
+                d.cassegrain ? "Cassegrain" : "Gregorian", g.main_diameter, g.focal, g.sub_diameter,
+                g.eccentricity, g.magnification, g.feed_angle);
+  d.figures = figures;
+  draw_dual_page(p, title, x, {aperture, spill}, d);
+}
+
+}  // namespace
+
+std::string dual_page_eps(const feed_report& report, const std::string& title) {
+  return page_as_eps(title, [&](page& p) { draw_dual(p, report, title); });
+}
+
+std::string dual_page_svg(const feed_report& report, const std::string& title) {
+  return page_as_svg(title, [&](page& p) { draw_dual(p, report, title); });
+}
 
 std::string noise_page_eps(const feed_report& report, const std::string& title) {
   return page_as_eps(title, [&](page& p) { draw_noise(p, report, title); });

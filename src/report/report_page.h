@@ -46,6 +46,12 @@ std::string aperture_page_svg(const feed_report& report, const std::string& titl
 std::string noise_page_eps(const feed_report& report, const std::string& title);
 std::string noise_page_svg(const feed_report& report, const std::string& title);
 
+/// The page of the dual-reflector dish of `report` (which has one): the
+/// efficiencies against the feed's angle to the sub's edge (the budget's
+/// rows below the main dish's half-angle) and the dish to scale.
+std::string dual_page_eps(const feed_report& report, const std::string& title);
+std::string dual_page_svg(const feed_report& report, const std::string& title);
+
 /// The title of the page of `report`: its sources and frequency.
 std::string report_title(const feed_report& report);
 

@@ -229,7 +229,8 @@ class report_writer {
   std::vector<const std::string*> page_bases() const {
     return {&options_.eps_file, &options_.svg_file, &options_.beam_eps_file,
             &options_.beam_svg_file, &options_.aperture_eps_file, &options_.aperture_svg_file,
-            &options_.noise_eps_file, &options_.noise_svg_file};
+            &options_.noise_eps_file, &options_.noise_svg_file, &options_.dual_eps_file,
+            &options_.dual_svg_file};
   }
 
   /// A feed's pages, when asked for, in the order of page_bases.
@@ -240,7 +241,7 @@ class report_writer {
 
   std::vector<std::string> page_texts(const feed_report& report, const feed_grid& grid) const {
     const std::string title = report_title(report);
-    std::vector<std::string> texts(8);
+    std::vector<std::string> texts(10);
     if (report.has_offset) {
       if (!options_.eps_file.empty()) texts[0] = offset_page_eps(report, title);
       if (!options_.svg_file.empty()) texts[1] = offset_page_svg(report, title);
@@ -254,6 +255,8 @@ class report_writer {
     if (report.has_whole && !options_.aperture_svg_file.empty()) texts[5] = aperture_page_svg(report, title);
     if (!report.noise.empty() && !options_.noise_eps_file.empty()) texts[6] = noise_page_eps(report, title);
     if (!report.noise.empty() && !options_.noise_svg_file.empty()) texts[7] = noise_page_svg(report, title);
+    if (report.has_dual && !options_.dual_eps_file.empty()) texts[8] = dual_page_eps(report, title);
+    if (report.has_dual && !options_.dual_svg_file.empty()) texts[9] = dual_page_svg(report, title);
     return texts;
   }
 
