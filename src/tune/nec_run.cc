@@ -1,0 +1,130 @@
+#include "tune/nec_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "base/stop_signal.h"
+
+namespace {
+
+std::string read_whole(const std::string& path, size_t most) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > most) break;
+  }
+  return text;
+}
+
+/// The folder and its files taken away.
+struct scratch {
+  std::string path;
+  ~scratch() {
+    if (path.empty()) return;
+    for (const char* name : {"deck.nec", "deck.out", "stderr.txt"}) {
+      std::remove((path + "/" + name).c_str());
+    }
+    rmdir(path.c_str());
+  }
+};
+
+failure refused(const std::string& what) { return make_failure(failure_code::bad_input, what, "nec2c"); }
+
+}  // namespace
+
+result<std::string> run_nec2c(const std::string& program, const std::string& deck, double seconds) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/parabeff-tune-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) {
+    return make_failure(failure_code::no_resources,
+                        std::string("a temporary folder could not be made: ") + std::strerror(errno));
+  }
+  scratch folder{name.data()};
+  {
+    std::ofstream out(folder.path + "/deck.nec", std::ios::binary);
+    out << deck;
+    if (!out.flush()) {
+      return make_failure(failure_code::cannot_write, "the deck could not be written", folder.path);
+    }
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    return make_failure(failure_code::no_resources, std::string("fork failed: ") + std::strerror(errno));
+  }
+  if (child == 0) {
+    // The child: its own folder, nothing on its standard input.
+    if (chdir(folder.path.c_str()) != 0) _exit(126);
+    const int in = open("/dev/null", O_RDONLY), err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open("/dev/null", O_WRONLY);
+    if (in < 0 || err < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setpgid(0, 0);
+    execlp(program.c_str(), program.c_str(), "-i", "deck.nec", "-o", "deck.out", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) {
+      return make_failure(failure_code::no_resources, std::string("waitpid failed: ") + std::strerror(errno));
+    }
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (stop_requested() || elapsed > seconds) {
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (stop_requested()) return stop_failure();
+      char words[80];
+      std::snprintf(words, sizeof words, "nec2c ran past its time limit of %g s and was stopped", seconds);
+      return refused(words);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string said = read_whole(folder.path + "/stderr.txt", 1 << 16);
+  std::string last;
+  {
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find_first_not_of(" \t") != std::string::npos) last = line;
+    }
+  }
+  if (WIFSIGNALED(status)) {
+    return refused("nec2c ended by signal " + std::to_string(WTERMSIG(status)) +
+                   (last.empty() ? "" : ": " + last));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    return refused("the program '" + program + "' could not be run (is nec2c installed?)");
+  }
+  std::string output = read_whole(folder.path + "/deck.out", size_t(512) << 20);
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    return refused("nec2c refused the deck (status " + std::to_string(WEXITSTATUS(status)) + ")" +
+                   (last.empty() ? "" : ": " + last));
+  }
+  if (output.empty()) return refused("nec2c wrote no output" + (last.empty() ? "" : ": " + last));
+  return output;
+}

@@ -1,0 +1,465 @@
+// parabeff-tune: a feed's NEC-2 deck with SY names, tuned for its dish by
+// the report's own figures: nec2c run for each candidate, NLopt's search.
+#include <getopt.h>
+#include <nlopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/decimal_text.h"
+#include "base/keep_heap.h"
+#include "base/stop_signal.h"
+#include "output/whole_file.h"
+#include "report/report_message.h"
+#include "report/report_numbers.h"
+#include "report/report_options.h"
+#include "report/report_run.h"
+#include "tune/nec_run.h"
+#include "tune/sy_deck.h"
+#include "tune/tune_goal.h"
+
+namespace {
+
+const char* USAGE =
+    "Usage: parabeff-tune [OPTION]... DECK --vary NAME=MIN:MAX... -- REPORT-OPTION...\n"
+    "Tunes the SY names of a NEC-2 deck for the dish its report options describe\n"
+    "(those of parabeff-report after --, the NEC-2 output given by this program):\n"
+    "nec2c runs each candidate, the report's BOR1 aperture efficiency (the band's\n"
+    "goal with --band) is the goal, a global search (DIRECT-L) then a local one\n"
+    "(BOBYQA) from NLopt.\n"
+    "\n"
+    "      --vary=NAME=MIN:MAX   a name of the deck's SY cards and its range\n"
+    "                            (again for more, at most 10)\n"
+    "      --max-evaluations=N   nec2c runs at most (1 to 100000; default 100)\n"
+    "      --seed=N              the searches' seed (default 1)\n"
+    "      --goal=min|mean       over the frequencies: the lowest (default) or\n"
+    "                            the mean efficiency\n"
+    "      --max-vswr=V          a candidate counts only with its VSWR at or\n"
+    "                            below V at every frequency (above 1)\n"
+    "      --time-limit=SECONDS  each nec2c run at most (default 60)\n"
+    "      --log=FILE            every evaluation as it finishes (default\n"
+    "                            BASE_log.csv)\n"
+    "      --resume=FILE         a log of an earlier run: its points are not run\n"
+    "                            again\n"
+    "  -o, --output=BASE         BASE.nec (plain numbers), BASE_sy.nec (the SY\n"
+    "                            form) and BASE_report.txt (default: the deck's\n"
+    "                            name without its extension, then _best)\n"
+    "      --nec2c=PROGRAM       the NEC-2 engine (default nec2c)\n"
+    "      --jobs=N              runs at once (this version runs one at a time)\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, --version             show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the best deck was written, 1 when a file cannot be used\n"
+    "or no candidate counted, 2 on a usage error.\n";
+
+int fail(const failure& why) {
+  if (why.code == failure_code::usage) {
+    std::cerr << "parabeff-tune: " << why.what << "\nTry 'parabeff-tune --help' for more information.\n";
+  } else {
+    std::cerr << "parabeff-tune: " << report_message(why) << "\n";
+  }
+  return why.exit_status();
+}
+
+failure usage(const std::string& what) { return make_failure(failure_code::usage, what); }
+
+struct variable {
+  std::string name;
+  double low = 0, high = 0, start = 0;
+};
+
+struct tune_options {
+  std::string deck_file, output, log_file, resume_file, program = "nec2c";
+  std::vector<variable> vary;
+  long max_evaluations = 100;
+  unsigned seed = 1;
+  bool mean = false;
+  double max_vswr = 0, time_limit = 60;
+  int jobs = 1;
+  std::vector<std::string> report_arguments;
+  bool help = false, version = false;
+};
+
+result<tune_options> parse(int argc, char* argv[]) {
+  static const option long_options[] = {
+      {"vary", required_argument, nullptr, 'v'},       {"max-evaluations", required_argument, nullptr, 'm'},
+      {"seed", required_argument, nullptr, 's'},       {"goal", required_argument, nullptr, 'g'},
+      {"max-vswr", required_argument, nullptr, 'w'},   {"time-limit", required_argument, nullptr, 't'},
+      {"log", required_argument, nullptr, 'l'},        {"resume", required_argument, nullptr, 'r'},
+      {"output", required_argument, nullptr, 'o'},     {"nec2c", required_argument, nullptr, 'n'},
+      {"jobs", required_argument, nullptr, 'j'},       {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0}};
+  tune_options o;
+  opterr = 0;
+  optind = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":o:hV", long_options, nullptr)) != -1) {
+    const std::string value = optarg ? optarg : "";
+    double x = 0;
+    switch (c) {
+      case 'v': {
+        const size_t eq = value.find('='), colon = value.find(':', eq == std::string::npos ? 0 : eq);
+        variable v;
+        if (eq == std::string::npos || colon == std::string::npos || eq == 0 ||
+            !read_decimal(value.substr(eq + 1, colon - eq - 1), v.low) ||
+            !read_decimal(value.substr(colon + 1), v.high) || !(v.high > v.low)) {
+          return usage("--vary takes NAME=MIN:MAX with MIN below MAX, not '" + value + "'");
+        }
+        v.name = value.substr(0, eq);
+        if (o.vary.size() >= 10) return usage("--vary is taken at most 10 times");
+        o.vary.push_back(v);
+        break;
+      }
+      case 'm':
+        if (!read_decimal(value, x) || x < 1 || x > 100000 || x != std::floor(x)) {
+          return usage("--max-evaluations takes a whole number from 1 to 100000, not '" + value + "'");
+        }
+        o.max_evaluations = static_cast<long>(x);
+        break;
+      case 's':
+        if (!read_decimal(value, x) || x < 0 || x > 4e9 || x != std::floor(x)) {
+          return usage("--seed takes a whole number from 0 to 4000000000, not '" + value + "'");
+        }
+        o.seed = static_cast<unsigned>(x);
+        break;
+      case 'g':
+        if (value != "min" && value != "mean") return usage("--goal takes min or mean, not '" + value + "'");
+        o.mean = value == "mean";
+        break;
+      case 'w':
+        if (!read_decimal(value, x) || !(x > 1) || x > 1000) {
+          return usage("--max-vswr takes a number above 1 and at most 1000, not '" + value + "'");
+        }
+        o.max_vswr = x;
+        break;
+      case 't':
+        if (!read_decimal(value, x) || !(x > 0) || x > 86400) {
+          return usage("--time-limit takes a number of seconds above 0 and at most 86400, not '" + value + "'");
+        }
+        o.time_limit = x;
+        break;
+      case 'l': o.log_file = value; break;
+      case 'r': o.resume_file = value; break;
+      case 'o': o.output = value; break;
+      case 'n': o.program = value; break;
+      case 'j':
+        if (!read_decimal(value, x) || x < 1 || x > 1024 || x != std::floor(x)) {
+          return usage("--jobs takes a whole number from 1 to 1024, not '" + value + "'");
+        }
+        o.jobs = static_cast<int>(x);
+        break;
+      case 'h': o.help = true; return o;
+      case 'V': o.version = true; return o;
+      case ':': return usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default: return usage(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+  }
+  // The deck (the options permuted before it), then after "--" the
+  // report's options.
+  if (optind < argc && std::string(argv[optind]) == "--") ++optind;
+  if (optind >= argc) return usage("no deck given");
+  o.deck_file = argv[optind++];
+  if (optind < argc && std::string(argv[optind]) == "--") ++optind;
+  for (; optind < argc; ++optind) o.report_arguments.push_back(argv[optind]);
+  if (o.vary.empty()) return usage("nothing to tune: give --vary NAME=MIN:MAX");
+  // A program named by a path runs from each run's own folder: its path whole.
+  if (o.program.find('/') != std::string::npos) {
+    char* whole = realpath(o.program.c_str(), nullptr);
+    if (!whole) return usage("--nec2c names '" + o.program + "', which cannot be found");
+    o.program = whole;
+    std::free(whole);
+  }
+  if (o.output.empty()) {
+    std::string base = o.deck_file;
+    const size_t slash = base.find_last_of('/'), dot = base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) base.erase(dot);
+    o.output = base + "_best";
+  }
+  if (o.log_file.empty()) o.log_file = o.output + "_log.csv";
+  return o;
+}
+
+/// The search's state for one run.
+struct search {
+  const tune_options& options;
+  const report_options& report;
+  std::string deck;
+  std::ofstream log;
+  std::map<std::string, tune_point> known;  ///< by the variables' text
+  long evaluations = 0;
+  bool have_best = false;
+  std::vector<double> best_x;
+  tune_point best;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool terminal = isatty(2) != 0;
+  status fault;  ///< a fault that ends the search (a file, the signal)
+  nlopt_opt current = nullptr;  ///< the search in progress, stopped on a fault
+
+  std::string key(const double* x) const {
+    std::string k;
+    for (size_t i = 0; i < options.vary.size(); ++i) {
+      char t[40];
+      std::snprintf(t, sizeof t, "%.10g,", x[i]);
+      k += t;
+    }
+    return k;
+  }
+
+  double evaluate(const double* x) {
+    const std::string k = key(x);
+    tune_point p;
+    auto found = known.find(k);
+    if (found != known.end()) {
+      p = found->second;
+    } else {
+      ++evaluations;
+      std::map<std::string, double> values;
+      for (size_t i = 0; i < options.vary.size(); ++i) values[options.vary[i].name] = x[i];
+      const result<std::string> plain = expand_deck(deck, values, options.deck_file);
+      if (!plain.ok()) {
+        p.status = report_message(plain.why());
+      } else {
+        const result<std::string> out = run_nec2c(options.program, *plain, options.time_limit);
+        if (!out.ok() && out.why().code != failure_code::bad_input) {
+          // A signal, or the system itself: the search ends here.
+          fault = out.why();
+          if (current) nlopt_force_stop(current);
+          return -3;
+        }
+        p = out.ok() ? goal_of(report, *out, "candidate.out", options.mean, options.max_vswr)
+                     : tune_point{false, 0, std::nan(""), out.why().what};
+      }
+      known[k] = p;
+      // The log, a line as each evaluation finishes.
+      log << evaluations;
+      for (size_t i = 0; i < options.vary.size(); ++i) log << "," << decimal_text(x[i]);
+      log << "," << (p.feasible ? decimal_text(100 * p.goal) : "") << ","
+          << decimal_text(p.largest_vswr) << "," << (p.feasible ? "yes" : "no") << ",\"";
+      for (const char ch : p.status) log << (ch == '"' ? '\'' : (ch == '\n' ? ' ' : ch));
+      log << "\"\n";
+      log.flush();
+      if (!log) fault = make_failure(failure_code::cannot_write, "the log could not be written", options.log_file);
+    }
+    if (p.feasible && (!have_best || p.goal > best.goal)) {
+      have_best = true;
+      best = p;
+      best_x.assign(x, x + options.vary.size());
+    }
+    if (terminal) {
+      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double left = evaluations > 0 ? elapsed / evaluations * (options.max_evaluations - evaluations) : 0;
+      std::fprintf(stderr, "\rparabeff-tune: %ld of %ld runs, best %s, about %.0f s left   ", evaluations,
+                   options.max_evaluations, have_best ? (decimal_text(100 * best.goal).substr(0, 6) + " %").c_str() : "-",
+                   left);
+    }
+    if (stop_requested()) fault = stop_failure();
+    if (!fault.ok() && current) nlopt_force_stop(current);
+    // Infeasible points below every feasible one (goals lie in 0..1).
+    return p.feasible ? p.goal : -1.0;
+  }
+};
+
+double objective(unsigned n, const double* x, double*, void* data) {
+  (void)n;
+  search& s = *static_cast<search*>(data);
+  return s.evaluate(x);
+}
+
+void on_signal(int signal) {
+  if (noted_signal == 0) noted_signal = signal;
+}
+
+/// The log's earlier points, as `known` of the search.
+status resume_from(search& s, const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return make_failure(failure_code::cannot_open, std::strerror(errno), file);
+  std::string line;
+  std::getline(in, line);  // the header
+  int line_number = 1;
+  while (std::getline(in, line)) {
+    ++line_number;
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (const char ch : line) {
+      if (ch == '"') {
+        quoted = !quoted;
+      } else if (ch == ',' && !quoted) {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += ch;
+      }
+    }
+    fields.push_back(field);
+    const size_t n = s.options.vary.size();
+    if (fields.size() != n + 5) {
+      failure why = make_failure(failure_code::bad_input, "a row of the log needs " + std::to_string(n + 5) +
+                                                              " fields for these --vary names", file);
+      why.line = line_number;
+      return why;
+    }
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (!read_decimal(fields[1 + i], x[i])) {
+        failure why = make_failure(failure_code::bad_input, "a variable's value that does not read", file);
+        why.line = line_number;
+        return why;
+      }
+    }
+    tune_point p;
+    p.feasible = fields[n + 3] == "yes";
+    double v = 0;
+    if (p.feasible && read_decimal(fields[n + 1], v)) p.goal = v / 100;
+    if (read_decimal(fields[n + 2], v)) p.largest_vswr = v;
+    p.status = fields[n + 4];
+    s.known[s.key(x.data())] = p;
+    if (p.feasible && (!s.have_best || p.goal > s.best.goal)) {
+      s.have_best = true;
+      s.best = p;
+      s.best_x = x;
+    }
+  }
+  return status();
+}
+
+int run(int argc, char* argv[]) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const result<tune_options> parsed = parse(argc, argv);
+  if (!parsed.ok()) return fail(parsed.why());
+  const tune_options& o = *parsed;
+  if (o.help) {
+    std::cout << USAGE;
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "parabeff-tune 1.1\n";
+    return 0;
+  }
+  // The report's options, the NEC-2 output ours.
+  std::vector<std::string> words = {"parabeff-report"};
+  for (const std::string& a : o.report_arguments) words.push_back(a);
+  words.push_back("--nec=candidate.out");
+  std::vector<char*> report_argv;
+  for (std::string& w : words) report_argv.push_back(&w[0]);
+  report_argv.push_back(nullptr);
+  const result<parsed_options> report = parse_report_options(static_cast<int>(words.size()), report_argv.data());
+  if (!report.ok()) return fail(report.why());
+  if (report->what != parsed_options::kind::run) return fail(usage("--help and --version are parabeff-tune's own"));
+  std::ifstream deck_in(o.deck_file);
+  if (!deck_in) return fail(make_failure(failure_code::cannot_open, std::strerror(errno), o.deck_file));
+  std::stringstream deck_text;
+  deck_text << deck_in.rdbuf();
+  search s{o, report->options, deck_text.str(), {}, {}, 0, false, {}, {}, std::chrono::steady_clock::now(),
+           isatty(2) != 0, {}, nullptr};
+  std::vector<double> low, high, x;
+  std::map<std::string, double> middle;
+  for (const variable& v : o.vary) middle[v.name] = (v.low + v.high) / 2;
+  for (const variable& v : o.vary) {
+    low.push_back(v.low);
+    high.push_back(v.high);
+    const double given = sy_value(s.deck, v.name, middle);
+    x.push_back(given >= v.low && given <= v.high ? given : (v.low + v.high) / 2);
+  }
+  // Every name must expand: the deck checked at the start point.
+  {
+    std::map<std::string, double> values;
+    for (size_t i = 0; i < o.vary.size(); ++i) values[o.vary[i].name] = x[i];
+    const result<std::string> plain = expand_deck(s.deck, values, o.deck_file);
+    if (!plain.ok()) return fail(plain.why());
+  }
+  if (!o.resume_file.empty()) {
+    const status resumed = resume_from(s, o.resume_file);
+    if (!resumed.ok()) return fail(resumed.why());
+  }
+  const bool fresh = !(o.resume_file == o.log_file);
+  s.log.open(o.log_file, fresh ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+  if (!s.log) return fail(make_failure(failure_code::cannot_create, std::strerror(errno), o.log_file));
+  if (fresh) {
+    s.log << "evaluation";
+    for (const variable& v : o.vary) s.log << "," << v.name;
+    s.log << ",goal_percent,largest_vswr,counts,status\n";
+    s.log.flush();
+  }
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+  std::signal(SIGHUP, on_signal);
+  nlopt_srand(o.seed);
+  const unsigned n = static_cast<unsigned>(o.vary.size());
+  // The global search with most of the runs, the local one from its best.
+  const long global_runs = std::max(1L, o.max_evaluations * 2 / 3);
+  for (const nlopt_algorithm algorithm : {NLOPT_GN_DIRECT_L, NLOPT_LN_BOBYQA}) {
+    if (!s.fault.ok() || s.evaluations >= o.max_evaluations) break;
+    nlopt_opt opt = nlopt_create(algorithm, n);
+    nlopt_set_lower_bounds(opt, low.data());
+    nlopt_set_upper_bounds(opt, high.data());
+    nlopt_set_max_objective(opt, objective, &s);
+    const long budget = algorithm == NLOPT_GN_DIRECT_L ? global_runs : o.max_evaluations - s.evaluations;
+    nlopt_set_maxeval(opt, static_cast<int>(std::max(1L, budget)));
+    nlopt_set_xtol_rel(opt, 1e-4);
+    if (algorithm == NLOPT_LN_BOBYQA && s.have_best) x = s.best_x;
+    double value = 0;
+    s.current = opt;
+    nlopt_optimize(opt, x.data(), &value);
+    s.current = nullptr;
+    nlopt_destroy(opt);
+  }
+  if (s.terminal) std::fprintf(stderr, "\n");
+  s.log.close();
+  if (!s.have_best) {
+    if (!s.fault.ok()) return fail(s.fault.why());
+    return fail(make_failure(failure_code::bad_input,
+                             "no candidate counted (see the log for why each did not)", o.log_file));
+  }
+  // The best deck, its SY form and its report, written whole.
+  std::map<std::string, double> values;
+  for (size_t i = 0; i < n; ++i) values[o.vary[i].name] = s.best_x[i];
+  const result<std::string> plain = expand_deck(s.deck, values, o.deck_file);
+  if (!plain.ok()) return fail(plain.why());
+  const result<std::string> out = run_nec2c(o.program, *plain, o.time_limit);
+  std::string summary = "(the best deck's report could not be made again)\n";
+  if (out.ok()) {
+    report_options r = report->options;
+    std::istringstream in(*out);
+    memory_sink sink;
+    const report_outcome outcome = run_report(without_files(r), nullptr, nullptr, &in, sink);
+    if (outcome.stopped.ok()) summary = report_summary(outcome);
+  }
+  file_set set(file_sync::synced);
+  set.append(set.add(o.output + ".nec"), *plain);
+  set.append(set.add(o.output + "_sy.nec"), with_values(s.deck, values));
+  set.append(set.add(o.output + "_report.txt"), summary);
+  const status committed = set.commit();
+  if (!committed.ok()) return fail(committed.why());
+  std::printf("best of %ld runs: %s %%", s.evaluations, decimal_text(100 * s.best.goal).c_str());
+  for (size_t i = 0; i < n; ++i) std::printf(", %s = %.10g", o.vary[i].name.c_str(), s.best_x[i]);
+  std::printf("\nwrote %s.nec, %s_sy.nec and %s_report.txt; the log %s\n", o.output.c_str(),
+              o.output.c_str(), o.output.c_str(), o.log_file.c_str());
+  if (!s.fault.ok()) return fail(s.fault.why());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  keep_heap();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail(make_failure(failure_code::no_resources, "out of memory"));
+  } catch (const std::exception& e) {
+    return fail(make_failure(failure_code::no_resources, e.what()));
+  }
+}

@@ -1,0 +1,193 @@
+// parabeff-tune: a deck's SY names and expressions expanded into plain
+// numbers, refused with their lines; the tuner on a nec2c model (its best
+// at least the deck's own, by a report run here), infeasible candidates
+// counted as such with their reasons, a log taken up again without a run
+// twice.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tune/sy_deck.h"
+
+namespace {
+
+TEST(SyDeck, NamesAndExpressionsBecomePlainNumbers) {
+  const std::string deck =
+      "CM a test deck\nCE\nSY LAMBDA=0.2313, S=0.25*LAMBDA\nSY H=sqrt(4)*S/2, N=2*10+1\n"
+      "GW 1 N -H 0 0 H 0 0 0.002\nGW 2 11 -0.05 0 -S 0.05 0 -S 0.001\nGE 0\nFR 0 1 0 0 1296 0\nEN\n";
+  const result<std::string> plain = expand_deck(deck, {}, "d.nec");
+  ASSERT_TRUE(plain.ok()) << plain.why().what;
+  EXPECT_NE(plain->find("CM a test deck\n"), std::string::npos);
+  EXPECT_EQ(plain->find("SY"), std::string::npos);
+  EXPECT_NE(plain->find("GW 1 21 -0.057825 0 0 0.057825 0 0 0.002\n"), std::string::npos) << *plain;
+  EXPECT_NE(plain->find("GW 2 11 -0.05 0 -0.057825 0.05 0 -0.057825 0.001\n"), std::string::npos);
+  EXPECT_NE(plain->find("FR 0 1 0 0 1296 0\n"), std::string::npos);
+  // A name the search gives: its SY definition passed over, and what
+  // depends on it follows it.
+  const result<std::string> varied = expand_deck(deck, {{"S", 0.1}}, "d.nec");
+  ASSERT_TRUE(varied.ok());
+  EXPECT_NE(varied->find("GW 1 21 -0.1 0 0 0.1"), std::string::npos) << *varied;
+  EXPECT_NEAR(sy_value(deck, "S", {}), 0.057825, 1e-12);
+  EXPECT_TRUE(std::isnan(sy_value(deck, "Q", {})));
+  // The SY form with the values in place.
+  const std::string kept = with_values(deck, {{"S", 0.0625}});
+  EXPECT_NE(kept.find("SY LAMBDA=0.2313, S=0.0625\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("GW 1 N -H 0 0 H"), std::string::npos);
+}
+
+TEST(SyDeck, WhatDoesNotEvaluateIsRefusedWithItsLine) {
+  struct case_ {
+    const char* deck;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"CE\nGW 1 21 -Q 0 0 Q 0 0 0.002\n", 2, "GW card"},
+      {"CE\nSY S=0.2*\n", 2, "SY S"},
+      {"CE\nSY 2S=0.2\n", 2, "NAME=EXPRESSION"},
+      {"CE\nSY S=1/0\nGW 1 1 0 0 0 S 0 0 1\n", 2, "not a finite number"},
+  };
+  for (const case_& c : cases) {
+    const result<std::string> r = expand_deck(c.deck, {}, "d.nec");
+    ASSERT_FALSE(r.ok()) << c.deck;
+    EXPECT_EQ(r.why().line, c.line) << r.why().what;
+    EXPECT_EQ(r.why().name, "d.nec");
+    EXPECT_NE(r.why().what.find(c.says), std::string::npos) << r.why().what;
+  }
+}
+
+/// A scratch folder, taken away after.
+struct folder {
+  folder() {
+    char name[] = "/tmp/parabeff-tune-test-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~folder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
+  std::string at(const std::string& name) const { return path + "/" + name; }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(at(name)) << text; }
+  std::string read(const std::string& name) const {
+    std::ifstream in(at(name));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string path;
+};
+
+/// Runs `command` in `dir`; its exit status, its output into out.txt and err.txt.
+int run(const folder& dir, const std::string& command) {
+  const int status = std::system(("cd '" + dir.path + "' && " + command + " > out.txt 2> err.txt").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string deck() {
+  std::ifstream in(std::string(PARABEFF_EXAMPLES) + "/nec/dipole_disc_tune.nec");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
+
+/// The rows of the tuner's log, without its header.
+std::vector<std::string> log_rows(const folder& dir, const std::string& name) {
+  std::vector<std::string> rows;
+  std::istringstream in(dir.read(name));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) rows.push_back(line);
+  return rows;
+}
+
+TEST(Tune, TheBestDeckIsAtLeastAsGoodAsTheDecksOwn) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "'";
+  ASSERT_EQ(run(dir, tune + " feed.nec --vary=S=0.04:0.09 --max-evaluations=12 -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  EXPECT_NE(dir.read("out.txt").find("wrote feed_best.nec, feed_best_sy.nec and feed_best_report.txt"),
+            std::string::npos);
+  const std::vector<std::string> rows = log_rows(dir, "feed_best_log.csv");
+  EXPECT_GE(rows.size(), 6u);
+  EXPECT_LE(rows.size(), 12u);
+  // The deck's own S = 0.058, reported here.
+  const std::string plain = dir.read("feed_best.nec");
+  EXPECT_EQ(plain.find("\nSY "), std::string::npos) << plain;
+  std::ofstream(dir.at("own.nec")) << expand_deck(deck(), {}, "own.nec").value();
+  ASSERT_EQ(run(dir, "nec2c -i own.nec -o own.out && '" + std::string(PARABEFF_REPORT_BINARY) +
+                         "' --nec=own.out --dish-m=3 --fd=0.4 --json=own.json"), 0);
+  const std::string json = dir.read("own.json");
+  const size_t given = json.find("\"given_dish\"");
+  const size_t aperture = json.find("\"aperture_percent\"", json.find("\"bor1\"", given + 1));
+  const double own = std::stod(json.substr(json.find(':', aperture) + 1));
+  double best = 0;
+  for (const std::string& row : rows) {
+    std::vector<std::string> f;
+    std::stringstream s(row);
+    for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+    if (f.size() >= 5 && f[4] == "yes") best = std::max(best, std::stod(f[2]));
+  }
+  EXPECT_GE(best, own - 1e-9);
+  EXPECT_NE(dir.read("feed_best_sy.nec").find("SY S="), std::string::npos);
+}
+
+TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  dir.write("slow.sh", "#!/bin/sh\nsleep 20\n");
+  dir.write("broken.sh", "#!/bin/sh\necho 'a segment is too short' >&2\nexit 1\n");
+  ASSERT_EQ(std::system(("chmod +x '" + dir.at("slow.sh") + "' '" + dir.at("broken.sh") + "'").c_str()), 0);
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 ";
+  struct case_ {
+    std::string extra;
+    const char* logged;
+  } cases[] = {
+      {"--max-evaluations=3 --max-vswr=1.2", "VSWR"},
+      {"--max-evaluations=2 --nec2c=./broken.sh", "a segment is too short"},
+      {"--max-evaluations=2 --nec2c=./slow.sh --time-limit=0.3", "time limit"},
+  };
+  for (const case_& c : cases) {
+    EXPECT_EQ(run(dir, tune + c.extra + " -- --dish-m=3 --fd=0.4"), 1) << c.extra << dir.read("err.txt");
+    EXPECT_NE(dir.read("err.txt").find("no candidate counted"), std::string::npos) << dir.read("err.txt");
+    const std::vector<std::string> rows = log_rows(dir, "feed_best_log.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const std::string& row : rows) {
+      EXPECT_NE(row.find(",no,"), std::string::npos) << row;
+      EXPECT_NE(row.find(c.logged), std::string::npos) << row;
+    }
+  }
+  // Usage errors.
+  for (const char* args : {"feed.nec -- --dish-m=3", "feed.nec --vary=S=0.09:0.04 -- --dish-m=3",
+                           "feed.nec --vary=S=0.04:0.09 -- --bogus"}) {
+    EXPECT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' " + args), 2) << args;
+  }
+}
+
+TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 ";
+  ASSERT_EQ(run(dir, tune + "--max-evaluations=5 --log=first.csv -- --dish-m=3 --fd=0.4"), 0);
+  ASSERT_EQ(run(dir, tune + "--max-evaluations=10 --resume=first.csv --log=second.csv -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  std::set<std::string> points;
+  for (const char* log : {"first.csv", "second.csv"}) {
+    for (const std::string& row : log_rows(dir, log)) {
+      const std::string s = row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1);
+      EXPECT_TRUE(points.insert(s).second) << "run twice: S = " << s;
+    }
+  }
+}
+
+}  // namespace
