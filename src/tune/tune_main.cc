@@ -444,7 +444,12 @@ int run(int argc, char* argv[]) {
   const status committed = set.commit();
   if (!committed.ok()) return fail(committed.why());
   std::printf("best of %ld runs: %s %%", s.evaluations, decimal_text(100 * s.best.goal).c_str());
-  for (size_t i = 0; i < n; ++i) std::printf(", %s = %.10g", o.vary[i].name.c_str(), s.best_x[i]);
+  for (size_t i = 0; i < n; ++i) {
+    const variable& v = o.vary[i];
+    const bool at_end = s.best_x[i] - v.low < 1e-6 * (v.high - v.low) || v.high - s.best_x[i] < 1e-6 * (v.high - v.low);
+    std::printf(", %s = %.10g%s", v.name.c_str(), s.best_x[i],
+                at_end ? " (at an end of its range: a better one may lie beyond)" : "");
+  }
   std::printf("\nwrote %s.nec, %s_sy.nec and %s_report.txt; the log %s\n", o.output.c_str(),
               o.output.c_str(), o.output.c_str(), o.log_file.c_str());
   if (!s.fault.ok()) return fail(s.fault.why());
