@@ -173,6 +173,33 @@ TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
   }
 }
 
+TEST(Tune, AMatchLimitIsMetAndThePageOfTheSweepsDraws) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 "
+                           "--vary=H=0.050:0.058 --max-evaluations=30 --max-vswr=2 --jobs=4 "
+                           "--page-eps=sweep.eps --page-svg=sweep.svg -- --dish-m=3 --fd=0.4";
+  ASSERT_EQ(run(dir, tune), 0) << dir.read("err.txt");
+  // The best row of the log counts and is matched as asked.
+  double best = -1, vswr = 0;
+  for (const std::string& row : log_rows(dir, "feed_best_log.csv")) {
+    std::vector<std::string> f;
+    std::stringstream s(row);
+    for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+    if (f.size() >= 6 && f[5] == "yes" && std::stod(f[3]) > best) {
+      best = std::stod(f[3]);
+      vswr = std::stod(f[4]);
+    }
+  }
+  EXPECT_GT(best, 0);
+  EXPECT_LE(vswr, 2);
+  if (std::system("command -v gs > /dev/null 2>&1") == 0) {
+    EXPECT_EQ(run(dir, "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage sweep.eps"), 0) << dir.read("err.txt");
+  }
+  EXPECT_NE(dir.read("sweep.svg").find("Each name from its best"), std::string::npos);
+}
+
 TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {
   if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
   folder dir;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -127,4 +129,30 @@ result<std::string> run_nec2c(const std::string& program, const std::string& dec
   }
   if (output.empty()) return refused("nec2c wrote no output" + (last.empty() ? "" : ": " + last));
   return output;
+}
+
+std::vector<result<std::string>> run_nec2c_batch(const std::string& program,
+                                                 const std::vector<std::string>& decks, double seconds,
+                                                 int jobs) {
+  // Threads that each wait for their own child: the children run at once.
+  std::vector<result<std::string>> out(decks.size(), result<std::string>(std::string()));
+  std::vector<std::thread> workers;
+  size_t next = 0;
+  std::mutex taken;
+  const int count = std::max(1, std::min<int>(jobs, static_cast<int>(decks.size())));
+  for (int w = 0; w < count; ++w) {
+    workers.emplace_back([&]() {
+      for (;;) {
+        size_t i;
+        {
+          std::lock_guard<std::mutex> lock(taken);
+          if (next >= decks.size()) return;
+          i = next++;
+        }
+        out[i] = run_nec2c(program, decks[i], seconds);
+      }
+    });
+  }
+  for (std::thread& t : workers) t.join();
+  return out;
 }

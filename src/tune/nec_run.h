@@ -4,6 +4,7 @@
 #define PARABEFF_TUNE_NEC_RUN_H_
 
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -15,5 +16,11 @@
 /// its standard error), or no output file; the stopped failure when an
 /// ending signal came (the child killed at once).
 result<std::string> run_nec2c(const std::string& program, const std::string& deck, double seconds);
+
+/// run_nec2c of each of `decks`, at most `jobs` at once (each a process of
+/// its own), the results in the order of the decks.
+std::vector<result<std::string>> run_nec2c_batch(const std::string& program,
+                                                 const std::vector<std::string>& decks, double seconds,
+                                                 int jobs);
 
 #endif  // PARABEFF_TUNE_NEC_RUN_H_

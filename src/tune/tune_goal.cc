@@ -57,6 +57,7 @@ tune_point goal_of(const report_options& options, const std::string& output,
     char words[96];
     std::snprintf(words, sizeof words, "VSWR %.3f above %.3f", vswr, max_vswr);
     p.status = words;
+    p.violation = std::isfinite(vswr) ? (vswr - max_vswr) / max_vswr : 1;
     return p;
   }
   p.feasible = true;

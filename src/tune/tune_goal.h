@@ -13,6 +13,7 @@ struct tune_point {
   bool feasible = false;
   double goal = 0;            ///< the fraction searched for (feasible only)
   double largest_vswr = 0;    ///< over the frequencies; NaN without a match
+  double violation = 0;       ///< how far past the VSWR limit, relative to it (infeasible only)
   std::string status;         ///< "ok", or why the point does not count
 };
 

@@ -4,6 +4,7 @@
 #include <nlopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,8 @@
 #include "report/report_message.h"
 #include "report/report_numbers.h"
 #include "report/report_options.h"
+#include "report/report_page.h"
+#include "plot/band_graph.h"
 #include "report/report_run.h"
 #include "tune/nec_run.h"
 #include "tune/sy_deck.h"
@@ -57,7 +60,11 @@ const char* USAGE =
     "                            form) and BASE_report.txt (default: the deck's\n"
     "                            name without its extension, then _best)\n"
     "      --nec2c=PROGRAM       the NEC-2 engine (default nec2c)\n"
-    "      --jobs=N              runs at once (this version runs one at a time)\n"
+    "      --jobs=N              runs at once for the page's sweeps (default: the\n"
+    "                            machine's cores; the searches run one at a time)\n"
+    "      --page-svg=FILE, --page-eps=FILE\n"
+    "                            a page of the goal against each name round the\n"
+    "                            best (11 runs a name, --jobs at once)\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
@@ -81,13 +88,13 @@ struct variable {
 };
 
 struct tune_options {
-  std::string deck_file, output, log_file, resume_file, program = "nec2c";
+  std::string deck_file, output, log_file, resume_file, program = "nec2c", page_svg, page_eps;
   std::vector<variable> vary;
   long max_evaluations = 100;
   unsigned seed = 1;
   bool mean = false;
   double max_vswr = 0, time_limit = 60;
-  int jobs = 1;
+  int jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   std::vector<std::string> report_arguments;
   bool help = false, version = false;
 };
@@ -99,7 +106,8 @@ result<tune_options> parse(int argc, char* argv[]) {
       {"max-vswr", required_argument, nullptr, 'w'},   {"time-limit", required_argument, nullptr, 't'},
       {"log", required_argument, nullptr, 'l'},        {"resume", required_argument, nullptr, 'r'},
       {"output", required_argument, nullptr, 'o'},     {"nec2c", required_argument, nullptr, 'n'},
-      {"jobs", required_argument, nullptr, 'j'},       {"help", no_argument, nullptr, 'h'},
+      {"jobs", required_argument, nullptr, 'j'},       {"page-svg", required_argument, nullptr, 'P'},
+      {"page-eps", required_argument, nullptr, 'E'},   {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0}};
   tune_options o;
   opterr = 0;
@@ -151,6 +159,8 @@ result<tune_options> parse(int argc, char* argv[]) {
         o.time_limit = x;
         break;
       case 'l': o.log_file = value; break;
+      case 'P': o.page_svg = value; break;
+      case 'E': o.page_eps = value; break;
       case 'r': o.resume_file = value; break;
       case 'o': o.output = value; break;
       case 'n': o.program = value; break;
@@ -238,8 +248,12 @@ struct search {
           if (current) nlopt_force_stop(current);
           return -3;
         }
-        p = out.ok() ? goal_of(report, *out, "candidate.out", options.mean, options.max_vswr)
-                     : tune_point{false, 0, std::nan(""), out.why().what};
+        if (out.ok()) {
+          p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr);
+        } else {
+          p.largest_vswr = std::nan("");
+          p.status = out.why().what;
+        }
       }
       known[k] = p;
       // The log, a line as each evaluation finishes.
@@ -266,8 +280,11 @@ struct search {
     }
     if (stop_requested()) fault = stop_failure();
     if (!fault.ok() && current) nlopt_force_stop(current);
-    // Infeasible points below every feasible one (goals lie in 0..1).
-    return p.feasible ? p.goal : -1.0;
+    // Infeasible points below every feasible one (goals lie in 0..1): a
+    // mismatch the less the nearer its limit, so that the search finds the
+    // way to the candidates that count; a failed run lowest.
+    if (p.feasible) return p.goal;
+    return p.violation > 0 ? -0.01 - std::min(1.0, p.violation) : -2.0;
   }
 };
 
@@ -322,6 +339,9 @@ status resume_from(search& s, const std::string& file) {
     tune_point p;
     p.feasible = fields[n + 3] == "yes";
     double v = 0;
+    if (!p.feasible && fields[n + 4].rfind("VSWR", 0) == 0 && read_decimal(fields[n + 2], v) && s.options.max_vswr > 0) {
+      p.violation = (v - s.options.max_vswr) / s.options.max_vswr;
+    }
     if (p.feasible && read_decimal(fields[n + 1], v)) p.goal = v / 100;
     if (read_decimal(fields[n + 2], v)) p.largest_vswr = v;
     p.status = fields[n + 4];
@@ -438,6 +458,58 @@ int run(int argc, char* argv[]) {
     if (outcome.stopped.ok()) summary = report_summary(outcome);
   }
   file_set set(file_sync::synced);
+  if (!o.page_svg.empty() || !o.page_eps.empty()) {
+    // The goal against each name round the best, the others at theirs.
+    std::vector<std::string> decks;
+    std::vector<std::vector<double>> at;
+    for (size_t i = 0; i < n; ++i) {
+      const variable& v = o.vary[i];
+      const double reach = 0.1 * (v.high - v.low);
+      for (int k = -5; k <= 5; ++k) {
+        std::map<std::string, double> around = values;
+        around[v.name] = s.best_x[i] + reach * k / 5;  // past the range too: the page looks round it
+        const result<std::string> d = expand_deck(s.deck, around, o.deck_file);
+        decks.push_back(d.ok() ? *d : std::string());
+        at.push_back({static_cast<double>(i), (around[v.name] - s.best_x[i]) / (v.high - v.low)});
+      }
+    }
+    const std::vector<result<std::string>> outs = run_nec2c_batch(o.program, decks, o.time_limit, o.jobs);
+    std::vector<band_series> goal(n), vswr(n);
+    std::vector<std::vector<double>> xs(n);
+    for (size_t j = 0; j < outs.size(); ++j) {
+      const size_t i = static_cast<size_t>(at[j][0]);
+      const tune_point p = outs[j].ok() ? goal_of(report->options, *outs[j], "candidate.out", o.mean, o.max_vswr)
+                                        : tune_point{};
+      xs[i].push_back(at[j][1]);
+      goal[i].values.push_back(p.feasible ? 100 * p.goal : std::nan(""));
+      vswr[i].values.push_back(p.largest_vswr);
+    }
+    static const double colours[5][3] = {{1, 0, 0}, {0, 0, 1}, {0, 0.6, 0}, {0.6, 0.3, 0}, {0.5, 0, 0.5}};
+    for (size_t i = 0; i < n; ++i) {
+      for (band_series* b : {&goal[i], &vswr[i]}) {
+        const double* rgb = colours[i % 5];
+        b->r = rgb[0];
+        b->g = rgb[1];
+        b->b = rgb[2];
+        char eps[64];
+        std::snprintf(eps, sizeof eps, "%g %g %g setrgbcolor", rgb[0], rgb[1], rgb[2]);
+        b->eps_color = eps;
+        b->dashed = i >= 5;
+        b->legend = o.vary[i].name;
+      }
+    }
+    // Every name at the same fractions of its range from its best.
+    band_page_words words;
+    words.first = "Goal, %";
+    words.first_low = 0;
+    words.first_high = 100;
+    words.second = "Largest VSWR";
+    words.across = "Each name from its best, in parts of its range";
+    const std::string title = "Tuning " + o.deck_file;
+    auto draw = [&](page& p) { draw_band_page(p, title, xs[0], goal, vswr, {}, words); };
+    if (!o.page_svg.empty()) set.append(set.add(o.page_svg), page_as_svg(title, draw));
+    if (!o.page_eps.empty()) set.append(set.add(o.page_eps), page_as_eps(title, draw));
+  }
   set.append(set.add(o.output + ".nec"), *plain);
   set.append(set.add(o.output + "_sy.nec"), with_values(s.deck, values));
   set.append(set.add(o.output + "_report.txt"), summary);
