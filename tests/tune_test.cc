@@ -200,6 +200,55 @@ TEST(Tune, AMatchLimitIsMetAndThePageOfTheSweepsDraws) {
   EXPECT_NE(dir.read("sweep.svg").find("Each name from its best"), std::string::npos);
 }
 
+TEST(Tune, GOverTAsTheGoalIsTheReportsGOverT) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 "
+                           "--max-evaluations=6 --goal=gt -- --dish-m=3 --fd=0.4 --elevation=10";
+  ASSERT_EQ(run(dir, tune), 0) << dir.read("err.txt");
+  EXPECT_NE(dir.read("out.txt").find("dB/K"), std::string::npos);
+  // The best deck's G/T, reported here, is the log's best.
+  ASSERT_EQ(run(dir, "nec2c -i feed_best.nec -o best.out && '" + std::string(PARABEFF_REPORT_BINARY) +
+                         "' --nec=best.out --dish-m=3 --fd=0.4 --elevation=10 --noise-csv=n.csv"), 0);
+  const std::string csv = dir.read("n.csv");
+  const std::string row = csv.substr(csv.find('\n') + 1);
+  std::vector<std::string> f;
+  std::stringstream s(row);
+  for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+  const double reported = std::stod(f.at(11));  // g_over_t_db_per_k
+  double best = -1e9;
+  for (const std::string& r : log_rows(dir, "feed_best_log.csv")) {
+    std::vector<std::string> g;
+    std::stringstream t(r);
+    for (std::string x; std::getline(t, x, ',');) g.push_back(x);
+    if (g.size() >= 5 && g[4] == "yes") best = std::max(best, std::stod(g[2]));
+  }
+  EXPECT_NEAR(reported, best, 1e-6);
+  EXPECT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY +
+                         "' feed.nec --vary=S=0.04:0.09 --goal=gt -- --dish-m=3 --fd=0.4"), 2);
+}
+
+TEST(Tune, AnInterruptKeepsTheLogAndWritesTheBestSoFar) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  // An engine a little slower than nec2c, so that the run is still going.
+  dir.write("slower.sh", "#!/bin/sh\nsleep 0.05\nexec nec2c \"$@\"\n");
+  ASSERT_EQ(std::system(("chmod +x '" + dir.at("slower.sh") + "'").c_str()), 0);
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 "
+                           "--max-evaluations=100000 --nec2c=./slower.sh -- --dish-m=3 --fd=0.4";
+  // Interrupted once its log has a few rows.
+  const int status = run(dir, "(" + tune + " & pid=$!; for i in $(seq 1 400); do "
+                              "[ $(wc -l < feed_best_log.csv 2>/dev/null || echo 0) -gt 4 ] && break; sleep 0.05; done; "
+                              "kill -INT $pid; wait $pid; echo $? > status.txt)");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.read("status.txt"), "1\n") << dir.read("err.txt");
+  EXPECT_NE(dir.read("err.txt").find("stopped"), std::string::npos) << dir.read("err.txt");
+  EXPECT_GE(log_rows(dir, "feed_best_log.csv").size(), 4u);
+  EXPECT_NE(dir.read("feed_best.nec").find("GW 1 21"), std::string::npos);
+}
+
 TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {
   if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
   folder dir;

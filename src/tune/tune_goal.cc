@@ -21,7 +21,7 @@ report_options without_files(report_options o) {
 }
 
 tune_point goal_of(const report_options& options, const std::string& output,
-                   const std::string& name, bool mean, double max_vswr) {
+                   const std::string& name, bool mean, double max_vswr, bool gt) {
   report_options o = without_files(options);
   o.nec_file = name;
   o.pattern_input = false;
@@ -40,15 +40,16 @@ tune_point goal_of(const report_options& options, const std::string& output,
   }
   double lowest = 1e300, sum = 0, vswr = std::nan("");
   for (const feed_report& r : outcome.reports) {
-    const double e = r.budget.bor1.has_given ? r.budget.bor1.given.bor1.aperture
-                                             : r.budget.bor1.best_dish.bor1.aperture;
+    const double e = gt ? (r.noise.empty() ? std::nan("") : r.noise.front().g_over_t_db)
+                        : r.budget.bor1.has_given ? r.budget.bor1.given.bor1.aperture
+                                                  : r.budget.bor1.best_dish.bor1.aperture;
     lowest = std::min(lowest, e);
     sum += e;
     if (r.has_match) vswr = std::isnan(vswr) ? r.match.vswr : std::max(vswr, r.match.vswr);
   }
   p.largest_vswr = vswr;
-  p.goal = outcome.has_band ? outcome.band.answer.goal_value
-                            : (mean ? sum / outcome.reports.size() : lowest);
+  p.goal = outcome.has_band && !gt ? outcome.band.answer.goal_value
+                                   : (mean ? sum / outcome.reports.size() : lowest);
   if (!std::isfinite(p.goal)) {
     p.status = "the goal is not a finite number";
     return p;

@@ -25,8 +25,9 @@ report_options without_files(report_options options);
 /// lowest (`mean`: the mean) over the frequencies of the BOR1 aperture
 /// efficiency at the given dish (else the best); infeasible where the
 /// report fails (its words) or the largest VSWR passes `max_vswr` (0: no
-/// limit).
+/// limit). With `gt`, the goal is G/T (dB/K) at the options' first
+/// elevation instead, the lowest (or mean) over the frequencies.
 tune_point goal_of(const report_options& options, const std::string& output,
-                   const std::string& name, bool mean, double max_vswr);
+                   const std::string& name, bool mean, double max_vswr, bool gt = false);
 
 #endif  // PARABEFF_TUNE_TUNE_GOAL_H_

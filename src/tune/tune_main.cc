@@ -47,8 +47,9 @@ const char* USAGE =
     "                            (again for more, at most 10)\n"
     "      --max-evaluations=N   nec2c runs at most (1 to 100000; default 100)\n"
     "      --seed=N              the searches' seed (default 1)\n"
-    "      --goal=min|mean       over the frequencies: the lowest (default) or\n"
-    "                            the mean efficiency\n"
+    "      --goal=min|mean|gt    over the frequencies: the lowest (default) or\n"
+    "                            the mean efficiency, or the lowest G/T at the\n"
+    "                            report's first --elevation\n"
     "      --max-vswr=V          a candidate counts only with its VSWR at or\n"
     "                            below V at every frequency (above 1)\n"
     "      --time-limit=SECONDS  each nec2c run at most (default 60)\n"
@@ -93,6 +94,7 @@ struct tune_options {
   long max_evaluations = 100;
   unsigned seed = 1;
   bool mean = false;
+  bool gt = false;  ///< G/T at the report's first elevation, not the efficiency
   double max_vswr = 0, time_limit = 60;
   int jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   std::vector<std::string> report_arguments;
@@ -143,8 +145,11 @@ result<tune_options> parse(int argc, char* argv[]) {
         o.seed = static_cast<unsigned>(x);
         break;
       case 'g':
-        if (value != "min" && value != "mean") return usage("--goal takes min or mean, not '" + value + "'");
+        if (value != "min" && value != "mean" && value != "gt") {
+          return usage("--goal takes min, mean or gt, not '" + value + "'");
+        }
         o.mean = value == "mean";
+        o.gt = value == "gt";
         break;
       case 'w':
         if (!read_decimal(value, x) || !(x > 1) || x > 1000) {
@@ -184,6 +189,12 @@ result<tune_options> parse(int argc, char* argv[]) {
   if (optind < argc && std::string(argv[optind]) == "--") ++optind;
   for (; optind < argc; ++optind) o.report_arguments.push_back(argv[optind]);
   if (o.vary.empty()) return usage("nothing to tune: give --vary NAME=MIN:MAX");
+  if (o.gt && std::find(o.report_arguments.begin(), o.report_arguments.end(), "--elevation") ==
+                  o.report_arguments.end()) {
+    bool elevation = false;
+    for (const std::string& a : o.report_arguments) elevation |= a.rfind("--elevation=", 0) == 0;
+    if (!elevation) return usage("--goal=gt needs the report's --elevation after --");
+  }
   // A program named by a path runs from each run's own folder: its path whole.
   if (o.program.find('/') != std::string::npos) {
     char* whole = realpath(o.program.c_str(), nullptr);
@@ -249,7 +260,7 @@ struct search {
           return -3;
         }
         if (out.ok()) {
-          p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr);
+          p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt);
         } else {
           p.largest_vswr = std::nan("");
           p.status = out.why().what;
@@ -259,7 +270,7 @@ struct search {
       // The log, a line as each evaluation finishes.
       log << evaluations;
       for (size_t i = 0; i < options.vary.size(); ++i) log << "," << decimal_text(x[i]);
-      log << "," << (p.feasible ? decimal_text(100 * p.goal) : "") << ","
+      log << "," << (p.feasible ? decimal_text(options.gt ? p.goal : 100 * p.goal) : "") << ","
           << decimal_text(p.largest_vswr) << "," << (p.feasible ? "yes" : "no") << ",\"";
       for (const char ch : p.status) log << (ch == '"' ? '\'' : (ch == '\n' ? ' ' : ch));
       log << "\"\n";
@@ -280,11 +291,13 @@ struct search {
     }
     if (stop_requested()) fault = stop_failure();
     if (!fault.ok() && current) nlopt_force_stop(current);
-    // Infeasible points below every feasible one (goals lie in 0..1): a
-    // mismatch the less the nearer its limit, so that the search finds the
-    // way to the candidates that count; a failed run lowest.
+    // Infeasible points below every feasible one (efficiencies lie in 0..1,
+    // G/T above -1000 dB/K): a mismatch the less the nearer its limit, so
+    // that the search finds the way to the candidates that count; a failed
+    // run lowest.
     if (p.feasible) return p.goal;
-    return p.violation > 0 ? -0.01 - std::min(1.0, p.violation) : -2.0;
+    const double floor = options.gt ? -1000 : 0;
+    return floor + (p.violation > 0 ? -0.01 - std::min(1.0, p.violation) : -2.0);
   }
 };
 
@@ -342,7 +355,7 @@ status resume_from(search& s, const std::string& file) {
     if (!p.feasible && fields[n + 4].rfind("VSWR", 0) == 0 && read_decimal(fields[n + 2], v) && s.options.max_vswr > 0) {
       p.violation = (v - s.options.max_vswr) / s.options.max_vswr;
     }
-    if (p.feasible && read_decimal(fields[n + 1], v)) p.goal = v / 100;
+    if (p.feasible && read_decimal(fields[n + 1], v)) p.goal = s.options.gt ? v : v / 100;
     if (read_decimal(fields[n + 2], v)) p.largest_vswr = v;
     p.status = fields[n + 4];
     s.known[s.key(x.data())] = p;
@@ -410,7 +423,7 @@ int run(int argc, char* argv[]) {
   if (fresh) {
     s.log << "evaluation";
     for (const variable& v : o.vary) s.log << "," << v.name;
-    s.log << ",goal_percent,largest_vswr,counts,status\n";
+    s.log << (o.gt ? ",goal_db_per_k" : ",goal_percent") << ",largest_vswr,counts,status\n";
     s.log.flush();
   }
   std::signal(SIGINT, on_signal);
@@ -478,10 +491,10 @@ int run(int argc, char* argv[]) {
     std::vector<std::vector<double>> xs(n);
     for (size_t j = 0; j < outs.size(); ++j) {
       const size_t i = static_cast<size_t>(at[j][0]);
-      const tune_point p = outs[j].ok() ? goal_of(report->options, *outs[j], "candidate.out", o.mean, o.max_vswr)
+      const tune_point p = outs[j].ok() ? goal_of(report->options, *outs[j], "candidate.out", o.mean, o.max_vswr, o.gt)
                                         : tune_point{};
       xs[i].push_back(at[j][1]);
-      goal[i].values.push_back(p.feasible ? 100 * p.goal : std::nan(""));
+      goal[i].values.push_back(p.feasible ? (o.gt ? p.goal : 100 * p.goal) : std::nan(""));
       vswr[i].values.push_back(p.largest_vswr);
     }
     static const double colours[5][3] = {{1, 0, 0}, {0, 0, 1}, {0, 0.6, 0}, {0.6, 0.3, 0}, {0.5, 0, 0.5}};
@@ -500,9 +513,9 @@ int run(int argc, char* argv[]) {
     }
     // Every name at the same fractions of its range from its best.
     band_page_words words;
-    words.first = "Goal, %";
-    words.first_low = 0;
-    words.first_high = 100;
+    words.first = o.gt ? "G/T, dB/K" : "Goal, %";
+    words.first_low = o.gt ? -1000 : 0;
+    words.first_high = o.gt ? 1000 : 100;
     words.second = "Largest VSWR";
     words.across = "Each name from its best, in parts of its range";
     const std::string title = "Tuning " + o.deck_file;
@@ -515,7 +528,11 @@ int run(int argc, char* argv[]) {
   set.append(set.add(o.output + "_report.txt"), summary);
   const status committed = set.commit();
   if (!committed.ok()) return fail(committed.why());
-  std::printf("best of %ld runs: %s %%", s.evaluations, decimal_text(100 * s.best.goal).c_str());
+  if (o.gt) {
+    std::printf("best of %ld runs: G/T %s dB/K", s.evaluations, decimal_text(s.best.goal).c_str());
+  } else {
+    std::printf("best of %ld runs: %s %%", s.evaluations, decimal_text(100 * s.best.goal).c_str());
+  }
   for (size_t i = 0; i < n; ++i) {
     const variable& v = o.vary[i];
     const bool at_end = s.best_x[i] - v.low < 1e-6 * (v.high - v.low) || v.high - s.best_x[i] < 1e-6 * (v.high - v.low);
