@@ -114,7 +114,7 @@ TEST(Tune, TheBestDeckIsAtLeastAsGoodAsTheDecksOwn) {
   const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "'";
   ASSERT_EQ(run(dir, tune + " feed.nec --vary=S=0.04:0.09 --max-evaluations=12 -- --dish-m=3 --fd=0.4"), 0)
       << dir.read("err.txt");
-  EXPECT_NE(dir.read("out.txt").find("wrote feed_best.nec, feed_best_sy.nec and feed_best_report.txt"),
+  EXPECT_NE(dir.read("out.txt").find("wrote feed_best.nec, feed_best_sy.nec, feed_best_report.txt and its NEC-2 output feed_best.out"),
             std::string::npos);
   const std::vector<std::string> rows = log_rows(dir, "feed_best_log.csv");
   EXPECT_GE(rows.size(), 6u);
@@ -247,6 +247,8 @@ TEST(Tune, AnInterruptKeepsTheLogAndWritesTheBestSoFar) {
   EXPECT_NE(dir.read("err.txt").find("stopped"), std::string::npos) << dir.read("err.txt");
   EXPECT_GE(log_rows(dir, "feed_best_log.csv").size(), 4u);
   EXPECT_NE(dir.read("feed_best.nec").find("GW 1 21"), std::string::npos);
+  // The best's report from its own run, kept through the interrupt.
+  EXPECT_NE(dir.read("feed_best_report.txt").find("BOR1 budget"), std::string::npos);
 }
 
 TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {

@@ -58,8 +58,9 @@ const char* USAGE =
     "      --resume=FILE         a log of an earlier run: its points are not run\n"
     "                            again\n"
     "  -o, --output=BASE         BASE.nec (plain numbers), BASE_sy.nec (the SY\n"
-    "                            form) and BASE_report.txt (default: the deck's\n"
-    "                            name without its extension, then _best)\n"
+    "                            form), BASE_report.txt and BASE.out (its\n"
+    "                            NEC-2 output) (default: the deck's name\n"
+    "                            without its extension, then _best)\n"
     "      --nec2c=PROGRAM       the NEC-2 engine (default nec2c)\n"
     "      --jobs=N              runs at once for the page's sweeps (default: the\n"
     "                            machine's cores; the searches run one at a time)\n"
@@ -227,6 +228,8 @@ struct search {
   bool terminal = isatty(2) != 0;
   status fault;  ///< a fault that ends the search (a file, the signal)
   nlopt_opt current = nullptr;  ///< the search in progress, stopped on a fault
+  std::string best_output;      ///< the best candidate's NEC-2 output (this run's)
+  std::string last_output;      ///< the last run's
 
   std::string key(const double* x) const {
     std::string k;
@@ -260,6 +263,7 @@ struct search {
           return -3;
         }
         if (out.ok()) {
+          last_output = *out;
           p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt);
         } else {
           p.largest_vswr = std::nan("");
@@ -281,6 +285,7 @@ struct search {
       have_best = true;
       best = p;
       best_x.assign(x, x + options.vary.size());
+      best_output = found == known.end() ? last_output : std::string();
     }
     if (terminal) {
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -396,7 +401,7 @@ int run(int argc, char* argv[]) {
   std::stringstream deck_text;
   deck_text << deck_in.rdbuf();
   search s{o, report->options, deck_text.str(), {}, {}, 0, false, {}, {}, std::chrono::steady_clock::now(),
-           isatty(2) != 0, {}, nullptr};
+           isatty(2) != 0, {}, nullptr, {}, {}};
   std::vector<double> low, high, x;
   std::map<std::string, double> middle;
   for (const variable& v : o.vary) middle[v.name] = (v.low + v.high) / 2;
@@ -461,10 +466,20 @@ int run(int argc, char* argv[]) {
   for (size_t i = 0; i < n; ++i) values[o.vary[i].name] = s.best_x[i];
   const result<std::string> plain = expand_deck(s.deck, values, o.deck_file);
   if (!plain.ok()) return fail(plain.why());
-  const result<std::string> out = run_nec2c(o.program, *plain, o.time_limit);
-  std::string summary = "(the best deck's report could not be made again)\n";
-  if (out.ok()) {
+  // An interrupt ended the search: what is left is quick and in memory,
+  // so the best is written before the run ends by it (a second one ends
+  // that too).
+  const std::sig_atomic_t interrupted = noted_signal;
+  noted_signal = 0;
+  // The best's own output: kept from its run, else (a point of a resumed
+  // log) run again.
+  result<std::string> out = s.best_output.empty() && interrupted == 0
+                                ? run_nec2c(o.program, *plain, o.time_limit)
+                                : result<std::string>(s.best_output);
+  std::string summary = "(the best deck's report could not be made: its run did not finish)\n";
+  if (out.ok() && !out->empty()) {
     report_options r = report->options;
+    r.nec_file = o.output + ".out";
     std::istringstream in(*out);
     memory_sink sink;
     const report_outcome outcome = run_report(without_files(r), nullptr, nullptr, &in, sink);
@@ -526,7 +541,9 @@ int run(int argc, char* argv[]) {
   set.append(set.add(o.output + ".nec"), *plain);
   set.append(set.add(o.output + "_sy.nec"), with_values(s.deck, values));
   set.append(set.add(o.output + "_report.txt"), summary);
+  if (out.ok() && !out->empty()) set.append(set.add(o.output + ".out"), *out);
   const status committed = set.commit();
+  if (noted_signal == 0) noted_signal = interrupted;
   if (!committed.ok()) return fail(committed.why());
   if (o.gt) {
     std::printf("best of %ld runs: G/T %s dB/K", s.evaluations, decimal_text(s.best.goal).c_str());
@@ -539,8 +556,8 @@ int run(int argc, char* argv[]) {
     std::printf(", %s = %.10g%s", v.name.c_str(), s.best_x[i],
                 at_end ? " (at an end of its range: a better one may lie beyond)" : "");
   }
-  std::printf("\nwrote %s.nec, %s_sy.nec and %s_report.txt; the log %s\n", o.output.c_str(),
-              o.output.c_str(), o.output.c_str(), o.log_file.c_str());
+  std::printf("\nwrote %s.nec, %s_sy.nec, %s_report.txt and its NEC-2 output %s.out; the log %s\n",
+              o.output.c_str(), o.output.c_str(), o.output.c_str(), o.output.c_str(), o.log_file.c_str());
   if (!s.fault.ok()) return fail(s.fault.why());
   return 0;
 }
