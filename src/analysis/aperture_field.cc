@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/feed_budget.h"
+#include "analysis/gauss_legendre.h"
 #include "analysis/golden_search.h"
 #include "analysis/phase_turn.h"
 #include "base/stop_signal.h"
@@ -29,27 +30,14 @@ struct cvec {
   complex x, y, z;
 };
 
-/// Gauss-Legendre nodes and weights on [0, 1] (Newton's method on the
-/// Legendre polynomial; Abramowitz and Stegun, 25.4.29).
-void gauss_legendre(int n, std::vector<double>& node, std::vector<double>& weight) {
-  node.assign(n, 0);
-  weight.assign(n, 0);
+/// Gauss-Legendre nodes and weights on [0, 1].
+void unit_rule(int n, std::vector<double>& node, std::vector<double>& weight) {
+  const ::gauss_legendre rule(n);
+  node.resize(n);
+  weight.resize(n);
   for (int i = 0; i < n; ++i) {
-    double x = core_math::cos(PI * (i + 0.75) / (n + 0.5)), derivative = 1;
-    for (int turn = 0; turn < 100; ++turn) {
-      double p0 = 1, p1 = x;
-      for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      derivative = n * (x * p1 - p0) / (x * x - 1);
-      const double step = p1 / derivative;
-      x -= step;
-      if (std::fabs(step) < 1e-16) break;
-    }
-    node[i] = 0.5 * (1 - x);
-    weight[i] = 1 / ((1 - x * x) * derivative * derivative);
+    node[i] = 0.5 * (1 - rule.node[i]);
+    weight[i] = 0.5 * rule.weight[i];
   }
 }
 
@@ -79,7 +67,7 @@ struct aperture_setup {
     centre = g.clearance + radius;
     centred = std::fabs(centre) < 1e-9 * g.diameter;
     std::vector<double> node, weight;
-    gauss_legendre(rings, node, weight);
+    unit_rule(rings, node, weight);
     const double t0 = 2 * core_math::atan(radius / (2 * g.focal));
     for (int i = 0; i < rings; ++i) {
       double rho, w;
@@ -225,7 +213,7 @@ class lit_aperture {
     const double rb = request.feed_diameter / 2;
     if (rb > 0) {
       std::vector<double> node, weight;
-      gauss_legendre(SHADOW_RINGS, node, weight);
+      unit_rule(SHADOW_RINGS, node, weight);
       for (int i = 0; i < SHADOW_RINGS; ++i) {
         const double rho = rb * node[i], w = weight[i] * rb * rho * 2 * PI / SHADOW_STEPS;
         for (int k = 0; k < SHADOW_STEPS; ++k) {

@@ -7,6 +7,7 @@
 
 #include "analysis/golden_search.h"
 #include "analysis/phase_center.h"
+#include "analysis/gauss_legendre.h"
 #include "analysis/phase_turn.h"
 #include "pattern/core_math.h"
 
@@ -184,34 +185,6 @@ struct cell {
 
 constexpr int RADII = 12;   ///< Gauss-Legendre nodes across the radius
 constexpr int ANGLES = 48;  ///< steps round the aperture's centre
-
-/// The Gauss-Legendre nodes and weights of `n` points on [-1, 1], by
-/// Newton's method on the Legendre polynomial from the usual first guesses
-/// (Press et al., Numerical Recipes, "Gauss-Legendre" quadrature; Abramowitz
-/// and Stegun, Handbook of Mathematical Functions, 25.4.29): exact for
-/// polynomials of degree 2n - 1; the nodes to the last bit.
-struct gauss_legendre {
-  explicit gauss_legendre(int n) : node(n), weight(n) {
-    for (int i = 0; i < n; ++i) {
-      double x = core_math::cos(PI * (i + 0.75) / (n + 0.5)), derivative = 1;
-      for (int turn = 0; turn < 100; ++turn) {
-        double p0 = 1, p1 = x;  // P_0, P_1, then up to P_n
-        for (int k = 2; k <= n; ++k) {
-          const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-          p0 = p1;
-          p1 = p2;
-        }
-        derivative = n * (x * p1 - p0) / (x * x - 1);
-        const double step = p1 / derivative;
-        x -= step;
-        if (std::fabs(step) < 1e-16) break;
-      }
-      node[i] = x;
-      weight[i] = 2 / ((1 - x * x) * derivative * derivative);
-    }
-  }
-  std::vector<double> node, weight;
-};
 
 /// The cells of the disc of `radius` round (`centre`, 0).
 std::vector<cell> disc_cells(double centre, double radius) {
