@@ -243,6 +243,23 @@ TEST(WholePatternRun, AFeedLookingAlongMinusZOrPolarizedAlongYGivesTheSameFigure
   }
 }
 
+TEST(WholePatternRun, BehindASubreflectorTheWholePatternsSpilloverLooksUp) {
+  // A feed that radiates only backward: at the prime focus of a dish
+  // looking up it spills onto the sky, behind a sub onto the ground, in
+  // the whole pattern's noise as in the BOR1 budget's.
+  temp_dir dir;
+  dir.write("back.txt", turned_table([](double t, double p) { return std::make_pair(180 - t, p); }));
+  const std::string noise = " --dish=100 --fd=0.35 --elevation=90 --sky-k=10 --json=n.json";
+  auto whole_ground = [&](const std::string& args) {
+    const run_result r = report(dir, "--pattern=back.txt" + noise + args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(read_file(dir.path("n.json")));
+    return j["feeds"][0]["whole"]["noise"][0]["spill_ground_k"].get<double>();
+  };
+  EXPECT_LT(whole_ground(""), 30);
+  EXPECT_GT(whole_ground(" --dual=cassegrain --sub-diameter=8 --feed-angle=15"), 150);
+}
+
 TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
   temp_dir dir;
   dir.write("holed.txt", "# theta phi a b c d\n0 0 0 0 0 0\n0 90 0 0 0 0\n");

@@ -71,6 +71,7 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
       n.sky = sky_model_of_run;
       n.line_loss_db = options.line_loss_db;
       n.line_k = options.line_k;
+      n.feed_faces_sky = options.dual;  // behind a subreflector the feed looks up
       w.noise.push_back(sky.budget(n));
     }
   }
