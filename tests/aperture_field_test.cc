@@ -369,8 +369,8 @@ TEST(ApertureField, TheBeamOfABor1FeedIsItsHankelTransformsBeam) {
   request.gain_dbi = b->gain_dbi;
   const result<beam_pattern> beam = compute_beam(grid, request);
   ASSERT_TRUE(beam.ok());
-  const aperture_cut e = evaluator.cut({}, *b, 0, 12, 600), h = evaluator.cut({}, *b, 90, 12, 600),
-                     d45 = evaluator.cut({}, *b, 45, 12, 600);
+  const std::vector<aperture_cut> planes = evaluator.cuts({}, *b, {0, 90, 45}, 12, 600);
+  const aperture_cut &e = planes[0], &h = planes[1], &d45 = planes[2];
   EXPECT_NEAR(e.width_3db, beam->beamwidth_e, 0.003 * beam->beamwidth_e);
   EXPECT_NEAR(h.width_3db, beam->beamwidth_h, 0.003 * beam->beamwidth_h);
   EXPECT_NEAR(e.sidelobe_db, beam->sidelobe_e_db, 0.1);

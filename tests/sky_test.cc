@@ -29,14 +29,25 @@ TEST(Sky, TheGalaxysLawHoldsAtItsReferenceAndFallsByItsIndex) {
   EXPECT_LT(typical_galaxy().at(1296), hot_galaxy().at(1296));
 }
 
-TEST(Sky, TheAirMassIsOneAtTheZenithTheFlatEarthsHighUpAndFiniteAtTheHorizon) {
-  EXPECT_NEAR(air_mass(90), 1, 1e-12);
-  EXPECT_NEAR(air_mass(30), 1 / std::sin(30 * RAD), 0.002 * 2);
-  EXPECT_NEAR(air_mass(10), 1 / std::sin(10 * RAD), 0.03 / std::sin(10 * RAD));
-  EXPECT_LT(air_mass(10), 1 / std::sin(10 * RAD));  // the earth's curve shortens it
-  // At the horizon: the chord through a shell of 8 km over 6371 km.
-  EXPECT_NEAR(air_mass(0), std::sqrt(2 * 6371.0 / 8 + 1), 1e-9);
-  for (double e = 0; e < 90; e += 1) EXPECT_GT(air_mass(e), air_mass(e + 1));
+TEST(Sky, TheAirMassIsTheRaysPathThroughTheShellOverTheZenithsPath) {
+  // A ray from the ground at elevation e, traced here through a shell of
+  // 8 km over an earth of 6371 km: the length it goes before it leaves the
+  // shell (found by bisection on its height), over the shell's 8 km.
+  const double r = 6371, h = 8;
+  for (const double e : {0.0, 1.0, 5.0, 10.0, 30.0, 60.0, 90.0}) {
+    double lo = 0, hi = 2000;
+    for (int i = 0; i < 200; ++i) {
+      const double t = (lo + hi) / 2;
+      const double x = t * std::cos(e * RAD), y = r + t * std::sin(e * RAD);
+      (std::hypot(x, y) < r + h ? lo : hi) = t;
+    }
+    EXPECT_NEAR(air_mass(e), lo / h, 1e-9 * lo / h) << e;
+  }
+  // High up it is the flat earth's 1 / sin e; lower the earth's curve
+  // shortens it; at the horizon it stays finite.
+  EXPECT_NEAR(air_mass(30), 1 / std::sin(30 * RAD), 0.004);
+  EXPECT_LT(air_mass(10), 1 / std::sin(10 * RAD));
+  EXPECT_LT(air_mass(0), 50);
 }
 
 /// A sky of the one brightness `k` at every elevation: an opaque air.

@@ -145,7 +145,7 @@ TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
   folder dir;
   dir.write("feed.nec", deck());
   dir.write("slow.sh", "#!/bin/sh\nsleep 20\n");
-  dir.write("broken.sh", "#!/bin/sh\necho 'a segment is too short' >&2\nexit 1\n");
+  dir.write("broken.sh", "#!/bin/sh\nprintf 'a segment is too short\\033[2J\\n' >&2\nexit 1\n");
   ASSERT_EQ(std::system(("chmod +x '" + dir.at("slow.sh") + "' '" + dir.at("broken.sh") + "'").c_str()), 0);
   const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 ";
   struct case_ {
@@ -164,6 +164,7 @@ TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
     for (const std::string& row : rows) {
       EXPECT_NE(row.find(",no,"), std::string::npos) << row;
       EXPECT_NE(row.find(c.logged), std::string::npos) << row;
+      EXPECT_EQ(row.find('\033'), std::string::npos) << "a control character reached the log";
     }
   }
   // Usage errors.

@@ -279,6 +279,7 @@ TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
       {"--pattern=holed.txt --pattern-format=html --dish=10", 2, "--pattern-format"},
       {"--pattern=holed.txt --aperture-svg=holed.txt --dish=10", 2, "the pattern file"},
       {"--nec=two_cuts.out --whole-csv=w.csv --dish=10", 2, "do not go round the circle"},
+      {"--nec=two_cuts.out --circular --dish=10", 2, "do not go round the circle"},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.args);

@@ -480,13 +480,15 @@ result<aperture_budget> aperture_evaluator::budget(const aperture_request& reque
   return budget_of(*setup_, lit, request);
 }
 
-aperture_cut aperture_evaluator::cut(const aperture_request& request, const aperture_budget& b,
-                                     double phi, double span, int points) const {
-  const lit_aperture lit(*setup_, request);
+namespace {
+
+/// One plane of `lit`'s beam through the peak of `b`.
+aperture_cut cut_of(const aperture_setup& setup, const lit_aperture& lit, const aperture_budget& b,
+                    double phi, double span, int points) {
   aperture_cut out;
   out.phi = phi;
   const double cp = core_math::cos(phi * RADIAN), sp = core_math::sin(phi * RADIAN);
-  const double scale = 4 * PI / setup_->total_power * b.surface;
+  const double scale = 4 * PI / setup.total_power * b.surface;
   // Even steps in the sine of the angle from the peak: each a turn of the
   // one before.
   const double ds = core_math::sin(span * RADIAN) / points;
@@ -545,16 +547,30 @@ aperture_cut aperture_evaluator::cut(const aperture_request& request, const aper
   return out;
 }
 
-aperture_map aperture_evaluator::map(const aperture_request& request, int size) const {
+}  // namespace
+
+std::vector<aperture_cut> aperture_evaluator::cuts(const aperture_request& request,
+                                                   const aperture_budget& b,
+                                                   const std::vector<double>& phis, double span,
+                                                   int points) const {
+  const lit_aperture lit(*setup_, request);
+  std::vector<aperture_cut> out;
+  for (const double phi : phis) {
+    if (stop_requested()) break;
+    out.push_back(cut_of(*setup_, lit, b, phi, span, points));
+  }
+  return out;
+}
+
+aperture_map aperture_evaluator::map(const aperture_request& request, const aperture_budget& b,
+                                     int size) const {
   const aperture_setup& setup = *setup_;
   aperture_map m;
   m.size = size;
   m.step = 2 * setup.radius / (size - 1);
   m.x0 = setup.centre - setup.radius;
   m.y0 = -setup.radius;
-  const result<aperture_budget> b = budget(request);
-  const double u = b.ok() ? b->peak_u : 0, v = b.ok() ? b->peak_v : 0;
-  const lit_aperture lit(setup, request);
+  const double u = b.peak_u, v = b.peak_v;
   const frame fr(request.pose.tilt);
   std::vector<complex> co(static_cast<size_t>(size) * size);
   double largest = 0;
@@ -566,7 +582,7 @@ aperture_map aperture_evaluator::map(const aperture_request& request, int size) 
         co[row * size + column] = std::nan("");
         continue;
       }
-      const complex value = split(setup.field(x, y, request.pose, fr), request.circular, lit.hand()).co *
+      const complex value = split(setup.field(x, y, request.pose, fr), request.circular, b.hand).co *
                             phase_turn(2 * PI * (u * x + v * y));
       co[row * size + column] = value;
       largest = std::max(largest, core_math::abs(value));

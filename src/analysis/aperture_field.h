@@ -114,14 +114,16 @@ class aperture_evaluator {
   aperture_evaluator(const far_field& feed, const offset_geometry& g, int rings = 64);
   ~aperture_evaluator();
   result<aperture_budget> budget(const aperture_request& request) const;
-  /// The plane at `phi` degrees through the peak of `b` (budget's answer
-  /// for `request`), `points` angles each side to `span` degrees (in even
-  /// steps of their sines), in dBi: 4 pi |F|^2 / P times the surface
-  /// factor, F the sum over the open aperture.
-  aperture_cut cut(const aperture_request& request, const aperture_budget& b, double phi,
-                   double span, int points) const;
-  /// The co-polar field on a `size` x `size` grid over the aperture.
-  aperture_map map(const aperture_request& request, int size) const;
+  /// The planes at `phis` (degrees from +x) through the peak of `b`
+  /// (budget's answer for `request`), `points` angles each side to `span`
+  /// degrees (in even steps of their sines), in dBi: 4 pi |F|^2 / P times
+  /// the surface factor, F the sum over the open aperture; the aperture lit
+  /// once for all of them (fewer when a signal came).
+  std::vector<aperture_cut> cuts(const aperture_request& request, const aperture_budget& b,
+                                 const std::vector<double>& phis, double span, int points) const;
+  /// The co-polar field of `request` on a `size` x `size` grid over the
+  /// aperture, its phase from the peak of `b` (budget's answer for it).
+  aperture_map map(const aperture_request& request, const aperture_budget& b, int size) const;
   /// The axial position z (wavelengths toward the vertex) that maximises
   /// the aperture efficiency at the pose's x, y and tilt: a scan in steps
   /// of 0.25 over -4..4 on 16 rings by 32 steps, golden sections round the

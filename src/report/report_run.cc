@@ -319,12 +319,16 @@ failure of_input(failure why, const report_options& options) {
 
 }  // namespace
 
+namespace {
+
 /// The reader of the one input file: NEC-2 output, cuts or a table.
 feed_reader single_file_reader(std::istream& in, const report_options& o) {
   const field_format format = format_of(in, o.input_format);
   if (format == field_format::nec) return feed_reader(in, o.nec_file, o.cuts, o.phase_sign);
   return feed_reader(in, o.nec_file, format, o.cuts, o.phase_sign);
 }
+
+}  // namespace
 
 struct report_session::state {
   state(const report_options& o, std::istream* e_in, std::istream* h_in, std::istream* nec_in,
@@ -381,12 +385,14 @@ bool report_session::step() {
   s.outcome.sign = s.reader.sign();
   const status sizes = check_sizes(feed, s.options);
   if (!sizes.ok()) return s.stop(sizes);
-  if (!feed.whole && s.options.wants_whole_outputs()) {
+  // A circular feed at a prime-focus dish is a whole pattern's: without
+  // one, --circular would change nothing.
+  if (!feed.whole && (s.options.wants_whole_outputs() || (s.options.circular && !s.options.offset))) {
     return s.stop(make_failure(
         failure_code::usage,
-        "--feed-offset, --beam-phi, --whole-csv, --whole-beam-csv and --aperture-svg/eps need the "
-        "feed's whole "
-        "pattern, and the phis of " + s.options.nec_file + " at " + decimal_text(feed.mhz) +
+        "--feed-offset, --beam-phi, --whole-csv, --whole-beam-csv, --aperture-svg/eps and "
+        "--circular at a prime-focus dish need the feed's whole pattern, and the phis of " +
+            s.options.nec_file + " at " + decimal_text(feed.mhz) +
             " MHz do not go round the circle (an RP card with a phi every 5 degrees gives it)"));
   }
   result<feed_report> report = evaluate_report(feed, s.options);

@@ -52,10 +52,8 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
   const double span = std::min(90.0, 4 * 58.4 / w.geometry.diameter * 2);
   std::vector<double> planes = {0, 90, 45};
   planes.insert(planes.end(), options.beam_phis.begin(), options.beam_phis.end());
-  for (const double phi : planes) {
-    if (stop_requested()) return stop_failure();
-    w.cuts.push_back(evaluator.cut(w.request, w.at, phi, span, 240));
-  }
+  w.cuts = evaluator.cuts(w.request, w.at, planes, span, 240);
+  if (stop_requested()) return stop_failure();
   if (!offset && !options.elevations.empty()) {
     const whole_noise sky(field, half_angle);
     for (const double elevation : options.elevations) {
@@ -84,7 +82,7 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
       if (!b.ok()) continue;
       w.positions.push_back({moved.pose.z, b->aperture, b->spillover});
     }
-    w.map = evaluator.map(w.request, 81);
+    w.map = evaluator.map(w.request, w.at, 81);
   }
   return w;
 }

@@ -22,6 +22,7 @@
 #include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
+#include "base/visible_text.h"
 #include "output/whole_file.h"
 #include "report/report_message.h"
 #include "report/report_numbers.h"
@@ -276,7 +277,10 @@ struct search {
       for (size_t i = 0; i < options.vary.size(); ++i) log << "," << decimal_text(x[i]);
       log << "," << (p.feasible ? decimal_text(options.gt ? p.goal : 100 * p.goal) : "") << ","
           << decimal_text(p.largest_vswr) << "," << (p.feasible ? "yes" : "no") << ",\"";
-      for (const char ch : p.status) log << (ch == '"' ? '\'' : (ch == '\n' ? ' ' : ch));
+      // The engine's own words, as text: no control character, no quote.
+      std::string said;
+      append_visible(said, p.status);
+      for (const char ch : said) log << (ch == '"' ? '\'' : ch);
       log << "\"\n";
       log.flush();
       if (!log) fault = make_failure(failure_code::cannot_write, "the log could not be written", options.log_file);
