@@ -97,6 +97,43 @@ TEST(SkyRun, TheSunsYFactorIsItsClosedForm) {
   EXPECT_NEAR(row.at("sun_y_db"), 10 * std::log10(y), 1e-6);
 }
 
+TEST(SkyRun, TheTenCentimetreFluxIsScaledToTheFrequencyAndGivenFluxesComeFirst) {
+  temp_dir dir;
+  write_feed(dir);
+  auto sun = [&](const std::string& flux) {
+    const run_result r = report(dir, "--nec=feed.out --dish-m=3 --fd=0.4 --elevation=40 " + flux +
+                                         " --json=s.json --noise-csv=n.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json sky = nlohmann::json::parse(read_file(dir.path("s.json")))["feeds"][0]["sky"];
+    return std::make_pair(sky, csv(read_file(dir.path("n.csv"))).at(0).at("sun_y_db"));
+  };
+  // A quiet sun gives less at 23 cm than at 10.7 cm (about 0.8 of it:
+  // the observatories' 1415 MHz flux is some 0.8 to 0.85 of the 2800's at
+  // low activity), and the Y-factor is that of the same flux given at the
+  // frequency.
+  const auto [scaled, scaled_y] = sun("--solar-flux=70");
+  const double sfu = scaled["solar_flux_sfu"];
+  EXPECT_EQ(scaled["solar_flux_from"], "scaled");
+  EXPECT_GT(sfu, 0.7 * 70);
+  EXPECT_LT(sfu, 0.9 * 70);
+  const auto [given, given_y] = sun("--solar-flux-at=" + std::to_string(sfu) + ",1296");
+  EXPECT_EQ(given["solar_flux_from"], "given");
+  EXPECT_NEAR(given_y, scaled_y, 1e-6);
+  // A flux given near the frequency wins over the scaled one; one far from
+  // it leaves the scaled one.
+  EXPECT_NEAR(sun("--solar-flux=70 --solar-flux-at=90,1300").first["solar_flux_sfu"].get<double>(), 90, 1e-9);
+  EXPECT_NEAR(sun("--solar-flux=70 --solar-flux-at=90,5000").first["solar_flux_sfu"].get<double>(), sfu, 1e-9);
+  const auto [none, none_y] = sun("--solar-flux-at=90,5000");
+  EXPECT_EQ(none["solar_flux_from"], "none here");
+  EXPECT_TRUE(std::isnan(none_y));
+  for (const char* bad : {"--elevation=40 --solar-flux=0", "--elevation=40 --solar-flux=x",
+                          "--solar-flux=70"}) {
+    const run_result r = report(dir, std::string("--nec=feed.out --dish-m=3 --fd=0.4 ") + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--solar-flux"), std::string::npos) << r.err;
+  }
+}
+
 TEST(SkyRun, TheDishChosenForGOverTBeatsItsNeighboursAndTheDishForGain) {
   temp_dir dir;
   write_feed(dir);

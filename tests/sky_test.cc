@@ -29,6 +29,59 @@ TEST(Sky, TheGalaxysLawHoldsAtItsReferenceAndFallsByItsIndex) {
   EXPECT_LT(typical_galaxy().at(1296), hot_galaxy().at(1296));
 }
 
+TEST(Sky, TheStandardAtmospheresZenithLossHasThePublishedShape) {
+  // The zenith attenuation of the mean air (7.5 g/m^3 at the ground) as
+  // the line-by-line model's figures show it (ITU-R P.676, its figure of
+  // the zenith attenuation; satellite link budgets' "about 0.04 dB below
+  // 10 GHz"): a few hundredths of a dB through the microwave bands, about
+  // half a dB on the 22.2 GHz water line, a window of about a quarter of a
+  // dB near 30 GHz, and more than a dB at 50 GHz on the oxygen lines'
+  // flank.
+  const double DB = 10 / std::log(10.0);
+  const struct { double mhz, low_db, high_db; } CASES[] = {
+      {1296, 0.025, 0.045}, {2304, 0.03, 0.05}, {5760, 0.035, 0.06}, {10368, 0.04, 0.07},
+      {22235, 0.4, 0.65}, {30000, 0.18, 0.32}, {50000, 1.1, 2.2}};
+  for (const auto& c : CASES) {
+    const double db = standard_zenith_opacity(c.mhz) * DB;
+    EXPECT_GT(db, c.low_db) << c.mhz;
+    EXPECT_LT(db, c.high_db) << c.mhz;
+  }
+  // The water line stands above its flanks; the ends hold beyond the range.
+  EXPECT_GT(standard_zenith_opacity(22235), 1.5 * standard_zenith_opacity(18000));
+  EXPECT_GT(standard_zenith_opacity(22235), 1.5 * standard_zenith_opacity(27000));
+  EXPECT_EQ(standard_zenith_opacity(80000), standard_zenith_opacity(50000));
+  // Water vapour's loss goes with its density (its lines broadened a
+  // little by it: within 5 % of twice for twice the vapour); dry air has
+  // none of it, and its own goes with the pressure squared where the
+  // oxygen lines are far (the Debye term's f^2 p^2 / (f^2 + 0.34 p^2)).
+  ground_air wet, dry, thin;
+  wet.vapour_g_m3 = 15;
+  dry.vapour_g_m3 = 0;
+  thin.pressure_hpa = 1013 / 2.0;
+  const ground_air mean;
+  EXPECT_NEAR(vapour_attenuation(22.235, wet) / vapour_attenuation(22.235, mean), 2, 0.1);
+  EXPECT_EQ(vapour_attenuation(10, dry), 0);
+  EXPECT_NEAR(dry_attenuation(0.3, thin) / dry_attenuation(0.3, mean),
+              0.25 * (0.09 + 0.34) / (0.09 + 0.34 / 4), 0.02);
+}
+
+TEST(Sky, AQuietSunsFluxRisesWithFrequencyThroughItsTenCentimetreValue) {
+  EXPECT_DOUBLE_EQ(quiet_sun_ratio(2800), 1);
+  double last = 0;
+  for (double mhz = 100; mhz <= 50000; mhz *= 1.1) {
+    const double r = quiet_sun_ratio(mhz);
+    EXPECT_GT(r, last) << mhz;
+    last = r;
+  }
+  // Near its own frequencies it is the thermal disc's f^2 T_b with T_b
+  // falling: slower than f^2, faster than f^0.
+  const double slope = std::log(quiet_sun_ratio(5000) / quiet_sun_ratio(2000)) / std::log(2.5);
+  EXPECT_GT(slope, 0);
+  EXPECT_LT(slope, 2);
+  EXPECT_TRUE(std::isnan(quiet_sun_ratio(50)));
+  EXPECT_TRUE(std::isnan(quiet_sun_ratio(60000)));
+}
+
 TEST(Sky, TheAirMassIsTheRaysPathThroughTheShellOverTheZenithsPath) {
   // A ray from the ground at elevation e, traced here through a shell of
   // 8 km over an earth of 6371 km: the length it goes before it leaves the

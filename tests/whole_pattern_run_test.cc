@@ -260,6 +260,57 @@ TEST(WholePatternRun, BehindASubreflectorTheWholePatternsSpilloverLooksUp) {
   EXPECT_GT(whole_ground(" --dual=cassegrain --sub-diameter=8 --feed-angle=15"), 150);
 }
 
+TEST(WholePatternRun, AFeedMovedAlongTheAxisSpillsPastTheRimAsItSeesIt) {
+  // A cos^2 feed (power) at a dish looking straight up, a sky of 0 K: all
+  // it sees is the ground past the rim, 290 K times the power between the
+  // rim's angle theta_r and 90 degrees over the whole, cos^3 theta_r; a
+  // feed moved z toward the vertex sees the rim at atan(R / (F - z - R^2 /
+  // (4 F))).
+  temp_dir dir;
+  dir.write("feed.txt", bor1_table(2, 2));
+  const double d = 20, f = d / (4 * std::tan(30 * RAD)), r = d / 2;
+  for (const double z : {0.0, 1.0, -1.5}) {
+    const run_result run = report(dir, "--pattern=feed.txt --dish=20 --half-angle=60 --elevation=90 "
+                                       "--sky-k=0 --ground-k=290 --json=n.json --feed-offset=0,0," +
+                                           std::to_string(z));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json n = nlohmann::json::parse(read_file(dir.path("n.json")))["feeds"][0]["whole"]["noise"][0];
+    const double rim = std::atan2(r, f - z - r * r / (4 * f));
+    EXPECT_NEAR(n["antenna_k"].get<double>(), 290 * std::pow(std::cos(rim), 3), 0.05) << z;
+  }
+}
+
+TEST(WholePatternRun, TheFeedsPositionForGOverTBeatsTheOneForGainAndItsNeighbours) {
+  temp_dir dir;
+  dir.write("feed.txt", bor1_table(2, 2));
+  const std::string dish = "--pattern=feed.txt --dish=20 --half-angle=60 --sky-k=10 ";
+  const run_result r = report(dir, dish + "--goal=gt --goal-elevation=20 --json=g.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("best position for G/T at 20.0 degrees elevation"), std::string::npos);
+  const nlohmann::json w = nlohmann::json::parse(read_file(dir.path("g.json")))["feeds"][0]["whole"];
+  const nlohmann::json& g = w["gt_goal"];
+  const double best = g["g_over_t_db_per_k"], z = g["position"]["z_wavelengths"];
+  EXPECT_GE(best, g["gain_position_g_over_t_db_per_k"].get<double>() - 1e-9);
+  // A broad feed on a deep dish spills to the ground: moving it toward
+  // the vertex takes the rim's angle wider and the spillover down, and the
+  // position for G/T lies on that side of the one for gain.
+  EXPECT_GT(z, w["best_position"]["z_wavelengths"].get<double>());
+  EXPECT_FALSE(g["at_bound"].get<bool>());
+  // The same G/T from the feed put there, less either side of it.
+  for (const double step : {-0.2, 0.0, 0.2}) {
+    const run_result at = report(dir, dish + "--elevation=20 --json=n.json --feed-offset=0,0," +
+                                          std::to_string(z + step));
+    ASSERT_EQ(at.status, 0) << at.err;
+    const double gt = nlohmann::json::parse(read_file(dir.path("n.json")))["feeds"][0]["whole"]["noise"][0]
+                          ["g_over_t_db"];
+    if (step == 0) {
+      EXPECT_NEAR(gt, best, 2e-3);
+    } else {
+      EXPECT_LT(gt, best) << step;
+    }
+  }
+}
+
 TEST(WholePatternRun, InputsThatCannotBeUsedAreRefused) {
   temp_dir dir;
   dir.write("holed.txt", "# theta phi a b c d\n0 0 0 0 0 0\n0 90 0 0 0 0\n");

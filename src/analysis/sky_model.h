@@ -33,16 +33,34 @@ galaxy_law hot_galaxy();
 /// sqrt(2 R/H + 1), about 40, at the horizon.
 double air_mass(double elevation);
 
-/// The zenith opacity (nepers) of a standard mid-latitude atmosphere at
-/// `mhz` (0.1 to 50 GHz; the ends beyond): oxygen's dry term and water
-/// vapour's (7.5 g/m^3 at the ground), interpolated in log f between the
-/// zenith attenuations of this table (dB: 0.1 GHz 0.032, 1 0.034, 3 0.037,
-/// 10 0.047, 15 0.07, 20 0.18, 22.2 0.24, 25 0.17, 30 0.16, 35 0.19, 40
-/// 0.27, 45 0.45, 50 1.2), a coarse approximation of the standard model's
-/// (the ITU-R P.676 line-by-line calculation), least sure near the 22 GHz
-/// water line and above 40 GHz: give the station's own with
-/// --zenith-opacity where it matters.
-double standard_zenith_opacity(double mhz);
+/// The ground's air for the standard atmosphere: pressure (hPa),
+/// temperature (degrees C) and water vapour density (g/m^3) (the mean
+/// annual reference atmosphere of ITU-R P.835).
+struct ground_air {
+  double pressure_hpa = 1013.25;
+  double celsius = 15;
+  double vapour_g_m3 = 7.5;
+};
+
+/// The specific attenuation (dB/km) of dry air and of water vapour at
+/// `ghz` for the air `air`, and their equivalent heights (km), by the
+/// approximate method of ITU-R P.676, "Attenuation by atmospheric gases",
+/// Annex 2 (its curve fits to the line-by-line model of Annex 1: within
+/// about 10 % of it from 1 to 350 GHz; the dry term as written for 54 GHz
+/// and below; below 1 GHz taken as the same fit, where the air's loss is
+/// a few hundredths of a dB and nearly constant).
+double dry_attenuation(double ghz, const ground_air& air);
+double vapour_attenuation(double ghz, const ground_air& air);
+double dry_height(double ghz, const ground_air& air);
+double vapour_height(double ghz, const ground_air& air);
+
+/// The zenith opacity (nepers) of the standard atmosphere at `mhz`: the
+/// zenith attenuation gamma_o h_o + gamma_w h_w (dB) of P.676 Annex 2 over
+/// 10 / ln 10; the frequency held to 0.1..50 GHz (the ends beyond). For
+/// the mean air (7.5 g/m^3) 0.0072 nepers at 1296 MHz, 0.012 at 10 GHz
+/// and 0.12 at the 22.2 GHz water line: give the station's own with
+/// --zenith-opacity where it matters (a dry or a humid site).
+double standard_zenith_opacity(double mhz, const ground_air& air = ground_air());
 
 /// What the sky is made of for one run.
 struct sky_model {

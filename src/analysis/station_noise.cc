@@ -36,3 +36,15 @@ double disc_y_factor(double disc_k, double sky_k, double gain, double disc_deg, 
       (disc_k - sky_k) * gain * solid_angle * disc_share(disc_deg, beam_deg) / (4 * PI);
   return 1 + antenna_k / system_k;
 }
+
+double quiet_sun_ratio(double mhz) {
+  static const double MHZ[] = {245, 410, 610, 1415, 2800, 4995, 8800, 15400};
+  static const double RATIO[] = {0.19, 0.46, 0.66, 0.83, 1, 1.8, 3.5, 7.8};
+  constexpr int N = sizeof MHZ / sizeof MHZ[0];
+  if (!(mhz >= 100 && mhz <= 50000)) return std::nan("");
+  int i = 0;
+  while (i < N - 2 && mhz > MHZ[i + 1]) ++i;
+  const double t = core_math::log10(mhz / MHZ[i]) / core_math::log10(MHZ[i + 1] / MHZ[i]);
+  return core_math::exp10(core_math::log10(RATIO[i]) +
+                          (core_math::log10(RATIO[i + 1]) - core_math::log10(RATIO[i])) * t);
+}

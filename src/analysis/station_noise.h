@@ -16,6 +16,16 @@ constexpr double SOLAR_FLUX_UNIT = 1e-22;
 /// for a disc much smaller than the beam).
 double disc_share(double disc_deg, double beam_deg);
 
+/// The sun's flux at `mhz` over its 10.7 cm (2800 MHz) flux, the index
+/// the observatories publish daily: a quiet sun's spectrum, interpolated
+/// in log f and log S between these ratios (an approximation of the
+/// fluxes the solar radio observatories report at low activity, good to
+/// about 20 % there; with activity the flux between 1 and 10 GHz rises
+/// more than this): 245 MHz 0.19, 410 0.46, 610 0.66, 1415 0.83, 2800 1,
+/// 4995 1.8, 8800 3.5, 15400 7.8; beyond its ends the end segment's power
+/// law, from 100 to 50000 MHz; NaN outside that.
+double quiet_sun_ratio(double mhz);
+
 /// The Y-factor of the sun, flux `sfu` solar flux units (both
 /// polarizations: a feed of one takes half), on a dish of effective area
 /// `area_m2` with the system `system_k` (at the antenna's terminals): 1 +

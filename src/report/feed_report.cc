@@ -178,8 +178,19 @@ status add_noise(const report_feed& feed, const report_options& options, double 
   report.sun_deg = options.sun_deg;
   report.disc_beam_deg = report.has_beam ? (report.beam.beamwidth_e + report.beam.beamwidth_h) / 2 : 70 / d;
   const double gain = core_math::exp10(dish.bor1_gain_dbi / 10);
+  // The observatories' fluxes where they reach the frequency; else the
+  // 10.7 cm flux by a quiet sun's spectrum.
   report.solar_flux_sfu = options.solar_flux.empty() || !(mhz > 0) ? std::nan("")
                                                                     : solar_flux_at(options.solar_flux, mhz);
+  if (std::isfinite(report.solar_flux_sfu)) {
+    report.solar_flux_from = "given";
+  } else if (std::isfinite(options.solar_flux_10cm) && mhz > 0) {
+    report.solar_flux_sfu = options.solar_flux_10cm * quiet_sun_ratio(mhz);
+    if (std::isfinite(report.solar_flux_sfu)) report.solar_flux_from = "scaled";
+  }
+  if (report.solar_flux_from.empty() && (!options.solar_flux.empty() || std::isfinite(options.solar_flux_10cm))) {
+    report.solar_flux_from = "none here";
+  }
   const double wavelength = mhz > 0 ? LIGHT_M_MHZ / mhz : 0;
   const double area_m2 = gain * wavelength * wavelength / (4 * PI);
   for (const noise_budget& n : report.noise) {

@@ -49,6 +49,10 @@ struct feed_report {
   sky_model sky;
   bool opacity_given = false;
   double solar_flux_sfu = std::nan("");  ///< at the feed's frequency
+  /// Where it came from: "" (not asked for), "given" (--solar-flux-at),
+  /// "scaled" (--solar-flux by quiet_sun_ratio) or "none here" (asked for,
+  /// but no flux given reaches this frequency).
+  std::string solar_flux_from;
   double disc_beam_deg = 0;             ///< the beam the discs are weighed by
   double moon_k = 0, moon_deg = 0, sun_deg = 0;
   bool disc_beam_estimated = false;      ///< 70 lambda / D, without --beam

@@ -285,6 +285,7 @@ namespace {
   j["zenith_opacity_from"] = r.opacity_given ? "given" : "standard atmosphere";
   j["atmosphere_k"] = number(s.atmosphere_k);
   j["solar_flux_sfu"] = number(r.solar_flux_sfu);
+  if (!r.solar_flux_from.empty()) j["solar_flux_from"] = r.solar_flux_from;
   j["disc_beam_deg"] = number(r.disc_beam_deg);
   j["cold_sky_against_ground_y_db"] = number(r.cold_sky_y_db);
   return j;

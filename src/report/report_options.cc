@@ -19,7 +19,7 @@ enum long_only {
   BOR1_TOLERANCE, BAND, BAND_GOAL, BAND_CSV, BAND_SVG, BAND_EPS, OFFSET, FOCAL, FOCAL_M,
   CLEARANCE, CLEARANCE_M, RIM_M, FEED_TILT, CIRCULAR, OUTPUT_DIR, PATTERN, PATTERN_FORMAT,
   FEED_OFFSET, FEED_OFFSET_MM, BEAM_PHI, APERTURE_SVG, APERTURE_EPS, WHOLE_CSV, WHOLE_BEAM_CSV,
-  GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, MOON_K,
+  GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, SOLAR_FLUX, MOON_K,
   MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION, NOISE_SVG, NOISE_EPS, DUAL, SUB_DIAMETER,
   SUB_DIAMETER_M, FEED_ANGLE, MAGNIFICATION, ECCENTRICITY, FOCAL_DISTANCE, FOCAL_DISTANCE_M,
   SUB_SURFACE_MM, DUAL_SVG, DUAL_EPS
@@ -72,6 +72,8 @@ const number_option NUMBER_OPTIONS[] = {
      &report_options::bor1_tolerance},
     {ZENITH_OPACITY, "zenith-opacity", 0, 10, true, "a number of nepers from 0 to 10",
      &report_options::zenith_opacity},
+    {SOLAR_FLUX, "solar-flux", 0, 1e5, false,
+     "a 10.7 cm flux above 0 and at most 100000 solar flux units", &report_options::solar_flux_10cm},
     {ATMOSPHERE_K, "atmosphere-k", 0, 1000, true, "a number of kelvin from 0 to 1000",
      &report_options::atmosphere_k},
     {LINE_LOSS_DB, "line-loss-db", 0, 30, true, "a number of dB from 0 to 30",
@@ -514,7 +516,10 @@ status check_together(const report_options& o, int files) {
 }
 
 /// True when the noise budget takes the sky by elevation.
-bool sky_by_elevation(const report_options& o) { return !o.elevations.empty() && !o.sky_k_given; }
+/// True when the run has a noise budget: elevations, or a dish for G/T.
+bool wants_noise(const report_options& o) { return !o.elevations.empty() || o.goal_gt; }
+
+bool sky_by_elevation(const report_options& o) { return wants_noise(o) && !o.sky_k_given; }
 
 /// True when the run reads a file that holds every phi (a whole-pattern
 /// file, or NEC-2 output, which may).
@@ -566,34 +571,37 @@ const used_when USED_WHEN[] = {
      "is for a feed's whole pattern (--pattern, or --nec with every phi)"},
     {MAX_SHIFT, "--max-shift", [](const report_options& o) { return !o.sweep_csv_file.empty(); },
      "is the largest shift of the sweep (--sweep-csv)"},
-    {E_PLANE, "--e-plane", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
-    {SKY_K, "--sky-k", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
-    {GROUND_K, "--ground-k", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
-    {RECEIVER_K, "--receiver-k", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+    {E_PLANE, "--e-plane", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
+    {SKY_K, "--sky-k", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
+    {GROUND_K, "--ground-k", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
+    {RECEIVER_K, "--receiver-k", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
     {BAND_GOAL, "--band-goal", [](const report_options& o) { return o.wants_band(); },
      "is for the band (--band)"},
-    {GALAXY, "--galaxy", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
-    {GALAXY_K, "--galaxy-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
-    {ZENITH_OPACITY, "--zenith-opacity", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
-    {ATMOSPHERE_K, "--atmosphere-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation, without --sky-k)"},
-    {LINE_LOSS_DB, "--line-loss-db", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
-    {LINE_K, "--line-k", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+    {GALAXY, "--galaxy", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation or --goal=gt, without --sky-k)"},
+    {GALAXY_K, "--galaxy-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation or --goal=gt, without --sky-k)"},
+    {ZENITH_OPACITY, "--zenith-opacity", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation or --goal=gt, without --sky-k)"},
+    {ATMOSPHERE_K, "--atmosphere-k", sky_by_elevation, "is for the noise budget's sky by elevation (--elevation or --goal=gt, without --sky-k)"},
+    {LINE_LOSS_DB, "--line-loss-db", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
+    {LINE_K, "--line-k", wants_noise,
+     "is for the noise budget (--elevation or --goal=gt)"},
     {SOLAR_FLUX_AT, "--solar-flux-at", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+     "is for the noise at elevations (--elevation)"},
     {MOON_K, "--moon-k", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+     "is for the noise at elevations (--elevation)"},
     {MOON_DEG, "--moon-deg", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
-    {SUN_DEG, "--sun-deg", [](const report_options& o) { return !o.solar_flux.empty(); },
-     "is for the sun's noise (--solar-flux-at)"},
+     "is for the noise at elevations (--elevation)"},
+    {SOLAR_FLUX, "--solar-flux", [](const report_options& o) { return !o.elevations.empty(); },
+     "is for the noise at elevations (--elevation)"},
+    {SUN_DEG, "--sun-deg",
+     [](const report_options& o) { return !o.solar_flux.empty() || std::isfinite(o.solar_flux_10cm); },
+     "is for the sun's noise (--solar-flux or --solar-flux-at)"},
     {NOISE_CSV, "--noise-csv", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+     "is for the noise at elevations (--elevation)"},
     {GOAL_ELEVATION, "--goal-elevation", [](const report_options& o) { return o.goal_gt; },
      "is for the dish chosen for G/T (--goal=gt)"},
     {DUAL_SVG, "--dual-svg", [](const report_options& o) { return o.dual; },
@@ -601,9 +609,9 @@ const used_when USED_WHEN[] = {
     {DUAL_EPS, "--dual-eps", [](const report_options& o) { return o.dual; },
      "is for a dual-reflector dish (--dual)"},
     {NOISE_SVG, "--noise-svg", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+     "is for the noise at elevations (--elevation)"},
     {NOISE_EPS, "--noise-eps", [](const report_options& o) { return !o.elevations.empty(); },
-     "is for the noise budget (--elevation)"},
+     "is for the noise at elevations (--elevation)"},
 };
 
 /// The words of an option given that has no effect in the run, or "".
@@ -743,6 +751,8 @@ const char* report_usage() {
          "      --line-loss-db=DB, --line-k=K\n"
          "                              a line before the receiver and its temperature\n"
          "                              (default 0 dB, 290 K)\n"
+         "      --solar-flux=SFU        the sun's 10.7 cm (2800 MHz) flux, scaled to the\n"
+         "                              frequency by a quiet sun's spectrum\n"
          "      --solar-flux-at=SFU,MHZ the sun's flux at a frequency an observatory\n"
          "                              gives; again for more (interpolated in log f):\n"
          "                              the sun's Y-factor; --sun-deg its disc (0.53)\n"
@@ -880,6 +890,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"line-loss-db", required_argument, nullptr, LINE_LOSS_DB},
       {"line-k", required_argument, nullptr, LINE_K},
       {"solar-flux-at", required_argument, nullptr, SOLAR_FLUX_AT},
+      {"solar-flux", required_argument, nullptr, SOLAR_FLUX},
       {"moon-k", required_argument, nullptr, MOON_K},
       {"moon-deg", required_argument, nullptr, MOON_DEG},
       {"sun-deg", required_argument, nullptr, SUN_DEG},

@@ -200,16 +200,19 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
            fixed(r.sun_y_db[i], 3, 10) + "\n";
   }
   if (heading && !with_mhz) {
-    char line[400];
+    char line[800];
     std::snprintf(line, sizeof line,
                   "  (Y-factors against the cold sky: the moon %.0f K over %.2f degrees, the sun "
                   "%s; each disc weighed by a Gaussian beam of %.3f degrees%s; the cold sky at the "
                   "zenith against the ground filling the beam and the spillover: %.3f dB)\n",
                   r.moon_k, r.moon_deg,
                   std::isfinite(r.solar_flux_sfu)
-                      ? (fixed(r.solar_flux_sfu, 1) + " SFU at this frequency over " +
-                         fixed(r.sun_deg, 2) + " degrees").c_str()
-                      : "not asked for (--solar-flux-at)",
+                      ? (fixed(r.solar_flux_sfu, 1) + " SFU at this frequency" +
+                         (r.solar_flux_from == "scaled" ? " (the 10.7 cm flux by a quiet sun's spectrum)" : "") +
+                         " over " + fixed(r.sun_deg, 2) + " degrees").c_str()
+                      : r.solar_flux_from == "none here"
+                            ? "without a flux at this frequency (--solar-flux-at within 10 % or round it; --solar-flux from 100 to 50000 MHz)"
+                            : "not asked for (--solar-flux or --solar-flux-at)",
                   r.disc_beam_deg,
                   r.disc_beam_estimated ? ", 70 wavelengths over the diameter (--beam measures it)" : "",
                   r.cold_sky_y_db);

@@ -2,8 +2,20 @@
 
 #include <cmath>
 
+#include "analysis/golden_search.h"
 #include "analysis/whole_noise.h"
 #include "base/stop_signal.h"
+
+namespace {
+
+/// The angle (degrees) off the feed's axis at which a feed `z` wavelengths
+/// toward the vertex from the focus of a centred dish sees its rim.
+double rim_angle(const offset_geometry& dish, double z) {
+  const double r = dish.diameter / 2;
+  return std::atan2(r, dish.focal - z - r * r / (4 * dish.focal)) * 180 / PI;
+}
+
+}  // namespace
 
 result<whole_report> evaluate_whole(const far_field& field, const report_options& options,
                                     double mhz, double dish_diameter, double half_angle,
@@ -54,24 +66,55 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
   planes.insert(planes.end(), options.beam_phis.begin(), options.beam_phis.end());
   w.cuts = evaluator.cuts(w.request, w.at, planes, span, 240);
   if (stop_requested()) return stop_failure();
+  // The noise with the feed where it stands on the axis: the rim as it
+  // sees it from there.
+  auto noise_at = [&](const whole_noise& sky, double z, double elevation, double gain_dbi) {
+    noise_request n;
+    n.half_angle = rim_angle(w.geometry, z);
+    n.elevation = elevation;
+    n.e_plane_vertical = options.e_plane_vertical;
+    n.sky_k = options.sky_k;
+    n.ground_k = options.ground_k;
+    n.receiver_k = options.receiver_k;
+    n.gain_dbi = gain_dbi;
+    n.sky = sky_model_of_run;
+    n.line_loss_db = options.line_loss_db;
+    n.line_k = options.line_k;
+    n.feed_faces_sky = options.dual;  // behind a subreflector the feed looks up
+    return sky.budget(n);
+  };
+  const whole_noise sky(field, rim_angle(w.geometry, w.request.pose.z));
   if (!offset && !options.elevations.empty()) {
-    const whole_noise sky(field, half_angle);
     for (const double elevation : options.elevations) {
       if (stop_requested()) return stop_failure();
-      noise_request n;
-      n.half_angle = half_angle;
-      n.elevation = elevation;
-      n.e_plane_vertical = options.e_plane_vertical;
-      n.sky_k = options.sky_k;
-      n.ground_k = options.ground_k;
-      n.receiver_k = options.receiver_k;
-      n.gain_dbi = w.at.gain_dbi;
-      n.sky = sky_model_of_run;
-      n.line_loss_db = options.line_loss_db;
-      n.line_k = options.line_k;
-      n.feed_faces_sky = options.dual;  // behind a subreflector the feed looks up
-      w.noise.push_back(sky.budget(n));
+      w.noise.push_back(noise_at(sky, w.request.pose.z, elevation, w.at.gain_dbi));
     }
+  }
+  if (!offset && options.goal_gt) {
+    // The axial position for G/T at the goal's elevation: steps of 0.25
+    // wavelengths over 2 either way of the best for gain, then golden
+    // sections between the neighbours of the best step to 0.005.
+    aperture_request moved = w.request;
+    moved.pose.x = best.pose.x;
+    auto gt_at = [&](double z, aperture_budget* budget, noise_budget* noise) {
+      moved.pose.z = z;
+      const result<aperture_budget> b = evaluator.budget(moved);
+      if (!b.ok()) return -1e9;
+      const noise_budget n = noise_at(sky, z, options.goal_elevation, b->gain_dbi);
+      if (budget) *budget = *b;
+      if (noise) *noise = n;
+      return n.g_over_t_db;
+    };
+    const range_max found = scanned_max([&](double z) { return gt_at(z, nullptr, nullptr); },
+                                        w.best.z - 2, w.best.z + 2, 0.25, 0.005);
+    if (stop_requested()) return stop_failure();
+    w.has_gt_goal = true;
+    w.gt_elevation = options.goal_elevation;
+    w.gt_pose = moved.pose;
+    w.gt_pose.z = found.at;
+    w.gt_at_bound = found.at_bound;
+    gt_at(found.at, &w.at_gt, &w.gt_noise);
+    gt_at(w.best.z, nullptr, &w.gain_best_noise);
   }
   if (with_page) {
     for (int k = -20; k <= 20; ++k) {

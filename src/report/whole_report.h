@@ -37,6 +37,14 @@ struct whole_report {
   /// The noise at each elevation asked for (prime focus), its spillover
   /// from the whole pattern, its gain the whole pattern's at the feed's place.
   std::vector<noise_budget> noise;
+  /// --goal=gt: the axial position best for G/T at the goal's elevation,
+  /// its budget and noise, and the noise of the best position for gain.
+  bool has_gt_goal = false;
+  double gt_elevation = 0;
+  feed_pose gt_pose;
+  bool gt_at_bound = false;  ///< found at an end of the positions searched
+  aperture_budget at_gt;
+  noise_budget gt_noise, gain_best_noise;
 
   /// Lets go of what only the files need (the planes' samples, the sweep,
   /// the map), keeping the figures the summary gives: a run of many

@@ -106,6 +106,14 @@ std::string whole_summary(const whole_report& w) {
       out += line;
     }
   }
+  if (w.has_gt_goal) {
+    out += "  best position for G/T at " + f(w.gt_elevation, 1) + " degrees elevation: " +
+           place(w.gt_pose, false) + ": G/T " + f(w.gt_noise.g_over_t_db, 2) + " dB/K (antenna " +
+           f(w.gt_noise.antenna_k, 2) + " K), " + figures(w.at_gt) +
+           (w.gt_at_bound ? " (at an end of the 2 wavelengths searched either way)" : "") +
+           "; the best position for gain there: G/T " + f(w.gain_best_noise.g_over_t_db, 2) +
+           " dB/K (antenna " + f(w.gain_best_noise.antenna_k, 2) + " K)\n";
+  }
   out += "  (the polarization is the " +
          std::string(w.at.bor1_split ? "co-polar field's part the same all round the axis, as the "
                                        "BOR1 budget splits it"
@@ -151,6 +159,19 @@ ordered_json whole_json(const whole_report& w) {
       noise.push_back(e);
     }
     j["noise"] = noise;
+  }
+  if (w.has_gt_goal) {
+    ordered_json g;
+    g["elevation_deg"] = number(w.gt_elevation);
+    g["position"] = pose_json(w.gt_pose);
+    g["at_bound"] = w.gt_at_bound;
+    g["at"] = budget_json(w.at_gt);
+    g["antenna_k"] = number(w.gt_noise.antenna_k);
+    g["system_k"] = number(w.gt_noise.system_k);
+    g["g_over_t_db_per_k"] = number(w.gt_noise.g_over_t_db);
+    g["gain_position_antenna_k"] = number(w.gain_best_noise.antenna_k);
+    g["gain_position_g_over_t_db_per_k"] = number(w.gain_best_noise.g_over_t_db);
+    j["gt_goal"] = g;
   }
   return j;
 }
