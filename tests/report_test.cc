@@ -989,6 +989,58 @@ TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
   }
 }
 
+// --band --goal=gt: the band's lowest G/T, each frequency's system that of
+// its own noise budget at the band's dish, and no other dish of the band
+// better.
+TEST_F(Report, ABandForGOverTHasTheLowestGOverTOfItsDish) {
+  REQUIRE_TOOL(have_command("nec2c"), "nec2c");
+  const std::string disc = nec_output(dir, "dipole_disc_band", "disc");
+  const std::string band_of = "--dish-m=3 --band --goal=gt --goal-elevation=10 --json=b.json --nec=" + disc;
+  auto band_at = [&](const std::string& dish) {
+    const run_result r = report(dir, band_of + dish);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(read_file(dir.path("b.json")));
+  };
+  const json whole = band_at("");
+  const json band = whole["band"];
+  EXPECT_EQ(band["goal_quantity"], "g_over_t");
+  const double goal = band["goal_g_over_t_db_per_k"], half_angle = band["half_angle_deg"];
+  double lowest = 1e9;
+  for (const json& f : band["frequencies"]) {
+    lowest = std::min(lowest, f["g_over_t_db_per_k"].get<double>());
+    // G/T is the gain over the system: 10 log10 T_sys apart.
+    EXPECT_NEAR(f["bor1_gain_dbi"].get<double>() - f["g_over_t_db_per_k"].get<double>(),
+                10 * std::log10(f["system_k"].get<double>()), 1e-9);
+  }
+  EXPECT_NEAR(goal, lowest, 1e-9);
+  // Each frequency's system, from its own noise budget at that dish.
+  const run_result own = report(dir, "--dish-m=3 --elevation=10 --noise-csv=n.csv --half-angle=" +
+                                         with_decimals(half_angle, 9) + " --nec=" + disc);
+  ASSERT_EQ(own.status, 0) << own.err;
+  // (The sun's column is empty without its flux: the system is the 11th.)
+  const std::vector<std::string> noise = split_lines(read_file(dir.path("n.csv")));
+  ASSERT_GE(noise.size(), 6u);
+  ASSERT_EQ(noise[0].find("frequency_mhz,elevation_deg,sky_k,through_dish_k,atmosphere_k,spillover_ground_k,"
+                          "spillover_sky_k,antenna_k,receiver_k,line_loss_db,system_k,"), 0u);
+  for (size_t i = 0; i < 5; ++i) {
+    std::stringstream row(noise[i + 1]);
+    std::string cell;
+    for (int c = 0; c < 11; ++c) std::getline(row, cell, ',');
+    EXPECT_NEAR(std::stod(cell), band["frequencies"][i]["system_k"].get<double>(), 1e-6) << i;
+  }
+  // A dish given either side of it does no better.
+  for (const double step : {-2.0, 2.0}) {
+    const json other = band_at(" --half-angle=" + with_decimals(half_angle + step, 6))["band"];
+    EXPECT_LT(other["goal_g_over_t_db_per_k"].get<double>(), goal) << step;
+  }
+  // The efficiency's band answer has a lower lowest G/T than this one.
+  const run_result gain = report(dir, "--dish-m=3 --band --json=g.json --nec=" + disc);
+  ASSERT_EQ(gain.status, 0) << gain.err;
+  const json g = json::parse(read_file(dir.path("g.json")))["band"];
+  const json at_gain = band_at(" --half-angle=" + with_decimals(g["half_angle_deg"].get<double>(), 9))["band"];
+  EXPECT_LT(at_gain["goal_g_over_t_db_per_k"].get<double>(), goal);
+}
+
 // --band: one position and one dish for all frequencies, with its files;
 // without a NEC-2 output it is refused.
 TEST_F(Report, ABandHasOnePositionAndItsFiles) {

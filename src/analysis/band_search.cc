@@ -6,12 +6,15 @@
 
 #include "analysis/golden_search.h"
 #include "base/stop_signal.h"
+#include "pattern/core_math.h"
+#include "pattern/grid.h"
 
 namespace {
 
 class band {
  public:
-  band(const std::vector<band_member>& members, band_goal goal) : members_(members), goal_(goal) {
+  band(const std::vector<band_member>& members, band_goal goal, const noise_request* gt)
+      : members_(members), goal_(goal), gt_(gt) {
     evaluators_.reserve(members.size());
     for (const band_member& m : members) {
       if (stop_requested()) break;  // and every step after gives up at once
@@ -31,10 +34,12 @@ class band {
   double goal(double half_angle, Turn turn) {
     // A stopped run ends its scans and sections at once.
     if (stop_requested()) return -2;
-    double lowest = 2, sum = 0;
+    double lowest = gt_ ? 1e300 : 2, sum = 0;
+    if (gt_) systems(half_angle);
     for (size_t i = 0; i < members_.size(); ++i) {
       const double a = evaluators_[i].aperture(half_angle, turn(i), weights(half_angle, i));
-      const double v = std::isfinite(a) ? a : -1.0;
+      const double v = !gt_ ? (std::isfinite(a) ? a : -1.0)
+                            : (std::isfinite(a) && a > 0 ? g_over_t(i, a) : -1e9);
       lowest = std::min(lowest, v);
       sum += v;
     }
@@ -80,6 +85,31 @@ class band {
                                      : std::make_pair(best, best_value);
   }
 
+  /// Member `i`'s G/T (dB/K) with the aperture efficiency `a` at the dish
+  /// of the last systems().
+  double g_over_t(size_t i, double a) const {
+    return dish_gain_dbi(a, members_[i].request.dish_diameter) - system_db_[i];
+  }
+
+  /// Each member's system temperature (and its dB) at `half_angle`,
+  /// worked out once a dish.
+  const std::vector<double>& systems(double half_angle) {
+    if (half_angle == systems_half_angle_) return system_k_;
+    systems_half_angle_ = half_angle;
+    system_k_.clear();
+    system_db_.clear();
+    for (const band_member& m : members_) {
+      noise_request n = *gt_;
+      n.half_angle = half_angle;
+      n.sky = m.sky;
+      n.gain_dbi = 0;
+      const double k = compute_noise(m.feed->e_power, m.feed->h_power, n).system_k;
+      system_k_.push_back(k);
+      system_db_.push_back(10 * core_math::log10(k));
+    }
+    return system_k_;
+  }
+
   /// The dish's weights for member `i` at `half_angle`: worked out once a
   /// dish for each shadow the members' feeds cast (one, when their feed and
   /// dish diameters keep their ratio over the band).
@@ -99,6 +129,9 @@ class band {
  private:
   const std::vector<band_member>& members_;
   band_goal goal_;
+  const noise_request* gt_;
+  double systems_half_angle_ = -1;
+  std::vector<double> system_k_, system_db_;
   std::vector<bor1_evaluator> evaluators_;
   double weights_half_angle_ = -1;
   std::vector<std::pair<double, std::unique_ptr<bor1_weights>>> weights_;
@@ -109,7 +142,7 @@ class band {
 
 result<band_answer> search_band(const std::vector<band_member>& members,
                                 const band_request& request) {
-  band b(members, request.goal);
+  band b(members, request.goal, request.gt);
   band_answer answer;
   if (request.half_angle > 0) {
     answer.half_angle = request.half_angle;
@@ -139,6 +172,11 @@ result<band_answer> search_band(const std::vector<band_member>& members,
     if (!best.ok()) return best.why();
     answer.at_band.push_back(*at);
     answer.own_best.push_back(*best);
+    if (request.gt) {
+      const double k = b.systems(answer.half_angle)[i];
+      answer.system_k.push_back(k);
+      answer.g_over_t_db.push_back(b.g_over_t(i, at->bor1.aperture));
+    }
   }
   return answer;
 }

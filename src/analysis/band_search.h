@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/feed_budget.h"
+#include "analysis/noise_budget.h"
 #include "base/failure.h"
 
 /// One frequency of the band: the feed on the grid, its request (the dish
@@ -15,6 +16,9 @@ struct band_member {
   const feed_grid* feed = nullptr;
   budget_request request;
   double wavelength_m = 0;  ///< above 0
+  /// For a goal of G/T: the sky at this member's frequency (none: the
+  /// uniform sky of the request's noise).
+  const sky_model* sky = nullptr;
 };
 
 /// What the band's figure of merit is.
@@ -24,6 +28,10 @@ enum class band_goal { lowest, mean };
 struct band_request {
   double half_angle = 0;  ///< the dish's half-angle, degrees; 0: search it too
   band_goal goal = band_goal::lowest;
+  /// When set, the goal is G/T (dB/K) instead of the efficiency: the
+  /// noise of each member by this request (its elevation, ground,
+  /// receiver and line; its half-angle the dish's), with the member's sky.
+  const noise_request* gt = nullptr;
 };
 
 /// The band's answer: the one feed position (metres toward the dish from
@@ -35,8 +43,10 @@ struct band_answer {
   bool half_angle_at_bound = false;  ///< the dish found at an end of the half-angles searched
   double position_reach_m = 0;       ///< how far either way the position was searched
   bool position_at_bound = false;    ///< the position found at an end of that reach
-  double goal_value = 0;  ///< the lowest (or mean) BOR1 aperture efficiency there
+  double goal_value = 0;  ///< the lowest (or mean) BOR1 aperture efficiency (or G/T) there
   std::vector<dish_figures> at_band;
+  /// For a goal of G/T: each member's system temperature and G/T there.
+  std::vector<double> system_k, g_over_t_db;
   std::vector<dish_figures> own_best;
 };
 
@@ -55,7 +65,10 @@ constexpr double BAND_HIGHEST_HALF_ANGLE = 100;
 /// between the neighbours of the best to 0.001 degrees. An answer at an
 /// end of its range is flagged. The goal at a position is the lowest (or the mean) over
 /// the members of the BOR1 aperture efficiency with the member's shift
-/// position / wavelength (a fault counts as -1). Needs one member at least;
+/// position / wavelength (a fault counts as -1); or of its G/T, the BOR1
+/// gain 10 log10(a (pi D / lambda)^2) over the system temperature of the
+/// member's noise budget at that dish (a fault counts as -1e9; the noise
+/// does not move with the position, only the gain). Needs one member at least;
 /// a fault of a member's classic budget at the answer is its failure.
 result<band_answer> search_band(const std::vector<band_member>& members,
                                 const band_request& request);

@@ -39,16 +39,25 @@ result<band_report> evaluate_band(const std::deque<band_input>& inputs,
   band.dish_in_metres = options.dish_metres > 0;
   band.goal = options.goal;
   std::vector<band_member> members;
+  band.gt = options.goal_gt;
+  band.gt_elevation = options.goal_elevation;
+  std::deque<sky_model> skies;
   for (const band_input& in : inputs) {
     band_member m;
     m.feed = &in.planes;
     m.request = in.frequency.request;
     m.wavelength_m = wavelength_m(in.frequency.mhz);
+    if (band.gt && !options.sky_k_given) {
+      skies.push_back(run_sky(options, in.frequency.mhz));
+      m.sky = &skies.back();
+    }
     members.push_back(m);
     band.frequencies.push_back(in.frequency);
   }
   band_request request;
   request.goal = options.goal;
+  const noise_request gt = run_noise(options, options.goal_elevation);
+  if (band.gt) request.gt = &gt;
   request.half_angle =
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
   result<band_answer> answer = search_band(members, request);
@@ -62,7 +71,9 @@ std::string band_summary(const band_report& band) {
   std::string out = "\nThe band: one feed position and one dish for all " +
                     std::to_string(band.frequencies.size()) + " frequencies, maximising the " +
                     (band.goal == band_goal::lowest ? "lowest" : "mean") +
-                    " BOR1 aperture efficiency (" + fixed(100 * a.goal_value, 2) + " %)\n";
+                    (band.gt ? " G/T at " + fixed(band.gt_elevation, 1) + " degrees elevation (BOR1 gain; " +
+                                   fixed(a.goal_value, 2) + " dB/K)\n"
+                             : " BOR1 aperture efficiency (" + fixed(100 * a.goal_value, 2) + " %)\n");
   out += "  feed position: " + fixed(1000 * a.position_m, 3) +
          " mm toward the dish from the focus\n";
   if (a.position_at_bound) {
@@ -80,8 +91,9 @@ std::string band_summary(const band_report& band) {
            " to " + fixed(BAND_HIGHEST_HALF_ANGLE, 0) +
            " degrees: a dish beyond may be better)\n";
   }
-  out += "     MHz  dish (wl)  shift (wl)  BOR1 %  BOR1 dBi  classic %  classic dBi"
-         "  own best (wl)  own BOR1 %  loss (points)\n";
+  out += std::string("     MHz  dish (wl)  shift (wl)  BOR1 %  BOR1 dBi  classic %  classic dBi"
+                     "  own best (wl)  own BOR1 %  loss (points)") +
+         (band.gt ? "  system K  G/T dB/K" : "") + "\n";
   for (size_t i = 0; i < band.frequencies.size(); ++i) {
     const dish_figures& d = a.at_band[i];
     const dish_figures& own = a.own_best[i];
@@ -90,7 +102,8 @@ std::string band_summary(const band_report& band) {
            fixed(d.bor1_gain_dbi, 2, 10) + fixed(100 * d.classic.with_phase * d.surface, 2, 11) +
            fixed(d.classic_gain_dbi, 2, 13) + fixed(own.shift, 4, 15) +
            fixed(100 * own.bor1.aperture, 2, 12) +
-           fixed(points_lost(own.bor1.aperture, d.bor1.aperture), 2, 15) + "\n";
+           fixed(points_lost(own.bor1.aperture, d.bor1.aperture), 2, 15) +
+           (band.gt ? fixed(a.system_k[i], 2, 10) + fixed(a.g_over_t_db[i], 2, 10) : "") + "\n";
   }
   return out;
 }
@@ -126,7 +139,13 @@ std::string band_json(const band_report& band) {
   const band_answer& a = band.answer;
   ordered_json j;
   j["goal"] = band.goal == band_goal::lowest ? "min" : "mean";
-  j["goal_percent"] = number(100 * a.goal_value);
+  if (band.gt) {
+    j["goal_quantity"] = "g_over_t";
+    j["goal_elevation_deg"] = number(band.gt_elevation);
+    j["goal_g_over_t_db_per_k"] = number(a.goal_value);
+  } else {
+    j["goal_percent"] = number(100 * a.goal_value);
+  }
   j["position_m"] = number(a.position_m);
   j["half_angle_deg"] = number(a.half_angle);
   j["dish_given"] = band.dish_given;
@@ -147,6 +166,10 @@ std::string band_json(const band_report& band) {
     r["own_best_shift_wavelengths"] = number(own.shift);
     r["own_best_bor1_aperture_percent"] = number(100 * own.bor1.aperture);
     r["own_best_bor1_gain_dbi"] = number(own.bor1_gain_dbi);
+    if (band.gt) {
+      r["system_k"] = number(a.system_k[i]);
+      r["g_over_t_db_per_k"] = number(a.g_over_t_db[i]);
+    }
     if (in.has_match) {
       r["vswr"] = number(in.match.vswr);
       r["return_loss_db"] = number(in.match.return_loss_db);

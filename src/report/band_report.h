@@ -33,6 +33,8 @@ struct band_report {
   bool dish_given = false;         ///< by --fd or --half-angle
   bool dish_in_metres = false;     ///< the dish scales with the wavelength
   band_goal goal = band_goal::lowest;
+  bool gt = false;           ///< the goal is G/T (--goal=gt) at gt_elevation
+  double gt_elevation = 0;
 };
 
 /// The search over `inputs` (two or more frequencies, or one) for

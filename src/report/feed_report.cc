@@ -95,6 +95,34 @@ double solar_flux_at(const std::vector<std::pair<double, double>>& given, double
   return std::nan("");
 }
 
+}  // namespace
+
+sky_model run_sky(const report_options& options, double mhz) {
+  sky_model sky;
+  sky.uniform = options.sky_k_given || !(mhz > 0);
+  sky.uniform_k = options.sky_k;
+  sky.mhz = mhz;
+  sky.galaxy = {options.galaxy_k, options.galaxy_mhz, 2.55};
+  sky.zenith_opacity = std::isfinite(options.zenith_opacity) ? options.zenith_opacity : standard_zenith_opacity(mhz);
+  sky.atmosphere_k = options.atmosphere_k;
+  return sky;
+}
+
+noise_request run_noise(const report_options& options, double elevation) {
+  noise_request noise;
+  noise.elevation = elevation;
+  noise.e_plane_vertical = options.e_plane_vertical;
+  noise.sky_k = options.sky_k;
+  noise.ground_k = options.ground_k;
+  noise.receiver_k = options.receiver_k;
+  noise.line_loss_db = options.line_loss_db;
+  noise.line_k = options.line_k;
+  noise.feed_faces_sky = options.dual;
+  return noise;
+}
+
+namespace {
+
 /// The noise budget at each elevation, at the beam's dish, with the sky by
 /// elevation where it can be had, and what a station measures.
 status add_noise(const report_feed& feed, const report_options& options, double mhz,
@@ -102,26 +130,13 @@ status add_noise(const report_feed& feed, const report_options& options, double 
   if (options.elevations.empty() && !options.goal_gt) return status();
   const dish_figures& dish = report.beam_dish();
   report.sky_by_elevation = !options.sky_k_given && mhz > 0;
-  sky_model& sky = report.sky;
-  sky.uniform = !report.sky_by_elevation;
-  sky.uniform_k = options.sky_k;
-  sky.mhz = mhz;
-  sky.galaxy = {options.galaxy_k, options.galaxy_mhz, 2.55};
+  report.sky = run_sky(options, mhz);
   report.opacity_given = std::isfinite(options.zenith_opacity);
-  sky.zenith_opacity = report.opacity_given ? options.zenith_opacity : standard_zenith_opacity(mhz);
-  sky.atmosphere_k = options.atmosphere_k;
   auto request_at = [&](double elevation) {
-    noise_request noise;
+    noise_request noise = run_noise(options, elevation);
     noise.half_angle = dish.half_angle;
-    noise.elevation = elevation;
-    noise.e_plane_vertical = options.e_plane_vertical;
-    noise.sky_k = options.sky_k;
-    noise.ground_k = options.ground_k;
-    noise.receiver_k = options.receiver_k;
     noise.gain_dbi = dish.bor1_gain_dbi;
     noise.sky = report.sky_by_elevation ? &report.sky : nullptr;
-    noise.line_loss_db = options.line_loss_db;
-    noise.line_k = options.line_k;
     noise.feed_faces_sky = report.has_dual;
     if (report.sky_by_elevation && report.has_beam) {
       // The dish's own beam below the horizon, as far as its cuts reach.

@@ -85,6 +85,15 @@ struct feed_report {
   whole_report whole;
 };
 
+/// The sky of the run at `mhz`: by elevation from the options (the
+/// standard atmosphere's opacity unless given), uniform at --sky-k when it
+/// is given or the frequency is not known.
+sky_model run_sky(const report_options& options, double mhz);
+
+/// The noise request of the options at `elevation` (its half-angle, gain
+/// and sky left to the caller).
+noise_request run_noise(const report_options& options, double elevation);
+
 /// Evaluates `feed` for `options` (sizes in metres taken at the feed's
 /// frequency, or at the option's); or the fault of the classic budget, its
 /// `name` the feed's two sources.
