@@ -211,9 +211,10 @@ TEST(WebPage, IsSmall) {
     size += std::filesystem::file_size(PAGE_DIR + "/" + file);
   }
   std::cout << "the page with its script: " << size << " bytes\n";
-  // 1.3 MB: the library now holds the whole-pattern path and the sky by
-  // elevation too (1.21 MB measured on 2027-01-02, 1.0 before them).
-  EXPECT_LT(size, 1300000u);
+  // 1.4 MB: the library now holds the whole-pattern path, the sky by
+  // elevation, the air's model and the band for G/T too (1.32 MB measured
+  // on 2027-01-02, 1.0 before the whole pattern).
+  EXPECT_LT(size, 1400000u);
 }
 
 /// What the page showed after each step of `dir`'s steps.json, used
@@ -322,11 +323,12 @@ TEST(WebPage, UsedThroughItsFileInputs) {
   // The page shows what it uses: with the pattern files, the NEC-2 input
   // greyed out and empty; with the NEC-2 file, the pattern inputs greyed
   // out and emptied, the frequency as a range; the offset fields hidden
-  // for a prime-focus dish.
-  EXPECT_EQ(steps[2]["unused"], json::array({"drop-nec"})) << steps[2]["unused"];
+  // for a prime-focus dish; the sky's settings greyed out without an
+  // elevation or a dish for G/T.
+  EXPECT_EQ(steps[2]["unused"], json::array({"drop-nec", "sky-row"})) << steps[2]["unused"];
   EXPECT_EQ(steps[2]["file_names"][2], "(not in use: the pattern files are)");
   EXPECT_FALSE(steps[2]["offset_shown"].get<bool>());
-  EXPECT_EQ(steps[10]["unused"], json::array({"drop-e", "drop-h"})) << steps[10]["unused"];
+  EXPECT_EQ(steps[10]["unused"], json::array({"drop-e", "drop-h", "sky-row"})) << steps[10]["unused"];
   EXPECT_EQ(steps[10]["file_values"], json::array({0, 0, 1})) << steps[10]["file_values"];
   EXPECT_EQ(steps[10]["file_names"][0], "(not in use: the NEC-2 output is)");
   EXPECT_EQ(steps[10]["frequency_note"], "MHz: taken from the NEC-2 file, 1296 MHz");
@@ -346,16 +348,20 @@ TEST(WebPage, ShowsTheBeamAndTheNoise) {
     ["tick", "beam"],
     ["type", ["surface", "0.02"]],
     ["type", ["elevation", "10:90:40"]],
-    ["type", ["elevation", "95"]]
+    ["type", ["elevation", "95"]],
+    ["type", ["elevation", "20"]],
+    ["type", ["sky", "uniform"]],
+    ["type", ["goal", "gt"]],
+    ["type", ["solar-flux", "70"]]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 6u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 10u) << steps.dump(1);
   const json page = json::parse(steps[4]["json"].get<std::string>());
   int numbers = 0;
   expect_same(page,
               report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --beam "
                                "--surface-rms=0.02 --elevation=10:90:40 --e-plane=vertical "
-                               "e_plane.txt h_plane.txt"),
+                               "--galaxy=cold --receiver-k=35 e_plane.txt h_plane.txt"),
               "", numbers);
   const json& feed = page["feeds"][0];
   EXPECT_TRUE(feed.contains("beam"));
@@ -363,12 +369,23 @@ TEST(WebPage, ShowsTheBeamAndTheNoise) {
   EXPECT_NEAR(feed["surface"]["ruze_percent"].get<double>(),
               100 * std::exp(-std::pow(4 * std::acos(-1.0) * 0.02, 2)), 1e-9);
   EXPECT_NE(steps[4]["summary"].get<std::string>().find("G/T dB/K"), std::string::npos);
-  EXPECT_EQ(steps[4]["svg_pages"], 2);
+  EXPECT_EQ(steps[4]["svg_pages"], 3);  // the graphs, the beam, the noise
   // An elevation out of range: the message beside it, no answer.
   EXPECT_NE(steps[5]["messages"].value("message-elevation", "").find("0 to 90"),
             std::string::npos)
       << steps[5]["messages"];
   EXPECT_EQ(steps[5]["json"], "");
+  // The sky of one brightness, the dish for G/T and the sun's flux: the
+  // program's answer with the same options.
+  EXPECT_EQ(steps[8]["unused"], json::array({"drop-nec"})) << steps[8]["unused"];
+  numbers = 0;
+  expect_same(json::parse(steps[9]["json"].get<std::string>()),
+              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --beam "
+                               "--surface-rms=0.02 --elevation=20 --solar-flux=70 --goal=gt "
+                               "--goal-elevation=10 --e-plane=vertical --sky-k=10 --receiver-k=35 "
+                               "e_plane.txt h_plane.txt"),
+              "", numbers);
+  EXPECT_NE(steps[9]["summary"].get<std::string>().find("Best dish for G/T at 10.0 degrees"), std::string::npos);
 }
 
 // An offset dish chosen on the page: its JSON is the program's with the
@@ -399,9 +416,9 @@ TEST(WebPage, ShowsAnOffsetDish) {
   // does not take greyed out.
   EXPECT_FALSE(steps[3]["offset_shown"].get<bool>());
   EXPECT_TRUE(steps[4]["offset_shown"].get<bool>());
-  EXPECT_EQ(steps[3]["unused"], json::array({"drop-nec"}));
+  EXPECT_EQ(steps[3]["unused"], json::array({"drop-nec", "sky-row"}));
   EXPECT_EQ(steps[4]["unused"],
-            json::array({"drop-nec", "given-row", "beam-row", "elevation-row"}))
+            json::array({"drop-nec", "given-row", "beam-row", "elevation-row", "sky-row", "goal-row"}))
       << steps[4]["unused"];
   const json circular = json::parse(steps[5]["json"].get<std::string>());
   EXPECT_TRUE(circular["feeds"][0]["offset"]["circular"].get<bool>());

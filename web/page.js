@@ -24,14 +24,15 @@ const $ = (id) => document.getElementById(id);
 
 /// Where a message about each input is shown.
 const MESSAGE_PLACES = ['e', 'h', 'nec', 'dish', 'frequency', 'feed', 'given', 'shift', 'sign',
-  'surface', 'elevation', 'offset', 'options'];
+  'surface', 'elevation', 'sky', 'goal', 'offset', 'options'];
 
 /// The input that an option of parabeff-report's messages belongs to.
 const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--feed', 'feed'],
   ['--fd', 'given'], ['--half-angle', 'given'], ['--shift', 'shift'], ['--phase-sign', 'sign'],
   ['--surface-rms', 'surface'], ['--elevation', 'elevation'], ['--offset', 'offset'],
   ['--focal', 'offset'], ['--clearance', 'offset'], ['--rim-m', 'offset'],
-  ['--feed-tilt', 'offset'], ['offset dish', 'offset'],
+  ['--feed-tilt', 'offset'], ['offset dish', 'offset'], ['--sky-k', 'sky'], ['--galaxy', 'sky'],
+  ['--receiver-k', 'sky'], ['--solar-flux', 'sky'], ['--goal', 'goal'],
   ['sizes in metres need the frequency', 'frequency']];
 
 function readFile(file) {
@@ -143,7 +144,15 @@ function showWhatIsUsed() {
   unused('given-row', offset ? 'not for an offset dish: its focal length and clearance give it' : '');
   unused('beam-row', prime);
   unused('elevation-row', prime);
-  for (const id of ['given', 'given-value', 'beam', 'elevation', 'e-plane']) $(id).disabled = offset;
+  unused('goal-row', prime);
+  const noNoise = $('elevation').value.trim() === '' && $('goal').value !== 'gt';
+  unused('sky-row', prime || (noNoise ? 'for the noise: give an elevation or choose the dish for G/T' : ''));
+  for (const id of ['given', 'given-value', 'beam', 'elevation', 'e-plane', 'goal', 'goal-elevation']) {
+    $(id).disabled = offset;
+  }
+  for (const id of ['sky', 'sky-k', 'receiver-k', 'solar-flux']) $(id).disabled = offset || noNoise;
+  $('sky-k').hidden = $('sky').value !== 'uniform';
+  $('goal-elevation').disabled = offset || $('goal').value !== 'gt';
 }
 
 /// The command-line arguments of parabeff-report for the settings and the
@@ -189,9 +198,19 @@ function argumentsFor() {
     args.push(($('surface-unit').value === 'mm' ? '--surface-rms-mm=' : '--surface-rms=') + surface);
   }
   const elevation = offset ? '' : $('elevation').value.trim();
+  const forGt = !offset && $('goal').value === 'gt';
   if (elevation !== '') {
     for (const one of elevation.split(/[\s,]+/)) args.push('--elevation=' + one);
+    args.push('--noise-csv=parabeff-noise.csv', '--noise-svg=parabeff-noise.svg');
+    const flux = $('solar-flux').value.trim();
+    if (flux !== '') args.push('--solar-flux=' + flux);
+  }
+  if (forGt) args.push('--goal=gt', '--goal-elevation=' + $('goal-elevation').value.trim());
+  if (elevation !== '' || forGt) {
     args.push('--e-plane=' + $('e-plane').value);
+    const sky = $('sky').value;
+    args.push(sky === 'uniform' ? '--sky-k=' + $('sky-k').value.trim() : '--galaxy=' + sky);
+    args.push('--receiver-k=' + $('receiver-k').value.trim());
   }
   if (state.nec && !isNecText(state.nec.text)) {
     // A whole pattern: its figures and its aperture's page.
@@ -541,10 +560,13 @@ async function start() {
     $('timing').dataset.steadyMillis = times[times.length >> 1].toFixed(3);
   }
   for (const which of ['e', 'h', 'nec']) watchDrops(which);
-  for (const event of ['input', 'change']) $('dish-kind').addEventListener(event, showWhatIsUsed);
+  for (const id of ['dish-kind', 'elevation', 'goal', 'sky']) {
+    for (const event of ['input', 'change']) $(id).addEventListener(event, showWhatIsUsed);
+  }
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
     'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane',
-    'dish-kind', 'focal', 'clearance', 'rim', 'feed-tilt', 'circular']) {
+    'dish-kind', 'focal', 'clearance', 'rim', 'feed-tilt', 'circular', 'sky', 'sky-k', 'receiver-k',
+    'solar-flux', 'goal', 'goal-elevation']) {
     $(id).addEventListener('input', update);
     $(id).addEventListener('change', update);
   }

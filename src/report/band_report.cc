@@ -113,7 +113,8 @@ std::string band_csv(const band_report& band) {
       "frequency_MHz,dish_wavelengths,half_angle_deg,position_m,shift_wavelengths,"
       "bor1_aperture_percent,bor1_gain_dBi,classic_with_phase_percent,classic_gain_dBi,"
       "own_best_shift_wavelengths,own_best_bor1_aperture_percent,own_best_bor1_gain_dBi,"
-      "resistance_ohms,reactance_ohms,vswr\n";
+      "resistance_ohms,reactance_ohms,vswr" +
+      std::string(band.gt ? ",system_k,g_over_t_db_per_k" : "") + "\n";
   const band_answer& a = band.answer;
   for (size_t i = 0; i < band.frequencies.size(); ++i) {
     const band_frequency& in = band.frequencies[i];
@@ -130,6 +131,7 @@ std::string band_csv(const band_report& band) {
       line += ',';
       line += decimal_text(v);
     }
+    if (band.gt) line += ',' + decimal_text(a.system_k[i]) + ',' + decimal_text(a.g_over_t_db[i]);
     out += line + "\n";
   }
   return out;

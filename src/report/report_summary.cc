@@ -170,7 +170,7 @@ void noise_lines(std::string& out, const feed_report& r, bool heading, bool with
            fixed(s.galaxy.reference_k, 1) + " K at " + fixed(s.galaxy.reference_mhz, 0) +
            " MHz, f^-2.55), an atmosphere at " + fixed(s.atmosphere_k, 1) + " K of zenith opacity " +
            fixed(s.zenith_opacity, 4) + " nepers (" +
-           (r.opacity_given ? "given" : "the standard atmosphere's, approximate") +
+           (r.opacity_given ? "given" : "the standard atmosphere's by ITU-R P.676 Annex 2") +
            "); ground " + fixed(first.ground_k, 1) + " K, receiver " + fixed(first.receiver_k, 1) +
            " K" +
            (first.line_loss_db > 0 ? ", a line of " + fixed(first.line_loss_db, 2) + " dB at " +
