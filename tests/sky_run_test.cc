@@ -163,6 +163,29 @@ TEST(SkyRun, TheDishChosenForGOverTBeatsItsNeighboursAndTheDishForGain) {
   EXPECT_EQ(report(dir, "--nec=feed.out --dish-m=3 --goal=gt").status, 2);
 }
 
+TEST(SkyRun, UnderShiftBestEachDishForGOverTHasItsOwnBestShift) {
+  // The G/T found at a dish is that dish's BOR1 gain at its own best
+  // position (the budget's given dish at its best position) over the
+  // system of its noise budget (which does not move with the shift).
+  temp_dir dir;
+  write_feed(dir);
+  const run_result r = report(dir, "--nec=feed.out --dish-m=3 --shift=best --goal=gt --goal-elevation=10 "
+                                   "--json=g.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json g = nlohmann::json::parse(read_file(dir.path("g.json")))["feeds"][0]["gt_goal"];
+  EXPECT_TRUE(g["shift_each_dish"].get<bool>());
+  const double h = g["half_angle_deg"];
+  const run_result at = report(dir, "--nec=feed.out --dish-m=3 --shift=best --half-angle=" + std::to_string(h) +
+                                        " --elevation=10 --noise-csv=n.csv --json=n.json");
+  ASSERT_EQ(at.status, 0) << at.err;
+  const nlohmann::json own =
+      nlohmann::json::parse(read_file(dir.path("n.json")))["feeds"][0]["bor1"]["given_dish_best_position"];
+  EXPECT_NEAR(own["shift_wavelengths"].get<double>(), g["shift_wavelengths"].get<double>(), 1e-4);
+  const double system = csv(read_file(dir.path("n.csv"))).at(0).at("system_k");
+  EXPECT_NEAR(own["bor1"]["gain_dbi"].get<double>() - 10 * std::log10(system),
+              g["g_over_t_db_per_k"].get<double>(), 1e-3);
+}
+
 TEST(SkyRun, TheNoisePageDrawsInsideItsBox) {
   REQUIRE_TOOL(have_ghostscript(), "Ghostscript");
   temp_dir dir;

@@ -156,10 +156,16 @@ status add_noise(const report_feed& feed, const report_options& options, double 
   }
   if (options.goal_gt) {
     // The dish for G/T: each whole half-angle of the table, then golden
-    // sections between the neighbours of the best, to 0.01 degrees.
+    // sections between the neighbours of the best, to 0.01 degrees; each
+    // dish with the feed at its own best shift under --shift=best (the
+    // noise does not move with the shift, the gain does), else at the
+    // shift in force.
     bool classic = false;  // which budget's gain
+    dish_evaluator evaluator(feed.planes, report.request);
     auto gt_at = [&](double half_angle, dish_figures* figures, noise_budget* noise) {
-      const result<dish_figures> d = dish_at(feed.planes, report.request, half_angle, report.budget.shift);
+      const double shift = options.shift_from == shift_choice::best ? best_shift(evaluator, half_angle, !classic)
+                                                                    : report.budget.shift;
+      const result<dish_figures> d = evaluator.figures(half_angle, shift, true);
       if (!d.ok()) return -1e9;
       noise_request n = request_at(options.goal_elevation);
       n.half_angle = half_angle;
@@ -176,6 +182,7 @@ status add_noise(const report_feed& feed, const report_options& options, double 
     report.gt_elevation = options.goal_elevation;
     gt_at(best.at, &report.gt_dish, &report.gt_noise);
     report.gt_at_bound = best.at_bound;
+    report.gt_shift_each = options.shift_from == shift_choice::best;
     gt_at(report.budget.bor1.best_dish.half_angle, nullptr, &report.gain_dish_noise);
     classic = true;
     const range_max classic_best = scanned_max([&](double h) { return gt_at(h, nullptr, nullptr); },

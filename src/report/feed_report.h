@@ -62,6 +62,7 @@ struct feed_report {
   /// elevation (at the shift in force), and the G/T of the best dish for
   /// gain there.
   bool has_gt_goal = false;
+  bool gt_shift_each = false;  ///< each dish at its own best shift (--shift=best)
   double gt_elevation = 0;
   dish_figures gt_dish;
   noise_budget gt_noise;

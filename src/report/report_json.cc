@@ -344,6 +344,8 @@ ordered_json feed_json(const feed_report& r) {
     g["elevation_deg"] = number(r.gt_elevation);
     g["half_angle_deg"] = number(r.gt_dish.half_angle);
     g["f_over_d"] = number(r.gt_dish.fd_ratio);
+    g["shift_wavelengths"] = number(r.gt_dish.shift);
+    g["shift_each_dish"] = r.gt_shift_each;
     g["g_over_t_db_per_k"] = number(r.gt_noise.g_over_t_db);
     g["gain_dbi"] = number(r.gt_dish.bor1_gain_dbi);
     g["antenna_k"] = number(r.gt_noise.antenna_k);
@@ -353,6 +355,7 @@ ordered_json feed_json(const feed_report& r) {
     ordered_json classic;
     classic["half_angle_deg"] = number(r.classic_gt_dish.half_angle);
     classic["f_over_d"] = number(r.classic_gt_dish.fd_ratio);
+    classic["shift_wavelengths"] = number(r.classic_gt_dish.shift);
     classic["g_over_t_db_per_k"] = number(r.classic_gt_noise.g_over_t_db);
     classic["gain_dbi"] = number(r.classic_gt_dish.classic_gain_dbi);
     classic["gain_dish_g_over_t_db_per_k"] = number(r.classic_gain_dish_noise.g_over_t_db);

@@ -409,8 +409,10 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
     if (r.has_gt_goal) {
       const dish_figures& d = r.gt_dish;
       out += "\nBest dish for G/T at " + fixed(r.gt_elevation, 1) +
-             " degrees elevation (BOR1 budget, the shift in force): half-angle " +
-             fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ": G/T " +
+             " degrees elevation (BOR1 budget, " +
+             (r.gt_shift_each ? "each dish at its best shift" : "the shift in force") + "): half-angle " +
+             fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ", feed shift " +
+             fixed(d.shift, 3) + " wavelengths: G/T " +
              fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (gain " + fixed(d.bor1_gain_dbi, 2) +
              " dBi, antenna " + fixed(r.gt_noise.antenna_k, 2) + " K, system " +
              fixed(r.gt_noise.system_k, 2) + " K)" +
@@ -424,8 +426,8 @@ std::string summary_text(const std::vector<feed_report>& reports, const phase_si
              fixed(r.gain_dish_noise.antenna_k, 2) + " K)\n";
       const dish_figures& c = r.classic_gt_dish;
       out += "  classic budget: the best dish for G/T, half-angle " + fixed(c.half_angle, 2) +
-             " degrees, f/D " + fixed(c.fd_ratio, 3) + ": G/T " +
-             fixed(r.classic_gt_noise.g_over_t_db, 2) + " dB/K (gain " +
+             " degrees, f/D " + fixed(c.fd_ratio, 3) + ", feed shift " + fixed(c.shift, 3) +
+             " wavelengths: G/T " + fixed(r.classic_gt_noise.g_over_t_db, 2) + " dB/K (gain " +
              fixed(c.classic_gain_dbi, 2) + " dBi" +
              (r.classic_gt_at_bound ? ", at an end of the half-angles searched" : "") +
              "); for gain, half-angle " +
