@@ -75,6 +75,98 @@ TEST(DualRun, ACassegrainAndAGregorianOfOneEquivalentParaboloidAgree) {
             g["dual"]["focal_distance_wavelengths"].get<double>());
 }
 
+/// The value of `key` in a cassbeam parameter file ("key = value" lines).
+double cassbeam_value(const std::string& params, const std::string& key) {
+  const size_t at = params.find("\n" + key + " = ");
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(params.substr(at + key.size() + 4));
+}
+
+TEST(DualRun, AgreesWithCassbeamOnACassegrainOfAGaussianFeed) {
+  // cassbeam (Debian's Cassegrain ray tracer) on a 10 m dish of f/D 0.35
+  // at 10 GHz, its surface given as r, z, dz/dr, the feed's phase centre
+  // 0.5 m above the vertex and the sub's vertex at 3.2 m: the hyperboloid
+  // of foci 3.0 m apart and eccentricity 1.25 (magnification 9, a sub of
+  // 30 wavelengths, the feed's angle to its edge 9.08 degrees), and a
+  // Gaussian feed, T (theta / theta_0)^2 dB down, the same in both planes.
+  // What differs, and so is left out or allowed for:
+  // - cassbeam does not count the sub's blockage without struts (its
+  //   blockeff is 1): its total is compared with ours over our blockage;
+  // - it samples the aperture on a grid of 256 points across and traces
+  //   the rays to the surfaces found there, where we integrate the feed's
+  //   pattern over its angle: its spillover and illumination come within
+  //   0.3 points of ours (0.05 to 0.15 points measured);
+  // - its Debian build takes the taper's reference angle from its
+  //   `feedthetamax` (its `feedangle`, which its manual names, changes
+  //   nothing) and stops on an assertion unless every parameter is given:
+  //   both angles are set to theta_0 and every parameter is written.
+  REQUIRE_TOOL(have_command("cassbeam"), "cassbeam");
+  temp_dir dir;
+  std::string geometry;
+  char line[120];
+  for (int i = 0; i <= 500; ++i) {
+    const double r = 5.0 * i / 500;
+    std::snprintf(line, sizeof line, "%.8f %.8f %.8f\n", r, r * r / 14, r / 7);
+    geometry += line;
+  }
+  dir.write("geom.txt", geometry);
+  const struct { double theta_0, taper_db; } FEEDS[] = {{9.08, 10}, {12, 14}, {20, 10}};
+  for (const auto& feed : FEEDS) {
+    const std::string angle = std::to_string(feed.theta_0), taper = std::to_string(feed.taper_db);
+    dir.write("cb.in", "geom geom.txt\nsub_h 3.2\nfeed_x 0\nfeed_y 0\nfeed_z 0.5\nfeedtaper " + taper +
+                           "\nfeedangle " + angle + "\nfeedthetamax " + angle +
+                           "\nfreq 10\ncompute p\nout cb\nhole_radius 0.001\nlegwidth 0\nlegfoot 2.5\n"
+                           "legapex 3.8\nroughness 0\noversamp 1\npixelsperbeam 10\nTsky 3\nTground 290\n"
+                           "Trec 50\nmisceff 1\ndiffeff 1\nleggroundscatter 0\ngridsize 256\n");
+    ASSERT_EQ(run_shell(dir, "cassbeam cb.in", "").status, 0);
+    const std::string params = read_file(dir.path("cb.params"));
+    std::string pattern;
+    for (int a = 0; a <= 180; ++a) {
+      pattern += std::to_string(a) + " " + std::to_string(std::min(80.0, feed.taper_db * std::pow(a / feed.theta_0, 2))) + " 0\n";
+    }
+    dir.write("e.txt", pattern);
+    dir.write("h.txt", pattern);
+    const nlohmann::json b = given_dish(dir, "--dish-m=10 --fd=0.35 -F 10000 --dual=cassegrain "
+                                             "--focal-distance-m=3 --eccentricity=1.25")["bor1"]["given_dish"]["bor1"];
+    EXPECT_NEAR(b["spillover_percent"].get<double>(),
+                100 * cassbeam_value(params, "subspilleff") * cassbeam_value(params, "prispilleff"), 0.3)
+        << feed.theta_0;
+    EXPECT_NEAR(b["illumination_percent"].get<double>(), 100 * cassbeam_value(params, "illumeff"), 0.3)
+        << feed.theta_0;
+    EXPECT_NEAR(b["aperture_percent"].get<double>() / (b["blockage_percent"].get<double>() / 100),
+                100 * cassbeam_value(params, "totaleff"), 0.4)
+        << feed.theta_0;
+  }
+}
+
+TEST(DualRun, TheBestFeedAngleBeatsItsNeighboursBelowTheTablesRange) {
+  // A Gaussian feed 10 dB down at 9 degrees: its best angle to the sub's
+  // edge lies near 9.5 degrees (an edge taper of about 11 dB), below the
+  // prime-focus table's 20; the dish built for it, and either side of it,
+  // with the sub's size kept.
+  temp_dir dir;
+  std::string pattern;
+  for (int a = 0; a <= 180; ++a) {
+    pattern += std::to_string(a) + " " + std::to_string(std::min(80.0, 10 * std::pow(a / 9.0, 2))) + " 0\n";
+  }
+  dir.write("e.txt", pattern);
+  dir.write("h.txt", pattern);
+  const std::string dish = "--dish=300 --fd=0.35 --dual=cassegrain --sub-diameter=30 --feed-angle=";
+  const nlohmann::json f = given_dish(dir, dish + "12");
+  const double best = f["dual"]["best_feed_angle_deg"], value = f["dual"]["best_feed_angle_aperture_percent"];
+  EXPECT_GT(best, 8.5);
+  EXPECT_LT(best, 10.5);
+  EXPECT_FALSE(f["dual"]["best_feed_angle_at_bound"].get<bool>());
+  for (const double step : {-1.0, 0.0, 1.0}) {
+    const double at = given_dish(dir, dish + std::to_string(best + step))["bor1"]["given_dish"]["bor1"]["aperture_percent"];
+    if (step == 0) {
+      EXPECT_NEAR(at, value, 1e-3);
+    } else {
+      EXPECT_LT(at, value) << step;
+    }
+  }
+}
+
 TEST(DualRun, TheFeedsSpilloverLooksAtTheSkyWhenTheDishLooksUp) {
   // A feed that radiates only backward (past 90 degrees off its axis): at
   // a prime focus it looks down at the dish and spills onto the sky behind

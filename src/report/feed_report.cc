@@ -176,8 +176,12 @@ status add_noise(const report_feed& feed, const report_options& options, double 
       if (noise) *noise = b;
       return b.g_over_t_db;
     };
+    // A dual dish's feed angle ranges from 1 degree to just below its main
+    // dish's half-angle; a prime-focus dish's half-angle over the table's.
+    const double lowest = report.has_dual ? 1 : FIRST_HALF_ANGLE;
+    const double highest = report.has_dual ? std::max(1.0, report.dual.main_half_angle - 0.01) : LAST_HALF_ANGLE;
     const range_max best = scanned_max([&](double h) { return gt_at(h, nullptr, nullptr); },
-                                       FIRST_HALF_ANGLE, LAST_HALF_ANGLE, 1, 0.01);
+                                       lowest, highest, 1, 0.01);
     report.has_gt_goal = true;
     report.gt_elevation = options.goal_elevation;
     gt_at(best.at, &report.gt_dish, &report.gt_noise);
@@ -186,7 +190,7 @@ status add_noise(const report_feed& feed, const report_options& options, double 
     gt_at(report.budget.bor1.best_dish.half_angle, nullptr, &report.gain_dish_noise);
     classic = true;
     const range_max classic_best = scanned_max([&](double h) { return gt_at(h, nullptr, nullptr); },
-                                               FIRST_HALF_ANGLE, LAST_HALF_ANGLE, 1, 0.01);
+                                               lowest, highest, 1, 0.01);
     gt_at(classic_best.at, &report.classic_gt_dish, &report.classic_gt_noise);
     report.classic_gt_at_bound = classic_best.at_bound;
     gt_at(report.budget.classic.best_dish.half_angle, nullptr, &report.classic_gain_dish_noise);
@@ -317,6 +321,30 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
   result<feed_budget> budget = evaluate_feed(feed.planes, request);
   if (!budget.ok()) return of_feed(budget.why());
   report.budget = std::move(budget).value();
+  if (report.has_dual) {
+    // The best feed angle for this main dish and sub's size: from 1 degree
+    // to just below the main dish's half-angle, the BOR1 aperture
+    // efficiency at the shift in force.
+    dish_evaluator evaluator(feed.planes, request);
+    const range_max best = scanned_max(
+        [&](double angle) {
+          const result<dish_figures> d = evaluator.figures(angle, report.budget.shift, true);
+          return d.ok() ? d->bor1.aperture : -1.0;
+        },
+        1, std::max(1.0, report.dual.main_half_angle - 0.01), 1, 0.01);
+    report.dual_best_angle = best.at;
+    report.dual_best_at_bound = best.at_bound;
+    const result<dish_figures> at_best = evaluator.figures(best.at, report.budget.shift, true);
+    if (at_best.ok()) report.dual_best = *at_best;
+    if (!options.dual_svg_file.empty() || !options.dual_eps_file.empty()) {
+      // The page's efficiency against the feed angle, every degree below
+      // the main dish's half-angle.
+      for (int angle = 1; angle < report.dual.main_half_angle; ++angle) {
+        const result<dish_figures> d = evaluator.figures(angle, report.budget.shift, true);
+        if (d.ok()) report.dual_sweep.push_back(*d);
+      }
+    }
+  }
   if (!options.sweep_csv_file.empty()) {
     const status swept = add_sweep(feed, options, request, report);
     if (!swept.ok()) return of_feed(swept.why());

@@ -81,6 +81,12 @@ struct feed_report {
   offset_report offset;
   bool has_dual = false;            ///< --dual: a dual-reflector dish
   dual_geometry dual;               ///< wavelengths
+  /// The feed angle best for the BOR1 aperture efficiency (1 degree to the
+  /// main dish's half-angle, the sub's size kept), and its figures.
+  double dual_best_angle = 0;
+  bool dual_best_at_bound = false;
+  dish_figures dual_best;
+  std::vector<dish_figures> dual_sweep;  ///< for the page: every degree of feed angle
   double dual_wavelength_m = 0;     ///< 0 when not known
   bool has_whole = false;           ///< the input held the feed's whole pattern
   whole_report whole;

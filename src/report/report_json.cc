@@ -336,7 +336,9 @@ ordered_json feed_json(const feed_report& r) {
     d["sub_vertex_z_wavelengths"] = number(g.sub_vertex_z);
     d["sub_edge_z_wavelengths"] = number(g.sub_edge_z);
     d["equivalent_focal_wavelengths"] = number(g.equivalent_focal);
-    d["best_feed_angle_deg"] = number(r.budget.bor1.best_dish.half_angle);
+    d["best_feed_angle_deg"] = number(r.dual_best_angle);
+    d["best_feed_angle_at_bound"] = r.dual_best_at_bound;
+    d["best_feed_angle_aperture_percent"] = number(100 * r.dual_best.bor1.aperture);
     f["dual"] = d;
   }
   if (r.has_gt_goal) {

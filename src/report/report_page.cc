@@ -237,8 +237,7 @@ void draw_dual(page& p, const feed_report& report, const std::string& title) {
   spill.legend = "spillover past the sub";
   spill.b = 1;
   spill.eps_color = "0 0 1 setrgbcolor";
-  for (const dish_figures& row : report.budget.rows) {
-    if (!(row.half_angle < g.main_half_angle)) continue;
+  for (const dish_figures& row : report.dual_sweep) {
     x.push_back(row.half_angle);
     aperture.values.push_back(100 * row.bor1.aperture);
     spill.values.push_back(100 * row.bor1.spillover);

@@ -245,12 +245,21 @@ void dual_lines(std::string& out, const feed_report& r) {
          ": the budgets' given dish below is it (exact in geometrical optics for a feed at the "
          "focus; its spillover the sub's, its blockage the sub's shadow; the main dish takes all "
          "the sub reflects; a feed moved along the axis by its first-order path)\n";
-  const double best = r.budget.bor1.best_dish.half_angle;
-  out += "  the best feed angle for this main dish and sub's size (the BOR1 budget's best dish): " +
-         fixed(best, 1) + " degrees, magnification " +
-         fixed(std::tan(g.main_half_angle * PI / 360) / std::tan(best * PI / 360), 3) +
-         (best < g.main_half_angle ? "" : " (not below the main dish's half-angle: no such sub)") +
-         "\n";
+  const double best = r.dual_best_angle;
+  out += "  the best feed angle for this main dish and sub's size (the BOR1 budget's, 1 degree to the "
+         "main dish's half-angle): " +
+         fixed(best, 2) + " degrees, magnification " +
+         fixed(std::tan(g.main_half_angle * PI / 360) / std::tan(best * PI / 360), 3) + ": " +
+         fixed(100 * r.dual_best.bor1.aperture, 2) + " %, " + fixed(r.dual_best.bor1_gain_dbi, 2) + " dBi" +
+         (r.dual_best_at_bound ? " (at an end of the angles searched)" : "") + "\n";
+  if (r.has_gt_goal) {
+    const double angle = r.gt_dish.half_angle;
+    out += "  the best feed angle for G/T at " + fixed(r.gt_elevation, 1) + " degrees elevation: " +
+           fixed(angle, 1) + " degrees, magnification " +
+           fixed(std::tan(g.main_half_angle * PI / 360) / std::tan(angle * PI / 360), 3) + ", G/T " +
+           fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (the sub's size, in geometrical optics, sets only its "
+           "blockage: the smaller the better, down to where diffraction counts)\n";
+  }
   if (g.sub_diameter < 10) {
     out += "  note: a subreflector of " + fixed(g.sub_diameter, 2) +
            " wavelengths is small for geometrical optics (10 or more): its diffraction, not "
