@@ -428,6 +428,36 @@ TEST(WebPage, ShowsAnOffsetDish) {
       << steps[7]["messages"];
 }
 
+// A dual-reflector dish chosen on the page: its JSON is the program's with
+// the same options, its page among the pages, a sub that cannot be built
+// named beside its settings.
+TEST(WebPage, ShowsADualReflectorDish) {
+  REQUIRE_WEB_PAGE();
+  temp_dir dir;
+  write_examples(dir);
+  dir.write("steps.json", R"([
+    ["choose", ["e", "e_plane.txt"]],
+    ["choose", ["h", "h_plane.txt"]],
+    ["type", ["dish-kind", "gregorian"]],
+    ["type", ["sub", "3"]],
+    ["type", ["dual-value", "15"]],
+    ["type", ["dual-value", "80"]]
+  ])");
+  const json steps = driven(dir);
+  ASSERT_EQ(steps.size(), 6u) << steps.dump(1);
+  EXPECT_EQ(steps[2]["json"], "");  // the sub not given yet
+  int numbers = 0;
+  expect_same(json::parse(steps[4]["json"].get<std::string>()),
+              report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --dual=gregorian "
+                               "--sub-diameter=3 --feed-angle=15 e_plane.txt h_plane.txt"),
+              "", numbers);
+  EXPECT_NE(steps[4]["summary"].get<std::string>().find("Gregorian: an ellipsoid"), std::string::npos);
+  EXPECT_EQ(steps[4]["svg_pages"], 2);  // the graphs and the dual dish's
+  EXPECT_NE(steps[5]["messages"].value("message-dual", "").find("--feed-angle"), std::string::npos)
+      << steps[5]["messages"];
+  EXPECT_EQ(steps[5]["json"], "");
+}
+
 // A NEC-2 file of many frequencies: the page shows how far it is and can
 // be stopped; run to its end, its JSON is the program's.
 TEST(WebPage, ShowsItsProgressAndCanBeStopped) {

@@ -24,7 +24,7 @@ const $ = (id) => document.getElementById(id);
 
 /// Where a message about each input is shown.
 const MESSAGE_PLACES = ['e', 'h', 'nec', 'dish', 'frequency', 'feed', 'given', 'shift', 'sign',
-  'surface', 'elevation', 'sky', 'goal', 'offset', 'options'];
+  'surface', 'elevation', 'sky', 'goal', 'offset', 'dual', 'options'];
 
 /// The input that an option of parabeff-report's messages belongs to.
 const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--feed', 'feed'],
@@ -32,7 +32,8 @@ const OPTION_PLACES = [['--dish', 'dish'], ['--frequency', 'frequency'], ['--fee
   ['--surface-rms', 'surface'], ['--elevation', 'elevation'], ['--offset', 'offset'],
   ['--focal', 'offset'], ['--clearance', 'offset'], ['--rim-m', 'offset'],
   ['--feed-tilt', 'offset'], ['offset dish', 'offset'], ['--sky-k', 'sky'], ['--galaxy', 'sky'],
-  ['--receiver-k', 'sky'], ['--solar-flux', 'sky'], ['--goal', 'goal'],
+  ['--receiver-k', 'sky'], ['--solar-flux', 'sky'], ['--goal', 'goal'], ['--dual', 'dual'],
+  ['--sub-diameter', 'dual'], ['--feed-angle', 'dual'], ['--magnification', 'dual'],
   ['sizes in metres need the frequency', 'frequency']];
 
 function readFile(file) {
@@ -139,7 +140,9 @@ function showWhatIsUsed() {
       : '(no file)';
   }
   const offset = $('dish-kind').value === 'offset';
+  const dual = ['cassegrain', 'gregorian'].includes($('dish-kind').value);
   $('offset-row').hidden = !offset;
+  $('dual-row').hidden = !dual;
   const prime = offset ? 'for a prime-focus dish' : '';
   unused('given-row', offset ? 'not for an offset dish: its focal length and clearance give it' : '');
   unused('beam-row', prime);
@@ -164,6 +167,13 @@ function argumentsFor() {
   const metres = $('dish-unit').value === 'm';
   if (!(offset && rim !== '')) {
     args.push((metres ? '--dish-m=' : '--dish=') + $('dish').value.trim());
+  }
+  const dual = ['cassegrain', 'gregorian'].includes($('dish-kind').value);
+  if (dual) {
+    args.push('--dual=' + $('dish-kind').value,
+              (metres ? '--sub-diameter-m=' : '--sub-diameter=') + $('sub').value.trim(),
+              '--' + $('dual-given').value + '=' + $('dual-value').value.trim(),
+              '--dual-svg=parabeff-dual.svg');
   }
   if (offset) {
     args.push('--offset');
@@ -262,10 +272,16 @@ function showError(result) {
     if (file && error.startsWith(file.name)) place = which;
   }
   if (place === 'options' && result.usage) {
+    // The option the message names first, the longest name where two
+    // start there (--feed-angle, not --feed).
+    let first = Infinity, longest = 0;
     for (const [option, where] of OPTION_PLACES) {
-      if (error.includes(option)) {
+      const at = error.indexOf(option);
+      if (at < 0) continue;
+      if (at < first || (at === first && option.length > longest)) {
         place = where;
-        break;
+        first = at;
+        longest = option.length;
       }
     }
   }
@@ -566,7 +582,7 @@ async function start() {
   for (const id of ['dish', 'dish-unit', 'frequency', 'feed', 'feed-unit', 'given', 'given-value',
     'shift', 'shift-value', 'beam', 'surface', 'surface-unit', 'elevation', 'e-plane',
     'dish-kind', 'focal', 'clearance', 'rim', 'feed-tilt', 'circular', 'sky', 'sky-k', 'receiver-k',
-    'solar-flux', 'goal', 'goal-elevation']) {
+    'solar-flux', 'goal', 'goal-elevation', 'sub', 'dual-given', 'dual-value']) {
     $(id).addEventListener('input', update);
     $(id).addEventListener('change', update);
   }
