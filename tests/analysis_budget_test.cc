@@ -236,6 +236,21 @@ TEST(Bor1Budget, TheSpilloverOfCosineFeedsIsItsClosedFormEverywhere) {
   }
 }
 
+// A narrow feed, as a subreflector's is (cos^150 is 10 dB down at 10
+// degrees, cos^600 at 5): its power falls by more than half within four
+// degrees, and the spillover is still its closed form to 0.01 points.
+TEST(Bor1Budget, TheSpilloverOfANarrowFeedIsItsClosedForm) {
+  for (const double q : {150.0, 600.0}) {
+    const feed_grid feed = cosine_feed(q, q);
+    for (double t0 = 1; t0 <= 30; t0 += 0.7) {
+      dish_figures dish;
+      ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
+      EXPECT_NEAR(100 * dish.bor1.spillover, 100 * (1 - std::pow(std::cos(t0 * PI / 180), q + 1)), 0.01)
+          << "q " << q << ", t0 " << t0;
+    }
+  }
+}
+
 // A feed whose level falls in a step (uniform to the step, 80 dB down past
 // it): every factor of every budget lies in 0..1 and their product is the
 // total, at any dish about the step and beyond it; with the step inside the

@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "analysis/dual_reflector.h"
+#include "analysis/dual_trace.h"
+#include "analysis/feed_budget.h"
+#include "cosine_feed.h"
 
 namespace {
 
@@ -159,6 +162,100 @@ TEST(DualReflector, ImpossibleSetsAreRefusedNamingTheParameter) {
     EXPECT_EQ(g.why().code, failure_code::usage);
     EXPECT_EQ(g.why().name, c.names) << g.why().what;
   }
+}
+
+/// A 300-wavelength dish of f/D 0.35 with a sub of 30 wavelengths whose
+/// edge the feed sees at `feed_angle` degrees.
+dual_geometry dish_of(dual_kind kind, double feed_angle) {
+  dual_given given;
+  given.sub_diameter = 30;
+  given.feed_angle = feed_angle;
+  return dual_geometry_of(kind, 300, 105, given).value();
+}
+
+TEST(DualTrace, AtTheFocusItIsTheEquivalentParaboloidsBor1Budget) {
+  // The rays traced through both surfaces and the BOR1 budget of the
+  // equivalent paraboloid (its half-angle the feed angle) by its own
+  // integrals on the grid: every factor to 0.02 points, for a narrow feed
+  // of unequal planes, a phase centre off the focus, and the sub's shadow
+  // (its factor for a feed in phase: the budget's takes the amplitude
+  // alone, the trace the field).
+  const feed_grid feed = cosine_feed(150, 110, 0.3), in_phase = cosine_feed(150, 110);
+  for (const dual_kind kind : {dual_kind::cassegrain, dual_kind::gregorian}) {
+    for (const double angle : {7.0, 10.0, 14.0}) {
+      const dual_geometry g = dish_of(kind, angle);
+      budget_request request;
+      request.dish_diameter = 300;
+      request.feed_diameter = 30;
+      dish_evaluator bor1(feed, request);
+      const bor1_budget b = bor1.figures(g.feed_angle, 0, true).value().bor1;
+      const dual_trace_budget t = trace_dual(feed, g, 0, 30, 1);
+      EXPECT_NEAR(t.edge_angle, angle, 1e-9);
+      EXPECT_NEAR(100 * t.sub_spillover, 100 * b.spillover, 0.02) << angle;
+      EXPECT_NEAR(t.main_spillover, 1, 1e-12);
+      EXPECT_NEAR(100 * t.polarization, 100 * b.polarization, 0.02) << angle;
+      EXPECT_NEAR(100 * t.illumination, 100 * b.illumination, 0.02) << angle;
+      EXPECT_NEAR(100 * t.phase, 100 * b.phase, 0.02) << angle;
+      // (The budget's blockage is within 0.02 points of its closed form
+      // here, the trace within 1e-3: 95.548 at 14 degrees by a fine
+      // midpoint sum of (1 - int_0^tb |CO| tan / int_0^t0 |CO| tan)^2.)
+      EXPECT_NEAR(100 * trace_dual(in_phase, g, 0, 30, 1).blockage,
+                  100 * dish_evaluator(in_phase, request).figures(g.feed_angle, 0, true).value().bor1.blockage, 0.03)
+          << angle;
+      EXPECT_NEAR(t.aperture, t.sub_spillover * t.main_spillover * t.polarization * t.illumination *
+                                  t.phase * t.blockage * t.surface, 1e-15);
+    }
+  }
+}
+
+TEST(DualTrace, AnIsotropicFeedSpillsPastTheSubItsClosedFormWhereverItStands) {
+  // Uniform power: the sub takes (1 - cos t_e) / 2 of it, t_e the angle the
+  // feed sees the sub's rim at from where it stands, atan2(D_s / 2,
+  // z_rim - z_feed).
+  feed_grid feed;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    feed.e_power[i] = feed.h_power[i] = 1;
+    feed.e_phase[i] = feed.h_phase[i] = 0;
+  }
+  for (const dual_kind kind : {dual_kind::cassegrain, dual_kind::gregorian}) {
+    const dual_geometry g = dish_of(kind, 12);
+    for (const double offset : {-3.0, 0.0, 2.0}) {
+      const dual_trace_budget t = trace_dual(feed, g, offset, 0, 1);
+      const double feed_z = g.focal - g.focal_distance + offset;
+      const double edge = std::atan2(g.sub_diameter / 2, g.sub_edge_z - feed_z);
+      EXPECT_NEAR(t.edge_angle, edge / RAD, 1e-9) << offset;
+      EXPECT_NEAR(t.sub_spillover, (1 - std::cos(edge)) / 2, 1e-7) << offset;
+    }
+  }
+}
+
+TEST(DualTrace, AFeedMovedAlongTheAxisLosesWhatTheBor1BudgetsPathSays) {
+  // Moved a little, the traced phase factor is that of the BOR1 budget's
+  // path 2 pi d (1 - cos theta) to 0.01 points; moved toward a Cassegrain's
+  // sub by several wavelengths, the rays near the sub's rim miss the main
+  // dish, as no model of one reflector can say.
+  const feed_grid feed = cosine_feed(150, 150);
+  const dual_geometry g = dish_of(dual_kind::cassegrain, 10);
+  budget_request request;
+  request.dish_diameter = 300;
+  dish_evaluator bor1(feed, request);
+  for (const double d : {-0.4, 0.25}) {
+    const double traced = trace_dual(feed, g, d, 0, 1).phase;
+    EXPECT_NEAR(100 * traced, 100 * bor1.figures(g.feed_angle, d, true).value().bor1.phase, 0.01) << d;
+  }
+  EXPECT_LT(trace_dual(feed, g, 8, 0, 1).main_spillover, 1 - 1e-4);
+  // The best place of a feed whose phase centre lies 0.3 wavelengths out,
+  // against a scan of the place in steps of 0.01: not the BOR1 budget's
+  // 0.3, as the sub's edge moves with the feed (at 80 wavelengths from
+  // the sub a feed moved 0.36 toward it sees its edge 0.045 degrees wider,
+  // and that spills less than the path costs).
+  const feed_grid out = cosine_feed(150, 150, 0.3);
+  double scanned = 0, best = 0;
+  for (int k = -200; k <= 200; ++k) {
+    const double a = trace_dual(out, g, k * 0.01, 0, 1).aperture;
+    if (a > best) best = a, scanned = k * 0.01;
+  }
+  EXPECT_NEAR(best_dual_offset(out, g, 0, 2), scanned, 0.01);
 }
 
 }  // namespace

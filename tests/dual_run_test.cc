@@ -126,8 +126,14 @@ TEST(DualRun, AgreesWithCassbeamOnACassegrainOfAGaussianFeed) {
     }
     dir.write("e.txt", pattern);
     dir.write("h.txt", pattern);
-    const nlohmann::json b = given_dish(dir, "--dish-m=10 --fd=0.35 -F 10000 --dual=cassegrain "
-                                             "--focal-distance-m=3 --eccentricity=1.25")["bor1"]["given_dish"]["bor1"];
+    const nlohmann::json f = given_dish(dir, "--dish-m=10 --fd=0.35 -F 10000 --dual=cassegrain "
+                                             "--focal-distance-m=3 --eccentricity=1.25");
+    const nlohmann::json& b = f["bor1"]["given_dish"]["bor1"];
+    // Our rays traced through both reflectors, as cassbeam's are.
+    const nlohmann::json& t = f["dual"]["traced"];
+    EXPECT_NEAR(t["sub_spillover_percent"].get<double>(), 100 * cassbeam_value(params, "subspilleff"), 0.3);
+    EXPECT_NEAR(t["main_spillover_percent"].get<double>(), 100 * cassbeam_value(params, "prispilleff"), 0.1);
+    EXPECT_NEAR(t["illumination_percent"].get<double>(), 100 * cassbeam_value(params, "illumeff"), 0.3);
     EXPECT_NEAR(b["spillover_percent"].get<double>(),
                 100 * cassbeam_value(params, "subspilleff") * cassbeam_value(params, "prispilleff"), 0.3)
         << feed.theta_0;

@@ -90,12 +90,46 @@ bool is_step(const grid& f, int i) {
   return jump > 0 && 10 * before < jump && 10 * after < jump;
 }
 
-/// The integral of P sin(theta) over the degree i..i+1: where the piece
-/// and its two neighbours are smooth (P sin within a factor of 2 of each
-/// other: no step, no null) by the cubic through the four (weights -1, 13,
-/// 13, -1 over 24, fourth order, and positive there); elsewhere by
-/// power_piece, exponential at a step, straight otherwise.
+/// The integral of P sin(theta) over the first `fraction` (0 to 1) of the
+/// degree i..i+1 where the piece and its neighbours are smooth in log P
+/// (all four above 0, no step, the third difference of log10 P below 0.1:
+/// no null near): P as the exponential of the cubic through the four
+/// values of log P (Lagrange's; at the axis P taken on through 0 as the
+/// cut's other half, P even), integrated by 4-point Gauss-Legendre
+/// (Abramowitz and Stegun, 25.4.29), exact for a Gaussian beam and fourth
+/// order otherwise, so that a narrow feed, whose power falls by more than
+/// half within four degrees, keeps its accuracy; NaN elsewhere.
+double smooth_piece(const grid& f, int i, double fraction) {
+  if (i + 2 > 180) return std::nan("");
+  const double fa = i >= 1 ? f[i - 1] : f[1];
+  if (!(fa > 0 && f[i] > 0 && f[i + 1] > 0 && f[i + 2] > 0) || is_step(f, i)) return std::nan("");
+  const double la = core_math::log10(fa), lb = core_math::log10(f[i]);
+  const double lc = core_math::log10(f[i + 1]), ld = core_math::log10(f[i + 2]);
+  // Not near a null, where log P runs off: its third difference small.
+  if (!(std::fabs(la - 3 * lb + 3 * lc - ld) < 0.1)) return std::nan("");
+  static constexpr double NODE[4] = {0.06943184420297371, 0.33000947820757187, 0.66999052179242813,
+                                     0.93056815579702629};
+  static constexpr double WEIGHT[4] = {0.17392742256872693, 0.32607257743127307,
+                                       0.32607257743127307, 0.17392742256872693};
+  double sum = 0;
+  for (int k = 0; k < 4; ++k) {
+    const double t = NODE[k] * fraction;
+    const double l = -t * (t - 1) * (t - 2) / 6 * la + (t + 1) * (t - 1) * (t - 2) / 2 * lb -
+                     (t + 1) * t * (t - 2) / 2 * lc + (t + 1) * t * (t - 1) / 6 * ld;
+    sum += WEIGHT[k] * core_math::exp10(l) * core_math::sin((i + t) * STEP);
+  }
+  return sum * fraction * STEP;
+}
+
+/// The integral of P sin(theta) over the degree i..i+1: smooth_piece where
+/// it holds; else, where the piece and its two neighbours are smooth (P
+/// sin within a factor of 2 of each other: no step, no null) by the cubic
+/// through the four (weights -1, 13, 13, -1 over 24, fourth order, and
+/// positive there); elsewhere by power_piece, exponential at a step,
+/// straight otherwise.
 double whole_piece(const grid& f, int i, const grid_geometry& g) {
+  const double smooth = smooth_piece(f, i, 1);
+  if (std::isfinite(smooth)) return smooth;
   if (i >= 1 && i + 2 <= 180) {
     const double a = f[i - 1] * g.sin_full[i - 1], b = f[i] * g.sin_full[i];
     const double c = f[i + 1] * g.sin_full[i + 1], d = f[i + 2] * g.sin_full[i + 2];
@@ -122,11 +156,16 @@ double bor1_power_integral(const grid& f, double upper) {
   for (int i = 0; i < whole; ++i) sum += whole_piece(f, i, g);
   const double fraction = upper - whole;
   if (fraction > 0) {
-    const double end = upper * STEP;
-    const bool step = is_step(f, whole);
-    sum += power_piece(f[whole], power_between(f[whole], f[whole + 1], step, fraction), step,
-                       fraction * STEP, g.sin_full[whole], g.cos_full[whole],
-                       core_math::sin(end), core_math::cos(end));
+    const double smooth = smooth_piece(f, whole, fraction);
+    if (std::isfinite(smooth)) {
+      sum += smooth;
+    } else {
+      const double end = upper * STEP;
+      const bool step = is_step(f, whole);
+      sum += power_piece(f[whole], power_between(f[whole], f[whole + 1], step, fraction), step,
+                         fraction * STEP, g.sin_full[whole], g.cos_full[whole],
+                         core_math::sin(end), core_math::cos(end));
+    }
   }
   return sum;
 }

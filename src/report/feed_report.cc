@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/dual_trace.h"
 #include "analysis/golden_search.h"
 #include "analysis/station_noise.h"
 #include "base/stop_signal.h"
@@ -332,6 +333,13 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
           return d.ok() ? d->bor1.aperture : -1.0;
         },
         1, std::max(1.0, report.dual.main_half_angle - 0.01), 1, 0.01);
+    // The rays traced through both reflectors, the feed at the shift in
+    // force and at its best place.
+    const double surface = ruze_factor(request.surface_rms);
+    report.dual_traced = trace_dual(feed.planes, report.dual, report.budget.shift, request.feed_diameter, surface);
+    report.dual_best_offset = best_dual_offset(feed.planes, report.dual, request.feed_diameter, 4);
+    report.dual_traced_best =
+        trace_dual(feed.planes, report.dual, report.dual_best_offset, request.feed_diameter, surface);
     report.dual_best_angle = best.at;
     report.dual_best_at_bound = best.at_bound;
     const result<dish_figures> at_best = evaluator.figures(best.at, report.budget.shift, true);

@@ -10,6 +10,7 @@
 #include "analysis/feed_budget.h"
 #include "analysis/dual_reflector.h"
 #include "analysis/noise_budget.h"
+#include "analysis/dual_trace.h"
 #include "analysis/sky_model.h"
 #include "nec/feed_match.h"
 #include "report/offset_report.h"
@@ -87,6 +88,10 @@ struct feed_report {
   bool dual_best_at_bound = false;
   dish_figures dual_best;
   std::vector<dish_figures> dual_sweep;  ///< for the page: every degree of feed angle
+  /// The rays traced through both reflectors: the feed at the shift in
+  /// force, and at its best place (wavelengths toward the sub).
+  dual_trace_budget dual_traced, dual_traced_best;
+  double dual_best_offset = 0;
   double dual_wavelength_m = 0;     ///< 0 when not known
   bool has_whole = false;           ///< the input held the feed's whole pattern
   whole_report whole;

@@ -339,6 +339,23 @@ ordered_json feed_json(const feed_report& r) {
     d["best_feed_angle_deg"] = number(r.dual_best_angle);
     d["best_feed_angle_at_bound"] = r.dual_best_at_bound;
     d["best_feed_angle_aperture_percent"] = number(100 * r.dual_best.bor1.aperture);
+    auto traced = [&](const dual_trace_budget& t, double offset) {
+      ordered_json j;
+      j["feed_offset_wavelengths"] = number(offset);
+      j["edge_angle_deg"] = number(t.edge_angle);
+      j["sub_spillover_percent"] = number(100 * t.sub_spillover);
+      j["main_spillover_percent"] = number(100 * t.main_spillover);
+      j["polarization_percent"] = number(100 * t.polarization);
+      j["illumination_percent"] = number(100 * t.illumination);
+      j["phase_percent"] = number(100 * t.phase);
+      j["blockage_percent"] = number(100 * t.blockage);
+      j["surface_percent"] = number(100 * t.surface);
+      j["aperture_percent"] = number(100 * t.aperture);
+      j["gain_dbi"] = number(dish_gain_dbi(t.aperture, r.dual.main_diameter));
+      return j;
+    };
+    d["traced"] = traced(r.dual_traced, r.budget.shift);
+    d["traced_best"] = traced(r.dual_traced_best, r.dual_best_offset);
     f["dual"] = d;
   }
   if (r.has_gt_goal) {

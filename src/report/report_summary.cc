@@ -252,6 +252,19 @@ void dual_lines(std::string& out, const feed_report& r) {
          fixed(std::tan(g.main_half_angle * PI / 360) / std::tan(best * PI / 360), 3) + ": " +
          fixed(100 * r.dual_best.bor1.aperture, 2) + " %, " + fixed(r.dual_best.bor1_gain_dbi, 2) + " dBi" +
          (r.dual_best_at_bound ? " (at an end of the angles searched)" : "") + "\n";
+  auto traced = [&](const dual_trace_budget& t) {
+    return fixed(100 * t.aperture, 2) + " %, " +
+           fixed(dish_gain_dbi(t.aperture, g.main_diameter), 2) +
+           " dBi (sub spillover " + fixed(100 * t.sub_spillover, 2) + ", main spillover " +
+           fixed(100 * t.main_spillover, 2) + ", polarization " + fixed(100 * t.polarization, 2) +
+           ", illumination " + fixed(100 * t.illumination, 2) + ", phase " + fixed(100 * t.phase, 2) +
+           ", blockage " + fixed(100 * t.blockage, 2) + ", surface " + fixed(100 * t.surface, 2) +
+           " %; the feed sees the sub's rim at " + fixed(t.edge_angle, 3) + " degrees)";
+  };
+  out += "  traced through both reflectors, the feed " + fixed(r.budget.shift, 3) +
+         " wavelengths toward the sub from the second focus: " + traced(r.dual_traced) + "\n";
+  out += "    at its best place, " + fixed(r.dual_best_offset, 3) + " wavelengths: " + traced(r.dual_traced_best) +
+         " (the sub's edge moves with the feed, which the budgets below do not count)\n";
   if (r.has_gt_goal) {
     const double angle = r.gt_dish.half_angle;
     out += "  the best feed angle for G/T at " + fixed(r.gt_elevation, 1) + " degrees elevation: " +
