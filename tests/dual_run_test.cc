@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -171,6 +173,33 @@ TEST(DualRun, TheBestFeedAngleBeatsItsNeighboursBelowTheTablesRange) {
       EXPECT_LT(at, value) << step;
     }
   }
+}
+
+TEST(DualRun, TheCsvHasEveryFeedAngleAsTheDishBuiltForIt) {
+  // Each row: the dish with that feed angle and the sub's size kept, as a
+  // run given that angle says; the factors' product is the total.
+  temp_dir dir;
+  dir.write("e.txt", tapered(40));
+  dir.write("h.txt", tapered(32));
+  const std::string dish = "--dish=300 --fd=0.35 --dual=gregorian --sub-diameter=30 --feed-angle=";
+  const run_result r = report(dir, dish + "12 --dual-csv=d.csv e.txt h.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(read_file(dir.path("d.csv")));
+  ASSERT_EQ(lines.at(0), "frequency_mhz,feed_angle_deg,magnification,spillover_percent,polarization_percent,"
+                         "illumination_percent,phase_percent,blockage_percent,aperture_percent,gain_dbi");
+  ASSERT_EQ(lines.size(), 1u + 71);  // 1 to 71 degrees, below the main dish's 71.08
+  for (const int angle : {5, 12, 30}) {
+    std::stringstream row(lines[angle]);
+    std::vector<double> v;
+    for (std::string cell; std::getline(row, cell, ',');) v.push_back(cell.empty() ? NAN : std::stod(cell));
+    ASSERT_EQ(v.size(), 10u);
+    EXPECT_EQ(v[1], angle);
+    EXPECT_NEAR(v[8], v[3] * v[4] * v[5] * v[6] * v[7] / 1e8, 1e-9);
+    const nlohmann::json b = given_dish(dir, dish + std::to_string(angle))["bor1"]["given_dish"]["bor1"];
+    EXPECT_NEAR(v[8], b["aperture_percent"].get<double>(), 1e-9) << angle;
+    EXPECT_NEAR(v[3], b["spillover_percent"].get<double>(), 1e-9) << angle;
+  }
+  EXPECT_EQ(report(dir, "--dish=300 --fd=0.35 --dual-csv=d.csv e.txt h.txt").status, 2);
 }
 
 TEST(DualRun, TheFeedsSpilloverLooksAtTheSkyWhenTheDishLooksUp) {

@@ -344,7 +344,7 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
     report.dual_best_at_bound = best.at_bound;
     const result<dish_figures> at_best = evaluator.figures(best.at, report.budget.shift, true);
     if (at_best.ok()) report.dual_best = *at_best;
-    if (!options.dual_svg_file.empty() || !options.dual_eps_file.empty()) {
+    if (!options.dual_svg_file.empty() || !options.dual_eps_file.empty() || !options.dual_csv_file.empty()) {
       // The page's efficiency against the feed angle, every degree below
       // the main dish's half-angle.
       for (int angle = 1; angle < report.dual.main_half_angle; ++angle) {

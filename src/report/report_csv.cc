@@ -1,5 +1,7 @@
 #include "report/report_csv.h"
 
+#include "pattern/core_math.h"
+
 namespace {
 
 void add(std::string& line, double value) {
@@ -91,6 +93,30 @@ std::string noise_csv_rows(const feed_report& report) {
                              i < report.moon_y_db.size() ? report.moon_y_db[i] : NAN,
                              i < report.sun_y_db.size() ? report.sun_y_db[i] : NAN,
                              n.beam_ground_k};
+    std::string row;
+    for (const double v : values) {
+      if (!row.empty()) row += ",";
+      row += decimal_text(v);
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
+std::string dual_csv_header() {
+  return "frequency_mhz,feed_angle_deg,magnification,spillover_percent,polarization_percent,"
+         "illumination_percent,phase_percent,blockage_percent,aperture_percent,gain_dbi\n";
+}
+
+std::string dual_csv_rows(const feed_report& report) {
+  std::string out;
+  const double main = report.dual.main_half_angle * PI / 360;
+  for (const dish_figures& d : report.dual_sweep) {
+    const bor1_budget& b = d.bor1;
+    const double values[] = {report.feed.mhz, d.half_angle,
+                             core_math::tan(main) / core_math::tan(d.half_angle * PI / 360),
+                             100 * b.spillover, 100 * b.polarization, 100 * b.illumination,
+                             100 * b.phase, 100 * b.blockage, 100 * b.aperture, d.bor1_gain_dbi};
     std::string row;
     for (const double v : values) {
       if (!row.empty()) row += ",";

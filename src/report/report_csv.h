@@ -28,5 +28,10 @@ std::string beam_csv_rows(const feed_report& report, bool frequency);
 /// system's, G/T and the moon's and the sun's Y-factors.
 std::string noise_csv_header();
 std::string noise_csv_rows(const feed_report& report);
+/// The dual dish's figures against the feed angle: a header, then a row
+/// per whole degree below the main dish's half-angle (the sub's size kept;
+/// the equivalent paraboloid's BOR1 budget at the shift in force).
+std::string dual_csv_header();
+std::string dual_csv_rows(const feed_report& report);
 
 #endif  // PARABEFF_REPORT_REPORT_CSV_H_

@@ -22,7 +22,7 @@ enum long_only {
   GALAXY, GALAXY_K, ZENITH_OPACITY, ATMOSPHERE_K, LINE_LOSS_DB, LINE_K, SOLAR_FLUX_AT, SOLAR_FLUX, MOON_K,
   MOON_DEG, SUN_DEG, NOISE_CSV, GOAL, GOAL_ELEVATION, NOISE_SVG, NOISE_EPS, DUAL, SUB_DIAMETER,
   SUB_DIAMETER_M, FEED_ANGLE, MAGNIFICATION, ECCENTRICITY, FOCAL_DISTANCE, FOCAL_DISTANCE_M,
-  SUB_SURFACE_MM, DUAL_SVG, DUAL_EPS
+  SUB_SURFACE_MM, DUAL_SVG, DUAL_EPS, DUAL_CSV
 };
 
 /// The usage failure of `what`.
@@ -133,6 +133,7 @@ const file_option FILE_OPTIONS[] = {
     {NOISE_EPS, "noise-eps", &report_options::noise_eps_file},
     {DUAL_SVG, "dual-svg", &report_options::dual_svg_file},
     {DUAL_EPS, "dual-eps", &report_options::dual_eps_file},
+    {DUAL_CSV, "dual-csv", &report_options::dual_csv_file},
 };
 
 /// Reads `value` as numbers separated by `separator`: exactly `count` of
@@ -606,6 +607,8 @@ const used_when USED_WHEN[] = {
      "is for the dish chosen for G/T (--goal=gt)"},
     {DUAL_SVG, "--dual-svg", [](const report_options& o) { return o.dual; },
      "is for a dual-reflector dish (--dual)"},
+    {DUAL_CSV, "--dual-csv", [](const report_options& o) { return o.dual; },
+     "is for a dual-reflector dish (--dual)"},
     {DUAL_EPS, "--dual-eps", [](const report_options& o) { return o.dual; },
      "is for a dual-reflector dish (--dual)"},
     {NOISE_SVG, "--noise-svg", [](const report_options& o) { return !o.elevations.empty(); },
@@ -797,6 +800,7 @@ const char* report_usage() {
          "      --dual-svg=FILE, --dual-eps=FILE\n"
          "                              a page of the efficiency against the feed\n"
          "                              angle and the dish drawn to scale\n"
+         "      --dual-csv=FILE         the figures against the feed angle\n"
          "A NEC-2 output: the match, the BOR1 check, a whole band:\n"
          "      --z0=OHMS               the line the feed's impedance is matched to\n"
          "                              (above 0, at most 10000; default 50)\n"
@@ -908,6 +912,7 @@ result<parsed_options> parse_report_options(int argc, char* argv[]) {
       {"sub-surface-rms-mm", required_argument, nullptr, SUB_SURFACE_MM},
       {"dual-svg", required_argument, nullptr, DUAL_SVG},
       {"dual-eps", required_argument, nullptr, DUAL_EPS},
+      {"dual-csv", required_argument, nullptr, DUAL_CSV},
       {"noise-eps", required_argument, nullptr, NOISE_EPS},
       {"goal-elevation", required_argument, nullptr, GOAL_ELEVATION},
       {"help", no_argument, nullptr, 'h'},

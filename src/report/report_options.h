@@ -84,7 +84,7 @@ struct report_options {
   double feed_angle = std::nan(""), magnification = std::nan(""), eccentricity = std::nan("");
   double focal_distance = std::nan(""), focal_distance_m = std::nan("");
   double sub_surface_mm = 0;     ///< the sub's rms surface error
-  std::string dual_svg_file, dual_eps_file;
+  std::string dual_svg_file, dual_eps_file, dual_csv_file;
   bool goal_gt = false;           ///< --goal=gt: the best dish for G/T too
   double goal_elevation = std::nan("");  ///< --goal-elevation, degrees
   double z0 = 50;              ///< the line the feed's match is taken against, ohms

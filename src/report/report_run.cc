@@ -106,6 +106,7 @@ class report_writer {
                                      std::make_pair(&options_.whole_csv_file, &whole_csv_),
                                      std::make_pair(&options_.whole_beam_csv_file, &whole_beam_csv_),
                                      std::make_pair(&options_.noise_csv_file, &noise_csv_),
+                                     std::make_pair(&options_.dual_csv_file, &dual_csv_),
                                      std::make_pair(&options_.json_file, &json_)}) {
       if (name->empty()) continue;
       const status taken = names_.take(*name);
@@ -128,6 +129,7 @@ class report_writer {
     if (whole_csv_ != NONE) sink_.append(whole_csv_, whole_csv_header());
     if (whole_beam_csv_ != NONE) sink_.append(whole_beam_csv_, whole_beam_csv_header());
     if (noise_csv_ != NONE) sink_.append(noise_csv_, noise_csv_header());
+    if (dual_csv_ != NONE) sink_.append(dual_csv_, dual_csv_header());
     return status();
   }
 
@@ -158,6 +160,7 @@ class report_writer {
       sink_.append(whole_csv_, whole_csv_row(report.whole, report.feed.mhz));
     }
     if (noise_csv_ != NONE) sink_.append(noise_csv_, noise_csv_rows(report));
+    if (dual_csv_ != NONE && report.has_dual) sink_.append(dual_csv_, dual_csv_rows(report));
     if (whole_beam_csv_ != NONE && report.has_whole) {
       sink_.append(whole_beam_csv_, whole_beam_csv_rows(report.whole, report.feed.mhz));
     }
@@ -286,7 +289,7 @@ class report_writer {
   frequency_namer namer_;
   const bool frequency_;  ///< the CSV has a frequency column
   size_t csv_ = NONE, sweep_ = NONE, beam_csv_ = NONE, band_csv_ = NONE, json_ = NONE,
-         whole_csv_ = NONE, whole_beam_csv_ = NONE, noise_csv_ = NONE;
+         whole_csv_ = NONE, whole_beam_csv_ = NONE, noise_csv_ = NONE, dual_csv_ = NONE;
   int feeds_ = 0;
   pages first_pages_;
 };
