@@ -2,7 +2,8 @@
 // numbers, refused with their lines; the tuner on a nec2c model (its best
 // at least the deck's own, by a report run here), infeasible candidates
 // counted as such with their reasons, a log taken up again without a run
-// twice.
+// twice; a brute-force scan's best found; the searches at once keeping one
+// log; a batch of tasks run by GNU parallel and collected.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,8 +16,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tune/sy_deck.h"
+#include "tune/task_batch.h"
 
 namespace {
 
@@ -96,6 +99,13 @@ std::string deck() {
 }
 
 bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
+
+/// The goal the tuner printed as its best ("best of N runs: G %").
+double printed_best(const folder& dir) {
+  const std::string out = dir.read("out.txt");
+  const size_t at = out.find(" runs: ");
+  return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + 7));
+}
 
 /// The rows of the tuner's log, without its header.
 std::vector<std::string> log_rows(const folder& dir, const std::string& name) {
@@ -266,6 +276,147 @@ TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {
       const std::string s = row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1);
       EXPECT_TRUE(points.insert(s).second) << "run twice: S = " << s;
     }
+  }
+}
+
+TEST(TaskBatch, ALatinHypercubeTakesEachStratumOnceAndTheSeedRepeatsIt) {
+  const std::vector<std::pair<double, double>> ranges = {{0.04, 0.09}, {-3, 5}, {10, 11}};
+  const auto points = latin_hypercube(ranges, 17, 7);
+  ASSERT_EQ(points.size(), 17u);
+  for (size_t d = 0; d < ranges.size(); ++d) {
+    std::set<int> strata;
+    for (const auto& p : points) {
+      const double u = (p[d] - ranges[d].first) / (ranges[d].second - ranges[d].first);
+      ASSERT_GE(u, 0);
+      ASSERT_LT(u, 1);
+      strata.insert(static_cast<int>(u * 17));
+    }
+    EXPECT_EQ(strata.size(), 17u) << d;
+  }
+  EXPECT_EQ(latin_hypercube(ranges, 17, 7), points);
+  EXPECT_NE(latin_hypercube(ranges, 17, 8), points);
+  // A grid: k points a range, both ends, k^n at most the count.
+  const auto grid = grid_points({{0, 1}, {2, 4}}, 10);
+  ASSERT_EQ(grid.size(), 9u);
+  EXPECT_EQ(grid.front(), (std::vector<double>{0, 2}));
+  EXPECT_EQ(grid[1], (std::vector<double>{0, 3}));
+  EXPECT_EQ(grid.back(), (std::vector<double>{1, 4}));
+}
+
+TEST(TaskBatch, AQuotedWordReachesTheProgramAsItWas) {
+  // Through a real shell: nothing in the word is run or expanded.
+  for (const std::string word : {"plain", "two words", "it's", "$(touch /tmp/parabeff-no)", "`id`",
+                                 "a\"b", "*", "back\\slash", "'", "line\nbreak", ""}) {
+    const std::string command = "printf '%s' " + shell_quoted(word);
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string got;
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) got.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(got, word);
+  }
+}
+
+/// The goal column (percent) of the log's rows that count.
+/// (the first name's value, the goal) of each, for a log of `names` names.
+std::vector<std::pair<double, double>> counted(const folder& dir, const std::string& log, size_t names = 1) {
+  std::vector<std::pair<double, double>> out;
+  for (const std::string& row : log_rows(dir, log)) {
+    std::vector<std::string> f;
+    std::stringstream s(row);
+    for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+    if (f.size() >= names + 4 && f[names + 3] == "yes") out.push_back({std::stod(f[1]), std::stod(f[names + 1])});
+  }
+  return out;
+}
+
+TEST(Tune, FindsTheBestSpacingThatABruteForceScanFinds) {
+  // The reflector's spacing S scanned here in steps of 0.0025 m, each deck
+  // run by nec2c and reported by parabeff-report; the tuner, given 25
+  // runs, comes within a step of the scan's best and within 0.05 points of
+  // its goal (BOBYQA's own tolerance is 1e-4 of the spacing).
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  double scanned = 0, scanned_goal = -1;
+  for (int k = 0; k <= 20; ++k) {
+    const double spacing = 0.04 + 0.0025 * k;
+    std::ofstream(dir.at("scan.nec")) << expand_deck(deck(), {{"S", spacing}}, "scan.nec").value();
+    ASSERT_EQ(run(dir, "nec2c -i scan.nec -o scan.out && '" + std::string(PARABEFF_REPORT_BINARY) +
+                           "' --nec=scan.out --dish-m=3 --fd=0.4 --json=scan.json"), 0);
+    const std::string json = dir.read("scan.json");
+    const size_t given = json.find("\"given_dish\"");
+    const size_t aperture = json.find("\"aperture_percent\"", json.find("\"bor1\"", given + 1));
+    const double goal = std::stod(json.substr(json.find(':', aperture) + 1));
+    if (goal > scanned_goal) scanned_goal = goal, scanned = spacing;
+  }
+  ASSERT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 --max-evaluations=25 "
+                         "--jobs=1 -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  double best = 0, goal = -1;
+  for (const auto& [spacing, g] : counted(dir, "feed_best_log.csv")) {
+    if (g > goal) goal = g, best = spacing;
+  }
+  EXPECT_NEAR(best, scanned, 0.0025);
+  EXPECT_GE(goal, scanned_goal - 0.05);
+}
+
+TEST(Tune, SearchesAtOnceKeepOneLogOfEveryRun) {
+  // Four parts at once: every run a row, numbered once each, and the best
+  // written the log's best.
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  ASSERT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 --vary=H=0.05:0.058 "
+                         "--max-evaluations=90 --jobs=4 -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  const std::vector<std::string> rows = log_rows(dir, "feed_best_log.csv");
+  std::set<long> numbers;
+  for (const std::string& row : rows) numbers.insert(std::stol(row.substr(0, row.find(','))));
+  EXPECT_EQ(numbers.size(), rows.size());
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), static_cast<long>(rows.size()));
+  EXPECT_NE(dir.read("out.txt").find("best of " + std::to_string(rows.size()) + " runs"), std::string::npos)
+      << dir.read("out.txt");
+  double goal = -1;
+  for (const auto& [spacing, g] : counted(dir, "feed_best_log.csv", 2)) goal = std::max(goal, g);
+  EXPECT_DOUBLE_EQ(printed_best(dir), goal);
+}
+
+TEST(Tune, GnuParallelRunsAnEmittedBatchAndItIsCollected) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  if (std::system("parallel --version 2>/dev/null | grep -q 'GNU parallel'") != 0) {
+    GTEST_SKIP() << "GNU parallel is not installed";
+  }
+  folder dir;
+  // A deck whose name a shell would take apart.
+  dir.write("it's a feed.nec", deck());
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' \"it's a feed.nec\" --vary=S=0.04:0.09 ";
+  ASSERT_EQ(run(dir, tune + "--emit-tasks=tasks.txt --tasks=6 --task-dir=results -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  EXPECT_EQ(log_rows(dir, "tasks.txt").size() + 1, 6u);  // (log_rows leaves out the first line)
+  ASSERT_EQ(run(dir, "parallel --will-cite --jobs 3 < tasks.txt"), 0) << dir.read("err.txt");
+  // Each task wrote its row; collected, they are the log, and the best of
+  // them is written without a run of the search.
+  ASSERT_EQ(run(dir, tune + "--collect=results --max-evaluations=0 -- --dish-m=3 --fd=0.4"), 0) << dir.read("err.txt");
+  const auto rows = counted(dir, "it's a feed_best_log.csv");
+  ASSERT_EQ(rows.size(), 6u);
+  std::set<int> strata;
+  double goal = -1;
+  for (const auto& [spacing, g] : rows) {
+    strata.insert(static_cast<int>((spacing - 0.04) / 0.05 * 6));
+    goal = std::max(goal, g);
+  }
+  EXPECT_EQ(strata.size(), 6u);  // a Latin hypercube of one name: one point a sixth
+  EXPECT_NE(dir.read("out.txt").find("best of 0 runs: "), std::string::npos) << dir.read("out.txt");
+  EXPECT_DOUBLE_EQ(printed_best(dir), goal);
+  EXPECT_NE(dir.read("it's a feed_best.nec").find("GW 1 21"), std::string::npos);
+  // Collected again with runs of its own, none of the six is run again.
+  ASSERT_EQ(run(dir, tune + "--collect=results --max-evaluations=4 --log=more.csv -- --dish-m=3 --fd=0.4"), 0);
+  std::set<std::string> points;
+  for (const std::string& row : log_rows(dir, "more.csv")) {
+    EXPECT_TRUE(points.insert(row.substr(row.find(',') + 1, 12)).second) << row;
   }
 }
 

@@ -1,7 +1,9 @@
 // parabeff-tune: a feed's NEC-2 deck with SY names, tuned for its dish by
 // the report's own figures: nec2c run for each candidate, NLopt's search.
+#include <dirent.h>
 #include <getopt.h>
 #include <nlopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/decimal_text.h"
@@ -32,6 +36,7 @@
 #include "report/report_run.h"
 #include "tune/nec_run.h"
 #include "tune/sy_deck.h"
+#include "tune/task_batch.h"
 #include "tune/tune_goal.h"
 
 namespace {
@@ -46,7 +51,7 @@ const char* USAGE =
     "\n"
     "      --vary=NAME=MIN:MAX   a name of the deck's SY cards and its range\n"
     "                            (again for more, at most 10)\n"
-    "      --max-evaluations=N   nec2c runs at most (1 to 100000; default 100)\n"
+    "      --max-evaluations=N   nec2c runs at most (0 to 100000; default 100)\n"
     "      --seed=N              the searches' seed (default 1)\n"
     "      --goal=min|mean|gt    over the frequencies: the lowest (default) or\n"
     "                            the mean efficiency, or the lowest G/T at the\n"
@@ -63,11 +68,25 @@ const char* USAGE =
     "                            NEC-2 output) (default: the deck's name\n"
     "                            without its extension, then _best)\n"
     "      --nec2c=PROGRAM       the NEC-2 engine (default nec2c)\n"
-    "      --jobs=N              runs at once for the page's sweeps (default: the\n"
-    "                            machine's cores; the searches run one at a time)\n"
+    "      --jobs=N              nec2c runs at once (default: the machine's cores):\n"
+    "                            the global search in N parts of the first name's\n"
+    "                            range at once, then the local one from the best\n"
+    "                            of each\n"
     "      --page-svg=FILE, --page-eps=FILE\n"
     "                            a page of the goal against each name round the\n"
     "                            best (11 runs a name, --jobs at once)\n"
+    "Beyond one machine:\n"
+    "      --emit-tasks=FILE     write a batch of evaluations, one command line a\n"
+    "                            task (for GNU parallel, a Slurm array, any\n"
+    "                            scheduler), and run none\n"
+    "      --tasks=N             how many (default --max-evaluations)\n"
+    "      --design=lhs|grid     a Latin hypercube (default, --seed) or a grid\n"
+    "      --task-dir=DIR        where the tasks write their results (default\n"
+    "                            BASE_tasks)\n"
+    "      --point=NAME=VALUE,...  evaluate this one point (what a task runs)\n"
+    "      --task-result=FILE    where --point writes its row of the log\n"
+    "      --collect=DIR         the tasks' results into the log, then the search\n"
+    "                            (--max-evaluations=0: only the best of them)\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
@@ -101,6 +120,9 @@ struct tune_options {
   int jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   std::vector<std::string> report_arguments;
   bool help = false, version = false;
+  std::string emit_tasks, task_dir, point, task_result, collect_dir;
+  long task_count = 0;  ///< 0: --max-evaluations
+  bool grid_design = false;
 };
 
 result<tune_options> parse(int argc, char* argv[]) {
@@ -111,7 +133,11 @@ result<tune_options> parse(int argc, char* argv[]) {
       {"log", required_argument, nullptr, 'l'},        {"resume", required_argument, nullptr, 'r'},
       {"output", required_argument, nullptr, 'o'},     {"nec2c", required_argument, nullptr, 'n'},
       {"jobs", required_argument, nullptr, 'j'},       {"page-svg", required_argument, nullptr, 'P'},
-      {"page-eps", required_argument, nullptr, 'E'},   {"help", no_argument, nullptr, 'h'},
+      {"page-eps", required_argument, nullptr, 'E'},   {"emit-tasks", required_argument, nullptr, 'T'},
+      {"tasks", required_argument, nullptr, 'k'},      {"design", required_argument, nullptr, 'd'},
+      {"task-dir", required_argument, nullptr, 'D'},   {"point", required_argument, nullptr, 'p'},
+      {"task-result", required_argument, nullptr, 'R'}, {"collect", required_argument, nullptr, 'C'},
+      {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0}};
   tune_options o;
   opterr = 0;
@@ -135,11 +161,26 @@ result<tune_options> parse(int argc, char* argv[]) {
         break;
       }
       case 'm':
-        if (!read_decimal(value, x) || x < 1 || x > 100000 || x != std::floor(x)) {
-          return usage("--max-evaluations takes a whole number from 1 to 100000, not '" + value + "'");
+        if (!read_decimal(value, x) || x < 0 || x > 100000 || x != std::floor(x)) {
+          return usage("--max-evaluations takes a whole number from 0 to 100000, not '" + value + "'");
         }
         o.max_evaluations = static_cast<long>(x);
         break;
+      case 'k':
+        if (!read_decimal(value, x) || x < 1 || x > 100000 || x != std::floor(x)) {
+          return usage("--tasks takes a whole number from 1 to 100000, not '" + value + "'");
+        }
+        o.task_count = static_cast<long>(x);
+        break;
+      case 'd':
+        if (value != "lhs" && value != "grid") return usage("--design takes lhs or grid, not '" + value + "'");
+        o.grid_design = value == "grid";
+        break;
+      case 'T': o.emit_tasks = value; break;
+      case 'D': o.task_dir = value; break;
+      case 'p': o.point = value; break;
+      case 'R': o.task_result = value; break;
+      case 'C': o.collect_dir = value; break;
       case 's':
         if (!read_decimal(value, x) || x < 0 || x > 4e9 || x != std::floor(x)) {
           return usage("--seed takes a whole number from 0 to 4000000000, not '" + value + "'");
@@ -211,26 +252,37 @@ result<tune_options> parse(int argc, char* argv[]) {
     o.output = base + "_best";
   }
   if (o.log_file.empty()) o.log_file = o.output + "_log.csv";
+  if (o.task_dir.empty()) o.task_dir = o.output + "_tasks";
+  if (!o.point.empty() && o.task_result.empty()) return usage("--point needs --task-result=FILE for its row");
+  if (o.point.empty() && !o.task_result.empty()) return usage("--task-result is for --point");
+  if (!o.emit_tasks.empty() && (!o.point.empty() || !o.collect_dir.empty())) {
+    return usage("--emit-tasks writes a batch: not with --point or --collect");
+  }
   return o;
 }
 
-/// The search's state for one run.
+/// The search's state for one run: shared by the searches that run at
+/// once, each change under `lock`; nec2c and the report run outside it.
 struct search {
+  search(const tune_options& o, const report_options& r, std::string d)
+      : options(o), report(r), deck(std::move(d)) {}
   const tune_options& options;
   const report_options& report;
   std::string deck;
-  std::ofstream log;
+  std::ostream* log = nullptr;
+  std::string log_name;
   std::map<std::string, tune_point> known;  ///< by the variables' text
+  std::vector<std::string> carried;         ///< collected rows, for the log
   long evaluations = 0;
   bool have_best = false;
   std::vector<double> best_x;
   tune_point best;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool terminal = isatty(2) != 0;
-  status fault;  ///< a fault that ends the search (a file, the signal)
-  nlopt_opt current = nullptr;  ///< the search in progress, stopped on a fault
-  std::string best_output;      ///< the best candidate's NEC-2 output (this run's)
-  std::string last_output;      ///< the last run's
+  status fault;                        ///< a fault that ends the search (a file, the signal)
+  std::vector<nlopt_opt> running;      ///< the searches in progress, stopped on a fault
+  std::string best_output;             ///< the best candidate's NEC-2 output (this run's)
+  std::mutex lock;
 
   std::string key(const double* x) const {
     std::string k;
@@ -242,64 +294,94 @@ struct search {
     return k;
   }
 
+  /// Stops every search in progress (`lock` held).
+  void stop_all() {
+    for (nlopt_opt opt : running) nlopt_force_stop(opt);
+  }
+
+  /// The log's row of evaluation `number` at `x`.
+  std::string row(long number, const double* x, const tune_point& p) const {
+    std::string out = std::to_string(number);
+    for (size_t i = 0; i < options.vary.size(); ++i) out += "," + decimal_text(x[i]);
+    out += "," + (p.feasible ? decimal_text(options.gt ? p.goal : 100 * p.goal) : std::string()) + "," +
+           decimal_text(p.largest_vswr) + "," + (p.feasible ? "yes" : "no") + ",\"";
+    // The engine's own words, as text: no control character, no quote.
+    std::string said;
+    append_visible(said, p.status);
+    for (const char ch : said) out += ch == '"' ? '\'' : ch;
+    return out + "\"\n";
+  }
+
+  /// The candidate at `x` (new: nec2c run on it), `p` and its output.
+  /// False on a fault that ends the search.
+  bool candidate(const double* x, tune_point& p, std::string& output) {
+    std::map<std::string, double> values;
+    for (size_t i = 0; i < options.vary.size(); ++i) values[options.vary[i].name] = x[i];
+    const result<std::string> plain = expand_deck(deck, values, options.deck_file);
+    if (!plain.ok()) {
+      p.status = report_message(plain.why());
+      return true;
+    }
+    const result<std::string> out = run_nec2c(options.program, *plain, options.time_limit);
+    if (!out.ok() && out.why().code != failure_code::bad_input) {
+      // A signal, or the system itself: the search ends here.
+      std::lock_guard<std::mutex> held(lock);
+      if (fault.ok()) fault = out.why();
+      stop_all();
+      return false;
+    }
+    if (out.ok()) {
+      output = *out;
+      p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt);
+    } else {
+      p.largest_vswr = std::nan("");
+      p.status = out.why().what;
+    }
+    return true;
+  }
+
   double evaluate(const double* x) {
     const std::string k = key(x);
     tune_point p;
-    auto found = known.find(k);
-    if (found != known.end()) {
-      p = found->second;
-    } else {
-      ++evaluations;
-      std::map<std::string, double> values;
-      for (size_t i = 0; i < options.vary.size(); ++i) values[options.vary[i].name] = x[i];
-      const result<std::string> plain = expand_deck(deck, values, options.deck_file);
-      if (!plain.ok()) {
-        p.status = report_message(plain.why());
+    long number = 0;
+    {
+      std::lock_guard<std::mutex> held(lock);
+      if (!fault.ok()) return -3;
+      const auto found = known.find(k);
+      if (found != known.end()) {
+        p = found->second;
       } else {
-        const result<std::string> out = run_nec2c(options.program, *plain, options.time_limit);
-        if (!out.ok() && out.why().code != failure_code::bad_input) {
-          // A signal, or the system itself: the search ends here.
-          fault = out.why();
-          if (current) nlopt_force_stop(current);
-          return -3;
-        }
-        if (out.ok()) {
-          last_output = *out;
-          p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt);
-        } else {
-          p.largest_vswr = std::nan("");
-          p.status = out.why().what;
-        }
+        number = ++evaluations;
       }
+    }
+    std::string output;
+    if (number > 0 && !candidate(x, p, output)) return -3;
+    std::lock_guard<std::mutex> held(lock);
+    if (number > 0) {
       known[k] = p;
       // The log, a line as each evaluation finishes.
-      log << evaluations;
-      for (size_t i = 0; i < options.vary.size(); ++i) log << "," << decimal_text(x[i]);
-      log << "," << (p.feasible ? decimal_text(options.gt ? p.goal : 100 * p.goal) : "") << ","
-          << decimal_text(p.largest_vswr) << "," << (p.feasible ? "yes" : "no") << ",\"";
-      // The engine's own words, as text: no control character, no quote.
-      std::string said;
-      append_visible(said, p.status);
-      for (const char ch : said) log << (ch == '"' ? '\'' : ch);
-      log << "\"\n";
-      log.flush();
-      if (!log) fault = make_failure(failure_code::cannot_write, "the log could not be written", options.log_file);
+      *log << row(number, x, p);
+      log->flush();
+      if (!*log && fault.ok()) fault = make_failure(failure_code::cannot_write, "the log could not be written", log_name);
     }
     if (p.feasible && (!have_best || p.goal > best.goal)) {
       have_best = true;
       best = p;
       best_x.assign(x, x + options.vary.size());
-      best_output = found == known.end() ? last_output : std::string();
+      best_output = output;
     }
     if (terminal) {
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const double left = evaluations > 0 ? elapsed / evaluations * (options.max_evaluations - evaluations) : 0;
       std::fprintf(stderr, "\rparabeff-tune: %ld of %ld runs, best %s, about %.0f s left   ", evaluations,
-                   options.max_evaluations, have_best ? (decimal_text(100 * best.goal).substr(0, 6) + " %").c_str() : "-",
-                   left);
+                   options.max_evaluations,
+                   have_best ? (options.gt ? decimal_text(best.goal).substr(0, 6) + " dB/K"
+                                           : decimal_text(100 * best.goal).substr(0, 6) + " %").c_str()
+                             : "-",
+                   std::max(0.0, left));
     }
-    if (stop_requested()) fault = stop_failure();
-    if (!fault.ok() && current) nlopt_force_stop(current);
+    if (stop_requested() && fault.ok()) fault = stop_failure();
+    if (!fault.ok()) stop_all();
     // Infeasible points below every feasible one (efficiencies lie in 0..1,
     // G/T above -1000 dB/K): a mismatch the less the nearer its limit, so
     // that the search finds the way to the candidates that count; a failed
@@ -310,18 +392,127 @@ struct search {
   }
 };
 
+/// One of the searches that run at once: its box, where it starts, its
+/// runs, and the best it met.
+struct part {
+  std::vector<double> low, high, x;
+  long budget = 0;
+  double best = -1e300;
+  std::vector<double> best_x;
+};
+
+/// What a part's search calls: the shared search, and the part's best.
+struct part_call {
+  search* s;
+  part* p;
+};
+
 double objective(unsigned n, const double* x, double*, void* data) {
-  (void)n;
-  search& s = *static_cast<search*>(data);
-  return s.evaluate(x);
+  part_call& call = *static_cast<part_call*>(data);
+  const double value = call.s->evaluate(x);
+  if (value > call.p->best) {
+    call.p->best = value;
+    call.p->best_x.assign(x, x + n);
+  }
+  return value;
+}
+
+/// Runs `algorithm` in each of `parts` at once, a thread each.
+void run_parts(search& s, nlopt_algorithm algorithm, std::vector<part>& parts) {
+  std::vector<std::thread> threads;
+  for (part& p : parts) {
+    threads.emplace_back([&s, &p, algorithm]() {
+      const unsigned n = static_cast<unsigned>(p.x.size());
+      nlopt_opt opt = nlopt_create(algorithm, n);
+      nlopt_set_lower_bounds(opt, p.low.data());
+      nlopt_set_upper_bounds(opt, p.high.data());
+      part_call call{&s, &p};
+      nlopt_set_max_objective(opt, objective, &call);
+      nlopt_set_maxeval(opt, static_cast<int>(std::max(1L, p.budget)));
+      nlopt_set_xtol_rel(opt, 1e-4);
+      {
+        std::lock_guard<std::mutex> held(s.lock);
+        if (!s.fault.ok()) {
+          nlopt_destroy(opt);
+          return;
+        }
+        s.running.push_back(opt);
+      }
+      double value = 0;
+      std::vector<double> x = p.x;
+      nlopt_optimize(opt, x.data(), &value);
+      {
+        std::lock_guard<std::mutex> held(s.lock);
+        s.running.erase(std::find(s.running.begin(), s.running.end(), opt));
+      }
+      nlopt_destroy(opt);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+/// The search: DIRECT-L over two thirds of the runs, in `jobs` parts of
+/// the first name's range at once (each a slab of it with the whole of
+/// the others, its share of the runs, 15 at least: fewer parts when the
+/// runs are few), then BOBYQA over the whole box from
+/// the best of each part (the best parts first, as many at once as the
+/// runs left allow ten each), the rest of the runs shared among them. With
+/// one job: DIRECT-L over the whole box, then BOBYQA from its best.
+void run_search(search& s, const std::vector<double>& low, const std::vector<double>& high,
+                const std::vector<double>& start) {
+  const tune_options& o = s.options;
+  if (o.max_evaluations == 0) return;
+  const long global_runs = std::max(1L, o.max_evaluations * 2 / 3);
+  // Each part a share of 15 runs at least: DIRECT-L with fewer learns little.
+  const int count = static_cast<int>(std::max(1L, std::min<long>(o.jobs, global_runs / 15)));
+  std::vector<part> parts(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    part& p = parts[static_cast<size_t>(k)];
+    p.low = low;
+    p.high = high;
+    p.low[0] = low[0] + (high[0] - low[0]) * k / count;
+    p.high[0] = k + 1 == count ? high[0] : low[0] + (high[0] - low[0]) * (k + 1) / count;
+    p.x = start;
+    if (count > 1 || !(start[0] >= p.low[0] && start[0] <= p.high[0])) p.x[0] = (p.low[0] + p.high[0]) / 2;
+    p.budget = std::max(1L, global_runs / count);
+  }
+  run_parts(s, NLOPT_GN_DIRECT_L, parts);
+  long left;
+  {
+    std::lock_guard<std::mutex> held(s.lock);
+    if (!s.fault.ok()) return;
+    left = o.max_evaluations - s.evaluations;
+  }
+  if (left <= 0) return;
+  std::sort(parts.begin(), parts.end(), [](const part& a, const part& b) { return a.best > b.best; });
+  std::vector<part> local;
+  const size_t most = static_cast<size_t>(std::max(1L, std::min<long>(count, left / 10)));
+  for (const part& p : parts) {
+    if (local.size() >= most || p.best_x.empty()) break;
+    part l;
+    l.low = low;
+    l.high = high;
+    l.x = p.best_x;
+    local.push_back(l);
+  }
+  if (local.empty()) {
+    part l;
+    l.low = low;
+    l.high = high;
+    l.x = s.have_best ? s.best_x : start;
+    local.push_back(l);
+  }
+  for (part& l : local) l.budget = std::max(1L, left / static_cast<long>(local.size()));
+  run_parts(s, NLOPT_LN_BOBYQA, local);
 }
 
 void on_signal(int signal) {
   if (noted_signal == 0) noted_signal = signal;
 }
 
-/// The log's earlier points, as `known` of the search.
-status resume_from(search& s, const std::string& file) {
+/// The log's earlier points, as `known` of the search (their rows kept in
+/// `carried` when `carry`).
+status resume_from(search& s, const std::string& file, bool carry = false) {
   std::ifstream in(file);
   if (!in) return make_failure(failure_code::cannot_open, std::strerror(errno), file);
   std::string line;
@@ -368,11 +559,115 @@ status resume_from(search& s, const std::string& file) {
     if (read_decimal(fields[n + 2], v)) p.largest_vswr = v;
     p.status = fields[n + 4];
     s.known[s.key(x.data())] = p;
+    if (carry) s.carried.push_back(std::to_string(s.carried.size() + 1) + line.substr(line.find(',')));
     if (p.feasible && (!s.have_best || p.goal > s.best.goal)) {
       s.have_best = true;
       s.best = p;
       s.best_x = x;
     }
+  }
+  return status();
+}
+
+/// The values of --point, in the order of the --vary names.
+result<std::vector<double>> point_of(const tune_options& o) {
+  std::map<std::string, double> given;
+  std::stringstream in(o.point);
+  for (std::string item; std::getline(in, item, ',');) {
+    const size_t eq = item.find('=');
+    double v = 0;
+    if (eq == std::string::npos || !read_decimal(item.substr(eq + 1), v)) {
+      return usage("--point takes NAME=VALUE,... with a number for each, not '" + o.point + "'");
+    }
+    given[item.substr(0, eq)] = v;
+  }
+  std::vector<double> x;
+  for (const variable& v : o.vary) {
+    const auto found = given.find(v.name);
+    if (found == given.end()) return usage("--point gives no value for " + v.name);
+    x.push_back(found->second);
+  }
+  if (given.size() != o.vary.size()) return usage("--point names a name that is not a --vary name");
+  return x;
+}
+
+/// This program's own path, for the tasks' command lines.
+std::string own_path() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("parabeff-tune");
+}
+
+/// `path` made whole (from the folder of this run), so that a task runs
+/// from any folder.
+std::string whole_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[4096];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+/// --emit-tasks: the batch's command lines into their file, the folder of
+/// their results made.
+int emit_tasks(const tune_options& o, const std::vector<double>& low, const std::vector<double>& high) {
+  std::vector<std::pair<double, double>> ranges;
+  for (size_t i = 0; i < low.size(); ++i) ranges.push_back({low[i], high[i]});
+  const int count = static_cast<int>(o.task_count > 0 ? o.task_count : std::max(1L, o.max_evaluations));
+  const std::vector<std::vector<double>> points =
+      o.grid_design ? grid_points(ranges, count) : latin_hypercube(ranges, count, o.seed);
+  const std::string dir = whole_path(o.task_dir);
+  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    return fail(make_failure(failure_code::cannot_create, std::strerror(errno), dir));
+  }
+  // The words every task shares: this program, the deck, the names, how
+  // each runs, and the report's options.
+  std::string common = shell_quoted(own_path()) + " " + shell_quoted(whole_path(o.deck_file));
+  for (const variable& v : o.vary) {
+    common += " " + shell_quoted("--vary=" + v.name + "=" + decimal_text(v.low) + ":" + decimal_text(v.high));
+  }
+  common += " " + shell_quoted("--nec2c=" + o.program) + " --time-limit=" + decimal_text(o.time_limit);
+  if (o.mean) common += " --goal=mean";
+  if (o.gt) common += " --goal=gt";
+  if (o.max_vswr > 0) common += " --max-vswr=" + decimal_text(o.max_vswr);
+  std::string lines;
+  for (size_t k = 0; k < points.size(); ++k) {
+    std::string at;
+    for (size_t i = 0; i < o.vary.size(); ++i) {
+      at += (i ? "," : "") + o.vary[i].name + "=" + decimal_text(points[k][i]);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/task_%06zu.csv", k + 1);
+    lines += common + " " + shell_quoted("--point=" + at) + " " + shell_quoted("--task-result=" + dir + name) + " --";
+    for (const std::string& a : o.report_arguments) lines += " " + shell_quoted(a);
+    lines += "\n";
+  }
+  file_set set(file_sync::synced);
+  set.append(set.add(o.emit_tasks), lines);
+  const status written = set.commit();
+  if (!written.ok()) return fail(written.why());
+  std::printf("wrote %zu tasks to %s (a command line each); their results go to %s: take them in with "
+              "--collect=%s\n",
+              points.size(), o.emit_tasks.c_str(), dir.c_str(), o.task_dir.c_str());
+  return 0;
+}
+
+/// --collect: each task's row (the files task_*.csv of `dir`, in the order
+/// of their names) as an earlier point of the search, carried into the log.
+status collect_from(search& s, const std::string& dir) {
+  DIR* folder = opendir(dir.c_str());
+  if (!folder) return make_failure(failure_code::cannot_open, std::strerror(errno), dir);
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(folder)) {
+    const std::string name = e->d_name;
+    if (name.rfind("task_", 0) == 0 && name.size() > 9 && name.compare(name.size() - 4, 4, ".csv") == 0) {
+      names.push_back(name);
+    }
+  }
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  if (names.empty()) return make_failure(failure_code::bad_input, "no task's result (task_*.csv) here yet", dir);
+  for (const std::string& name : names) {
+    const status taken = resume_from(s, dir + "/" + name, true);
+    if (!taken.ok()) return taken;
   }
   return status();
 }
@@ -404,8 +699,7 @@ int run(int argc, char* argv[]) {
   if (!deck_in) return fail(make_failure(failure_code::cannot_open, std::strerror(errno), o.deck_file));
   std::stringstream deck_text;
   deck_text << deck_in.rdbuf();
-  search s{o, report->options, deck_text.str(), {}, {}, 0, false, {}, {}, std::chrono::steady_clock::now(),
-           isatty(2) != 0, {}, nullptr, {}, {}};
+  search s(o, report->options, deck_text.str());
   std::vector<double> low, high, x;
   std::map<std::string, double> middle;
   for (const variable& v : o.vary) middle[v.name] = (v.low + v.high) / 2;
@@ -422,44 +716,49 @@ int run(int argc, char* argv[]) {
     const result<std::string> plain = expand_deck(s.deck, values, o.deck_file);
     if (!plain.ok()) return fail(plain.why());
   }
+  const unsigned n = static_cast<unsigned>(o.vary.size());
+  std::string header = "evaluation";
+  for (const variable& v : o.vary) header += "," + v.name;
+  header += std::string(o.gt ? ",goal_db_per_k" : ",goal_percent") + ",largest_vswr,counts,status\n";
+  if (!o.emit_tasks.empty()) return emit_tasks(o, low, high);
+  if (!o.point.empty()) {
+    // One point, as a task runs it: its row of the log into its file.
+    const result<std::vector<double>> at = point_of(o);
+    if (!at.ok()) return fail(at.why());
+    std::ostringstream row;
+    s.log = &row;
+    s.log_name = o.task_result;
+    s.evaluate(at->data());
+    if (!s.fault.ok()) return fail(s.fault.why());
+    file_set set(file_sync::synced);
+    set.append(set.add(o.task_result), header + row.str());
+    const status written = set.commit();
+    if (!written.ok()) return fail(written.why());
+    return 0;
+  }
   if (!o.resume_file.empty()) {
     const status resumed = resume_from(s, o.resume_file);
     if (!resumed.ok()) return fail(resumed.why());
   }
-  const bool fresh = !(o.resume_file == o.log_file);
-  s.log.open(o.log_file, fresh ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-  if (!s.log) return fail(make_failure(failure_code::cannot_create, std::strerror(errno), o.log_file));
-  if (fresh) {
-    s.log << "evaluation";
-    for (const variable& v : o.vary) s.log << "," << v.name;
-    s.log << (o.gt ? ",goal_db_per_k" : ",goal_percent") << ",largest_vswr,counts,status\n";
-    s.log.flush();
+  if (!o.collect_dir.empty()) {
+    const status collected = collect_from(s, o.collect_dir);
+    if (!collected.ok()) return fail(collected.why());
   }
+  const bool fresh = !(o.resume_file == o.log_file);
+  std::ofstream log_file(o.log_file, fresh ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+  if (!log_file) return fail(make_failure(failure_code::cannot_create, std::strerror(errno), o.log_file));
+  s.log = &log_file;
+  s.log_name = o.log_file;
+  if (fresh) log_file << header;
+  for (const std::string& row : s.carried) log_file << row << "\n";
+  log_file.flush();
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
   std::signal(SIGHUP, on_signal);
   nlopt_srand(o.seed);
-  const unsigned n = static_cast<unsigned>(o.vary.size());
-  // The global search with most of the runs, the local one from its best.
-  const long global_runs = std::max(1L, o.max_evaluations * 2 / 3);
-  for (const nlopt_algorithm algorithm : {NLOPT_GN_DIRECT_L, NLOPT_LN_BOBYQA}) {
-    if (!s.fault.ok() || s.evaluations >= o.max_evaluations) break;
-    nlopt_opt opt = nlopt_create(algorithm, n);
-    nlopt_set_lower_bounds(opt, low.data());
-    nlopt_set_upper_bounds(opt, high.data());
-    nlopt_set_max_objective(opt, objective, &s);
-    const long budget = algorithm == NLOPT_GN_DIRECT_L ? global_runs : o.max_evaluations - s.evaluations;
-    nlopt_set_maxeval(opt, static_cast<int>(std::max(1L, budget)));
-    nlopt_set_xtol_rel(opt, 1e-4);
-    if (algorithm == NLOPT_LN_BOBYQA && s.have_best) x = s.best_x;
-    double value = 0;
-    s.current = opt;
-    nlopt_optimize(opt, x.data(), &value);
-    s.current = nullptr;
-    nlopt_destroy(opt);
-  }
+  run_search(s, low, high, x);
   if (s.terminal) std::fprintf(stderr, "\n");
-  s.log.close();
+  log_file.close();
   if (!s.have_best) {
     if (!s.fault.ok()) return fail(s.fault.why());
     return fail(make_failure(failure_code::bad_input,
