@@ -17,7 +17,9 @@
 #   - with nec2c: each further frequency of NEC-2 output for parabeff-nec and
 #     parabeff-report --nec (21 frequencies against 1), --band over 21, and
 #     the report's peak memory at 500 frequencies; and the same program's
-#     cost of a further frequency's two pattern files, synced.
+#     cost of a further frequency's two pattern files, synced;
+#   - parabeff-tune's evaluations a second at --jobs 8 against 1, and its own
+#     processor time a run against nec2c's (bench/tune_speed.sh).
 # Each line states its goal.
 #
 #   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
@@ -148,6 +150,10 @@ fi
 # NEC-2 output (nec2c's, of the dipole and rod at 1 and at 21 frequencies):
 # what each further frequency costs parabeff-nec and parabeff-report --nec,
 # and the report's peak memory at 500 frequencies with CSV and JSON.
+# First the tuner (bench/tune_speed.sh), where it is built.
+if cmake --build "$build" -j "$(nproc)" --target parabeff-tune > /dev/null 2>&1; then
+  bash "$root/bench/tune_speed.sh" "$build"
+fi
 if [ -n "$report" ] && command -v nec2c > /dev/null; then
   cmake --build "$build" -j "$(nproc)" --target parabeff-nec > /dev/null
   convert=$build/parabeff-nec

@@ -144,16 +144,29 @@ double whole_piece(const grid& f, int i, const grid_geometry& g) {
 }  // namespace
 
 void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
-                          double& total) {
+                          double& total, grid* cumulative) {
   for (int i = 0; i < GRID_SIZE; ++i) both[i] = e_power[i] + h_power[i];
-  total = bor1_power_integral(both, 180.0);
+  if (cumulative) {
+    static const grid_geometry g;
+    double sum = 0;
+    (*cumulative)[0] = 0;
+    for (int i = 0; i < GRID_SIZE - 1; ++i) {
+      sum += whole_piece(both, i, g);
+      (*cumulative)[i + 1] = sum;
+    }
+  }
+  total = bor1_power_integral(both, 180.0, cumulative);
 }
 
-double bor1_power_integral(const grid& f, double upper) {
+double bor1_power_integral(const grid& f, double upper, const grid* cumulative) {
   static const grid_geometry g;
   const int whole = static_cast<int>(upper);
   double sum = 0;
-  for (int i = 0; i < whole; ++i) sum += whole_piece(f, i, g);
+  if (cumulative) {
+    sum = (*cumulative)[whole];
+  } else {
+    for (int i = 0; i < whole; ++i) sum += whole_piece(f, i, g);
+  }
   const double fraction = upper - whole;
   if (fraction > 0) {
     const double smooth = smooth_piece(f, whole, fraction);

@@ -65,23 +65,30 @@ bor1_budget compute_bor1_budget(const std::complex<double>* e_field,
 /// above) that do not change with the dish, for a feed whose planes have
 /// the powers `e_power`, `h_power` on the 1-degree grid: P_E + P_H into
 /// `both` and the integral of (P_E + P_H) sin theta over 0..180 degrees
-/// into `total`. A dish of t0 spills bor1_power_integral(both, t0) / total.
+/// into `total`, and (when given) the integral over 0..i degrees at each
+/// whole degree i into `cumulative`, each term as bor1_power_integral sums
+/// it. A dish of t0 spills bor1_power_integral(both, t0, cumulative) / total.
 void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
-                          double& total);
+                          double& total, grid* cumulative = nullptr);
 /// The integral of P sin(theta) over 0..`upper` degrees for the power P
 /// (0 or more) on the grid, degree by degree, each degree counted once in
 /// the rim's integral and in the sphere's, so that a dish never catches
-/// more than the feed radiates. A degree where P sin and its neighbours are
-/// smooth (within a factor of 2 of each other) takes the cubic through the
-/// four, integrated over its middle degree (weights -1, 13, 13, -1 over 24;
-/// Lagrange interpolation as in Abramowitz and Stegun, Handbook of
-/// Mathematical Functions, chapter 25; fourth order); a step (a change ten times its neighbours') is a straight
+/// more than the feed radiates. A degree where log P and its neighbours are
+/// smooth takes the exponential of the cubic through the four values of
+/// log P (exact for a Gaussian beam: a narrow feed keeps its accuracy); else
+/// where P sin and its neighbours are smooth (within a factor of 2 of each
+/// other) the cubic through the four, integrated over its middle degree
+/// (weights -1, 13, 13, -1 over 24; Lagrange interpolation as in
+/// Abramowitz and Stegun, Handbook of Mathematical Functions, chapter 25;
+/// fourth order); a step (a change ten times its neighbours') is a straight
 /// line in dB, integrated exactly, so that it stays in its degree and is
 /// not smeared across its neighbours; anything else (a fall to a null) a
-/// straight line in power. For cos^q feeds (q 1 to 10) the spillover is
-/// within 0.01 points of 1 - cos^(q+1) t0 at half-angles 1 to 90 degrees
-/// (the tests check it).
-double bor1_power_integral(const grid& power, double upper);
+/// straight line in power. For cos^q feeds (q 1 to 10, and 150 and 600)
+/// the spillover is within 0.01 points of 1 - cos^(q+1) t0 at half-angles
+/// 1 to 90 degrees (1 to 30 for the narrow ones; the tests check it).
+/// `cumulative`, from bor1_spillover_parts of the same power, gives the
+/// whole degrees' sum at once (the same bits).
+double bor1_power_integral(const grid& power, double upper, const grid* cumulative = nullptr);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

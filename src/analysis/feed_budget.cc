@@ -115,7 +115,7 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
   strips_ = compute_strips(mean_, combined.inphase_amplitude);
   feed_amplitudes(feed, GRID_SIZE - 1, e_amplitude_, h_amplitude_);
   phases_ = feed_phases(feed);
-  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_);
+  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_, &both_cumulative_);
 }
 
 namespace {
@@ -190,7 +190,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
       // At most 1: the piece the rim cuts is integrated as a straight line
       // in dB, the sphere's whole piece by the cubic where it is smooth;
       // the two may differ in their last digits.
-      spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle) / both_total_);
+      spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
       weights_ = bor1_weights_for(
           half_angle,
           blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
@@ -215,8 +215,7 @@ bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& requ
   // As dish_evaluator works them out, to the bit.
   feed_amplitudes(feed, LAST_PHASE_ERROR + 1, e_amplitude_, h_amplitude_);
   phases_ = feed_phases(feed);
-  grid both;
-  bor1_spillover_parts(feed.e_power, feed.h_power, both, both_total_);
+  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_, &both_cumulative_);
 }
 
 double bor1_evaluator::blocked(double half_angle) const {
@@ -233,9 +232,7 @@ double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_t
   turn_back(phases_, turn, known, true, turned);
   plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
   if (half_angle != kept_half_angle_) {
-    grid both;
-    for (int i = 0; i < GRID_SIZE; ++i) both[i] = feed_.e_power[i] + feed_.h_power[i];
-    spillover_ = std::min(1.0, bor1_power_integral(both, half_angle) / both_total_);
+    spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
     kept_half_angle_ = half_angle;
   }
   const double a = compute_bor1_budget(e_field, h_field, weights, spillover_).aperture * surface_;
@@ -323,12 +320,15 @@ result<budget_answer> answer_for(dish_evaluator& evaluator, const budget_request
     dish_figures* figures;
   };
   const double angle = answer.best_dish.half_angle;
-  std::vector<dish> dishes = {{angle, best_shift(evaluator, angle, bor1), &answer.best_position}};
+  auto position = [&](double half_angle) {
+    return request.positions ? best_shift(evaluator, half_angle, bor1) : shift;
+  };
+  std::vector<dish> dishes = {{angle, position(angle), &answer.best_position}};
   if (request.dish_half_angle > 0) {
     answer.has_given = true;
     const double given = request.dish_half_angle;
     dishes.push_back({given, shift, &answer.given});
-    dishes.push_back({given, best_shift(evaluator, given, bor1), &answer.given_best_position});
+    dishes.push_back({given, position(given), &answer.given_best_position});
   }
   for (const dish& d : dishes) {
     const result<dish_figures> figures = evaluator.figures(d.half_angle, d.shift, true);

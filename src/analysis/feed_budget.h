@@ -44,6 +44,10 @@ struct budget_request {
   double dish_half_angle = 0;
   /// The rms error of the dish's surface, wavelengths (0 for none).
   double surface_rms = 0;
+  /// The best feed positions of the best and the given dish searched;
+  /// false: taken at the shift in force (a caller that needs only the
+  /// dishes' figures there, as a tuner's goal does).
+  bool positions = true;
 };
 
 /// Ruze's factor of a surface of rms error `rms` wavelengths: the part of
@@ -146,6 +150,7 @@ class dish_evaluator {
   /// both planes.
   plane_phases phases_;
   grid both_;                    ///< P_E + P_H, for the BOR1 spillover
+  grid both_cumulative_;         ///< its integral to each whole degree
   double both_total_ = 0;        ///< its integral over the whole sphere
   double kept_half_angle_ = -1;  ///< the dish whose BOR1 spillover and weights are kept
   double spillover_ = 0;
@@ -177,6 +182,7 @@ class bor1_evaluator {
   double dish_diameter_, feed_diameter_, surface_;
   double e_amplitude_[LAST_PHASE_ERROR + 2], h_amplitude_[LAST_PHASE_ERROR + 2];
   plane_phases phases_;
+  grid both_, both_cumulative_;  ///< P_E + P_H and its integral to each whole degree
   double both_total_ = 0;
   double kept_half_angle_ = -1, spillover_ = 0;
 };

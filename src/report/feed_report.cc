@@ -284,6 +284,7 @@ result<feed_report> evaluate_report(const report_feed& feed, const report_option
       options.feed_metres > 0 ? options.feed_metres / wavelength : options.feed_wavelengths;
   request.shift_from = options.shift_from;
   request.shift = options.shift;
+  request.positions = !options.goal_only;
   request.dish_half_angle =
       options.fd_ratio > 0 ? half_angle_of(options.fd_ratio) : options.half_angle;
   request.surface_rms =

@@ -74,6 +74,10 @@ struct report_options {
   double line_loss_db = 0, line_k = 290;
   std::vector<std::pair<double, double>> solar_flux;  ///< (SFU, MHz), rising in MHz
   double solar_flux_10cm = std::nan("");               ///< SFU at 2800 MHz (--solar-flux)
+  /// Not an option: a caller that needs only the goal's figures (the
+  /// dishes at the shift in force, the band, the noise) leaves out the
+  /// best positions' searches.
+  bool goal_only = false;
   double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
   std::string noise_csv_file, noise_svg_file, noise_eps_file;
   /// A dual-reflector dish (--dual): the kind, and two of the sub's

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -68,25 +69,38 @@ result<std::string> run_nec2c(const std::string& program, const std::string& dec
       return make_failure(failure_code::cannot_write, "the deck could not be written", folder.path);
     }
   }
-  const pid_t child = fork();
-  if (child < 0) {
-    return make_failure(failure_code::no_resources, std::string("fork failed: ") + std::strerror(errno));
+  // The child by posix_spawn (no copy of this process's memory): its own
+  // folder, its own process group (killed whole at the time limit),
+  // nothing on its standard input, its errors kept.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  std::string program_word = program, in_word = "-i", deck_word = "deck.nec", out_flag = "-o", out_word = "deck.out";
+  char* const args[] = {&program_word[0], &in_word[0], &deck_word[0], &out_flag[0], &out_word[0], nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, program.c_str(), &actions, &attributes, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned == ENOENT || spawned == EACCES || spawned == ENOEXEC) {
+    return refused("the program '" + program + "' could not be run (is nec2c installed?)");
   }
-  if (child == 0) {
-    // The child: its own folder, nothing on its standard input.
-    if (chdir(folder.path.c_str()) != 0) _exit(126);
-    const int in = open("/dev/null", O_RDONLY), err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || err < 0 || out < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setpgid(0, 0);
-    execlp(program.c_str(), program.c_str(), "-i", "deck.nec", "-o", "deck.out", static_cast<char*>(nullptr));
-    _exit(127);
+  if (spawned != 0) {
+    return make_failure(failure_code::no_resources, std::string("the run could not start: ") + std::strerror(spawned));
   }
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
+  // Looked at often at first (most runs are short), then every 2 ms.
+  int pause_us = 50;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) break;
@@ -105,7 +119,8 @@ result<std::string> run_nec2c(const std::string& program, const std::string& dec
       std::snprintf(words, sizeof words, "nec2c ran past its time limit of %g s and was stopped", seconds);
       return refused(words);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+    pause_us = std::min(2000, pause_us * 3 / 2);
   }
   const std::string said = read_whole(folder.path + "/stderr.txt", 1 << 16);
   std::string last;

@@ -26,6 +26,7 @@ tune_point goal_of(const report_options& options, const std::string& output,
   o.nec_file = name;
   o.pattern_input = false;
   o.input_format = field_format::nec;
+  o.goal_only = true;
   std::istringstream in(output);
   memory_sink sink;
   const report_outcome outcome = run_report(o, nullptr, nullptr, &in, sink);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <getopt.h>
 #include <nlopt.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -861,6 +862,17 @@ int run(int argc, char* argv[]) {
   }
   std::printf("\nwrote %s.nec, %s_sy.nec, %s_report.txt and its NEC-2 output %s.out; the log %s\n",
               o.output.c_str(), o.output.c_str(), o.output.c_str(), o.output.c_str(), o.log_file.c_str());
+  // The processor's time: nec2c's (the children waited for) and this
+  // program's own (every thread), a run each.
+  rusage own{}, children{};
+  getrusage(RUSAGE_SELF, &own);
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto ms = [](const rusage& u) {
+    return 1000.0 * (u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+  };
+  const long runs = std::max(1L, s.evaluations);
+  std::printf("processor time a run: nec2c %.2f ms, parabeff-tune's own %.2f ms\n", ms(children) / runs,
+              ms(own) / runs);
   if (!s.fault.ok()) return fail(s.fault.why());
   return 0;
 }
