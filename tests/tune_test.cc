@@ -331,6 +331,30 @@ std::vector<std::pair<double, double>> counted(const folder& dir, const std::str
   return out;
 }
 
+TEST(Tune, TheBor1CheckCountsOnlyFeedsOfBor1Form) {
+  // Without a 45-degree plane there is nothing to check: nothing counts,
+  // each row says why; with it, a tolerance no feed meets refuses each, a
+  // loose one lets them count.
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+  folder dir;
+  dir.write("feed.nec", deck());
+  std::string with_45 = deck();
+  with_45.replace(with_45.find("RP 0 181 2 1000 0 0 1 90"), 24, "RP 0 181 3 1000 0 0 1 45");
+  dir.write("feed45.nec", with_45);
+  const std::string tune = std::string("'") + PARABEFF_TUNE_BINARY + "' ";
+  const std::string common = " --vary=S=0.04:0.09 --max-evaluations=4 --jobs=1 --bor1-check --log=log.csv -- --dish-m=3 --fd=0.4";
+  EXPECT_EQ(run(dir, tune + "feed.nec" + common), 1);
+  for (const std::string& row : log_rows(dir, "log.csv")) {
+    EXPECT_NE(row.find("no 45-degree plane at 1296 MHz"), std::string::npos) << row;
+  }
+  EXPECT_EQ(run(dir, tune + "feed45.nec" + common + " --bor1-tolerance=0.0001"), 1);
+  for (const std::string& row : log_rows(dir, "log.csv")) {
+    EXPECT_NE(row.find("not of BOR1 form at 1296 MHz"), std::string::npos) << row;
+  }
+  EXPECT_EQ(run(dir, tune + "feed45.nec" + common + " --bor1-tolerance=20"), 0) << dir.read("err.txt");
+  EXPECT_FALSE(counted(dir, "log.csv").empty());
+}
+
 TEST(Tune, FindsTheBestSpacingThatABruteForceScanFinds) {
   // The reflector's spacing S scanned here in steps of 0.0025 m, each deck
   // run by nec2c and reported by parabeff-report; the tuner, given 25

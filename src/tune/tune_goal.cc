@@ -21,7 +21,7 @@ report_options without_files(report_options o) {
 }
 
 tune_point goal_of(const report_options& options, const std::string& output,
-                   const std::string& name, bool mean, double max_vswr, bool gt) {
+                   const std::string& name, bool mean, double max_vswr, bool gt, bool bor1_check) {
   report_options o = without_files(options);
   o.nec_file = name;
   o.pattern_input = false;
@@ -54,6 +54,23 @@ tune_point goal_of(const report_options& options, const std::string& output,
   if (!std::isfinite(p.goal)) {
     p.status = "the goal is not a finite number";
     return p;
+  }
+  if (bor1_check) {
+    for (const feed_report& r : outcome.reports) {
+      char words[160];
+      if (!r.has_check) {
+        std::snprintf(words, sizeof words, "no 45-degree plane at %.6g MHz for the BOR1 check (an RP card with phi 45)",
+                      r.feed.mhz);
+        p.status = words;
+        return p;
+      }
+      if (!r.check_holds) {
+        std::snprintf(words, sizeof words, "not of BOR1 form at %.6g MHz: the 45-degree plane %.2f dB from the check's",
+                      r.feed.mhz, r.check.field_difference_db);
+        p.status = words;
+        return p;
+      }
+    }
   }
   if (max_vswr > 0 && !(vswr <= max_vswr)) {
     char words[96];

@@ -26,8 +26,12 @@ report_options without_files(report_options options);
 /// efficiency at the given dish (else the best); infeasible where the
 /// report fails (its words) or the largest VSWR passes `max_vswr` (0: no
 /// limit). With `gt`, the goal is G/T (dB/K) at the options' first
-/// elevation instead, the lowest (or mean) over the frequencies.
+/// elevation instead, the lowest (or mean) over the frequencies. With
+/// `bor1_check`, infeasible too where a frequency's BOR1 check (the
+/// 45-degree plane against the E- and H-planes, within the options'
+/// --bor1-tolerance) fails or cannot be made.
 tune_point goal_of(const report_options& options, const std::string& output,
-                   const std::string& name, bool mean, double max_vswr, bool gt = false);
+                   const std::string& name, bool mean, double max_vswr, bool gt = false,
+                   bool bor1_check = false);
 
 #endif  // PARABEFF_TUNE_TUNE_GOAL_H_

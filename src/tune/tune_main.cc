@@ -59,6 +59,9 @@ const char* USAGE =
     "                            report's first --elevation\n"
     "      --max-vswr=V          a candidate counts only with its VSWR at or\n"
     "                            below V at every frequency (above 1)\n"
+    "      --bor1-check          a candidate counts only where the report's BOR1\n"
+    "                            check holds at every frequency (--bor1-tolerance\n"
+    "                            after --; the deck's RP cards give phi 45)\n"
     "      --time-limit=SECONDS  each nec2c run at most (default 60)\n"
     "      --log=FILE            every evaluation as it finishes (default\n"
     "                            BASE_log.csv)\n"
@@ -123,6 +126,7 @@ struct tune_options {
   bool help = false, version = false;
   std::string emit_tasks, task_dir, point, task_result, collect_dir;
   long task_count = 0;  ///< 0: --max-evaluations
+  bool bor1_check = false;  ///< a candidate counts only where the BOR1 check holds
   bool grid_design = false;
 };
 
@@ -138,6 +142,7 @@ result<tune_options> parse(int argc, char* argv[]) {
       {"tasks", required_argument, nullptr, 'k'},      {"design", required_argument, nullptr, 'd'},
       {"task-dir", required_argument, nullptr, 'D'},   {"point", required_argument, nullptr, 'p'},
       {"task-result", required_argument, nullptr, 'R'}, {"collect", required_argument, nullptr, 'C'},
+      {"bor1-check", no_argument, nullptr, 'B'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0}};
   tune_options o;
@@ -178,6 +183,7 @@ result<tune_options> parse(int argc, char* argv[]) {
         o.grid_design = value == "grid";
         break;
       case 'T': o.emit_tasks = value; break;
+      case 'B': o.bor1_check = true; break;
       case 'D': o.task_dir = value; break;
       case 'p': o.point = value; break;
       case 'R': o.task_result = value; break;
@@ -333,7 +339,7 @@ struct search {
     }
     if (out.ok()) {
       output = *out;
-      p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt);
+      p = goal_of(report, *out, "candidate.out", options.mean, options.max_vswr, options.gt, options.bor1_check);
     } else {
       p.largest_vswr = std::nan("");
       p.status = out.why().what;
@@ -629,6 +635,7 @@ int emit_tasks(const tune_options& o, const std::vector<double>& low, const std:
   if (o.mean) common += " --goal=mean";
   if (o.gt) common += " --goal=gt";
   if (o.max_vswr > 0) common += " --max-vswr=" + decimal_text(o.max_vswr);
+  if (o.bor1_check) common += " --bor1-check";
   std::string lines;
   for (size_t k = 0; k < points.size(); ++k) {
     std::string at;
@@ -810,7 +817,8 @@ int run(int argc, char* argv[]) {
     std::vector<std::vector<double>> xs(n);
     for (size_t j = 0; j < outs.size(); ++j) {
       const size_t i = static_cast<size_t>(at[j][0]);
-      const tune_point p = outs[j].ok() ? goal_of(report->options, *outs[j], "candidate.out", o.mean, o.max_vswr, o.gt)
+      const tune_point p = outs[j].ok() ? goal_of(report->options, *outs[j], "candidate.out", o.mean, o.max_vswr, o.gt,
+                                                  o.bor1_check)
                                         : tune_point{};
       xs[i].push_back(at[j][1]);
       goal[i].values.push_back(p.feasible ? (o.gt ? p.goal : 100 * p.goal) : std::nan(""));
