@@ -260,6 +260,18 @@ TEST(Tune, AnInterruptKeepsTheLogAndWritesTheBestSoFar) {
   EXPECT_NE(dir.read("feed_best.nec").find("GW 1 21"), std::string::npos);
   // The best's report from its own run, kept through the interrupt.
   EXPECT_NE(dir.read("feed_best_report.txt").find("BOR1 budget"), std::string::npos);
+  // Taken up again from the interrupted log: none of its points run again.
+  ASSERT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 --max-evaluations=6 "
+                         "--resume=feed_best_log.csv --log=after.csv -- --dish-m=3 --fd=0.4"), 0)
+      << dir.read("err.txt");
+  std::set<std::string> points;
+  for (const char* log : {"feed_best_log.csv", "after.csv"}) {
+    for (const std::string& row : log_rows(dir, log)) {
+      EXPECT_TRUE(points.insert(row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1)).second)
+          << "run twice: " << row;
+    }
+  }
+  EXPECT_FALSE(log_rows(dir, "after.csv").empty());
 }
 
 TEST(Tune, ALogTakenUpAgainRunsNoPointTwice) {
