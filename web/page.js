@@ -16,6 +16,9 @@ let signChangedByUser = false;
 // The report in progress: a number that a newer report or Stop changes, so
 // that the older one's next step sees it has been given up.
 let running = 0;
+// The answers put on the page: a later one's time is not overwritten by an
+// earlier one's.
+let answers = 0;
 
 /// The largest file the page reads; a larger one is for parabeff-report.
 const LARGEST_FILE = 64 * 1024 * 1024;
@@ -434,16 +437,26 @@ function frequencyCount(text) {
   return (text.match(/FREQUENCY\s*[:=]/g) || []).length;
 }
 
-/// Shows a report that the module has finished.
-function showResult(result, millis) {
+/// Shows a report that the module has finished, the run started at
+/// `start` (performance.now()): its time is the time until the answer is
+/// on the screen, taken once the browser has drawn the frame that shows it
+/// (before that, the time until the answer was put into the page).
+function showResult(result, start) {
   if (!result.ok) {
     showError(result);
     return;
   }
   showSettingsFromFiles(result.frequencies_mhz);
   const timing = $('timing');
-  timing.textContent = '(computed in ' + millis.toFixed(1) + ' ms)';
-  timing.dataset.millis = millis.toFixed(3);
+  const shownBy = (words) => {
+    const millis = performance.now() - start;
+    timing.textContent = '(' + words + ' ' + millis.toFixed(1) + ' ms)';
+    timing.dataset.millis = millis.toFixed(3);
+  };
+  const answer = ++answers;
+  requestAnimationFrame(() => setTimeout(() => {
+    if (answer === answers) shownBy('on the screen in');
+  }, 0));
   $('summary').textContent = result.summary +
     (result.warnings.length ? '\nWarnings:\n' + result.warnings.join('\n') : '');
   const json = result.files['parabeff.json'];
@@ -452,6 +465,7 @@ function showResult(result, millis) {
   showChooser(shown.report);
   showChosen();
   showDownloads(result.files);
+  shownBy('put on the page in');
 }
 
 /// A module that stopped (its memory used up) is made anew for the next run.
@@ -508,7 +522,7 @@ function update() {
       return;
     }
     progress.hidden = true;
-    showResult(result, performance.now() - start);
+    showResult(result, start);
   };
   step();
 }
