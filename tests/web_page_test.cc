@@ -43,8 +43,11 @@ std::string dom_of(const temp_dir& dir, const std::string& url, bool virtual_tim
 
 /// The DOM of the page opened with `query`, after its scripts ran and its
 /// module, compiled while the page loads, started.
+/// (With "here": the page's reports computed on the page itself, in steps,
+/// as where no worker can be made; the page then finishes in the browser's
+/// virtual time, which a worker's real time does not hold back.)
 std::string page_dom(const temp_dir& dir, const std::string& query) {
-  return dom_of(dir, "file://" + PAGE_DIR + "/index.html" + query, true);
+  return dom_of(dir, "file://" + PAGE_DIR + "/index.html" + query + (query.empty() ? "?here" : "&here"), true);
 }
 
 /// The text of the element with `id` (its tag's end found after it), with
@@ -473,11 +476,12 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
     ["click", "stop"],
     ["choose", ["nec", "many.out", "again.out"]],
     ["wait", null],
+    ["download", "parabeff.json"],
     ["type", ["shown", "1005 MHz"]],
     ["download", "parabeff-band.csv"]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 6u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 7u) << steps.dump(1);
   for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
   // Under way: no answer yet, and how far it is.
   EXPECT_EQ(steps[0]["json"], "");
@@ -489,9 +493,10 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   EXPECT_NE(steps[1]["summary"].get<std::string>().find("Stopped"), std::string::npos)
       << steps[1]["summary"];
   // To the end, ten frequencies a step with the page free between them:
-  // the program's JSON.
+  // the program's JSON (too large to be put on the page: downloaded, from
+  // the worker that keeps it).
   EXPECT_GE(steps[3]["steps"].get<int>(), 12);
-  const std::string text = steps[3]["json"];
+  const std::string text = steps[4]["downloaded"];
   ASSERT_NE(text, "") << steps[3]["summary"];
   int numbers = 0;
   expect_same(json::parse(text),
@@ -515,15 +520,15 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   };
   EXPECT_TRUE(shows(3, "1000"));
   EXPECT_FALSE(shows(3, "1005"));
-  EXPECT_EQ(steps[4]["svg_pages"], 2);
-  EXPECT_TRUE(shows(4, "1005"));
-  EXPECT_FALSE(shows(4, "1000"));
-  EXPECT_EQ(steps[4]["table_rows"].get<size_t>(),
+  EXPECT_EQ(steps[5]["svg_pages"], 2);
+  EXPECT_TRUE(shows(5, "1005"));
+  EXPECT_FALSE(shows(5, "1000"));
+  EXPECT_EQ(steps[5]["table_rows"].get<size_t>(),
             json::parse(text)["feeds"][5]["rows"].size() + 1);
   // A file downloaded when asked for: the program's own.
   report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --band "
                    "--band-csv=band.csv --nec=again.out");
-  EXPECT_EQ(steps[5]["downloaded"], read_file(dir.path("band.csv")));
+  EXPECT_EQ(steps[6]["downloaded"], read_file(dir.path("band.csv")));
 }
 
 }  // namespace

@@ -59,13 +59,18 @@ async function setFile(which, file) {
     return;
   }
   state[which] = { name: file.name, text: await readFile(file) };
-  if (which === 'nec') { state.e = state.h = null; } else { state.nec = null; }
+  if (which === 'nec') {
+    state.e = state.h = null;
+  } else {
+    state.nec = null;
+  }
   filesChanged();
 }
 
 /// After a file was chosen: the names, what the files say of their phase
 /// sign, and a new answer (the old one belongs to other files).
 function filesChanged() {
+  inputsVersion += 1;
   for (const which of ['e', 'h', 'nec']) {
     // The native input shows what was last chosen through it: cleared when
     // the file in use is another one, so that it never names a file not used.
@@ -230,7 +235,7 @@ function argumentsFor() {
     args.push('--pattern=' + state.nec.name, '--aperture-svg=parabeff-aperture.svg');
   } else if (state.nec) {
     // Several frequencies: the one feed position and dish for the band too.
-    if (frequencyCount(state.nec.text) > 1 && !offset) {
+    if (necCount() > 1 && !offset) {
       args.push('--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg');
     }
     args.push('--nec=' + state.nec.name);
@@ -258,7 +263,7 @@ function clearAnswer(why) {
   $('shown-row').hidden = true;
   $('shown').textContent = '';
   shown = null;
-  showDownloads({});
+  showDownloads({}, []);
   $('downloads').textContent = '';
   const timing = $('timing');
   timing.textContent = '';
@@ -333,28 +338,42 @@ function showTable(report, index) {
 
 /// A link for each file; its bytes are handed to the browser only when it
 /// is clicked, so that a report of many files keeps no copies of them.
-function showDownloads(files) {
+function showDownloads(files, names, later) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   const links = $('downloads');
   links.textContent = 'Download: ';
   const types = { csv: 'text/csv', json: 'application/json', eps: 'application/postscript',
     svg: 'image/svg+xml' };
-  const names = Object.keys(files);
   const fragment = document.createDocumentFragment();
-  for (const name of names) {
+  for (const name of names || Object.keys(files)) {
     const a = document.createElement('a');
     a.href = '#';
     a.download = name;
     a.textContent = name;
-    // Made as the link is about to be used: clicked, pressed, focused, or
-    // opened in the browser's menu ("Save link as").
-    const prepare = () => {
-      if (a.href.startsWith('blob:')) return;
+    const made = (text) => {
       const extension = name.slice(name.lastIndexOf('.') + 1);
-      const url = URL.createObjectURL(new Blob([files[name]], { type: types[extension] }));
+      const url = URL.createObjectURL(new Blob([text], { type: types[extension] }));
       downloadUrls.push(url);
       a.href = url;
+    };
+    // Made as the link is about to be used: clicked, pressed, focused, or
+    // opened in the browser's menu ("Save link as"); a file the worker
+    // keeps (a large one) is asked of it, and the link followed when it comes.
+    const prepare = (event) => {
+      if (a.href.startsWith('blob:')) return;
+      if (typeof files[name] === 'string') {
+        made(files[name]);
+        return;
+      }
+      if (event.type === 'click') event.preventDefault();
+      if (!later || fileWaits[name]) return;
+      fileWaits[name] = (text) => {
+        made(text);
+        if (event.type === 'click') a.click();
+      };
+      later(name);
+      showBusy();
     };
     for (const event of ['click', 'pointerdown', 'focus', 'contextmenu']) {
       a.addEventListener(event, prepare);
@@ -384,30 +403,80 @@ function showPages(files, report, index) {
   }
 }
 
-/// Shows the chosen frequency's pages and rows of the report on the screen.
+/// Shows the chosen frequency's pages and rows of the report on the screen:
+/// of a run of several frequencies in the worker, its own pages, asked of
+/// the worker the first time (with the band's page beside them).
 function showChosen() {
   if (!shown) return;
   const index = Math.max(0, $('shown').selectedIndex);
-  showTable(shown.report, index);
-  showPages(shown.files, shown.report, index);
+  if (!shown.several) {
+    showTable(shown.report, index);
+    showPages(shown.files, shown.report, index);
+    return;
+  }
+  const pages = $('pages');
+  const one = shown.pages[index];
+  if (!one) {
+    pages.textContent = '';
+    pages.dataset.index = '';
+    $('table').textContent = '';
+    if (!shown.asked[index] && pending) {
+      shown.asked[index] = true;
+      worker.postMessage({ type: 'pages', run: pending.run, index: index, pagesArgs: pending.pagesArgs });
+      showBusy();
+    }
+    return;
+  }
+  showTable(JSON.parse(one.files['parabeff.json']), 0);
+  pages.textContent = '';
+  const svgs = Object.keys(one.files).filter((name) => name.endsWith('.svg'));
+  const band = Object.keys(shown.files).filter((name) => name.endsWith('.svg'));
+  for (const [files, names] of [[one.files, svgs], [shown.files, band]]) {
+    for (const name of names) {
+      const svg = new DOMParser().parseFromString(files[name], 'image/svg+xml').documentElement;
+      pages.appendChild(document.importNode(svg, true));
+    }
+  }
+  pages.dataset.index = String(index);
+  if (!shown.first) showAllDownloads(index);
+}
+
+/// The downloads of a run of several frequencies in the worker: its files,
+/// and the pages of the frequency shown (named after it, as the program
+/// names them).
+function showAllDownloads(index) {
+  const files = Object.assign({}, shown.files);
+  const names = shown.names.slice();
+  const one = shown.pages[index];
+  if (one) {
+    const tag = '_' + String(shown.frequencies[index]) + 'MHz';
+    for (const name of Object.keys(one.files)) {
+      if (!/\.(svg|eps)$/.test(name)) continue;
+      const tagged = name.replace(/(\.[a-z]+)$/, tag + '$1');
+      files[tagged] = one.files[name];
+      names.push(tagged);
+    }
+  }
+  showDownloads(files, names, (name) => worker.postMessage({ type: 'file', run: pending.run, name: name }));
 }
 
 /// The chooser of the frequency shown, for a report of several.
-function showChooser(report) {
+/// The chooser of the frequency shown (MHz each), for a report of several.
+function showChooser(frequencies) {
   const chooser = $('shown');
   chooser.textContent = '';
-  const several = report.feeds.length > 1;
+  const several = frequencies.length > 1;
   $('shown-row').hidden = !several;
   if (!several) return;
   const fragment = document.createDocumentFragment();
-  for (const feed of report.feeds) {
+  for (const mhz of frequencies) {
     const option = document.createElement('option');
-    option.textContent = String(feed.frequency_mhz) + ' MHz';
+    option.textContent = String(mhz) + ' MHz';
     fragment.appendChild(option);
   }
   chooser.appendChild(fragment);
   chooser.selectedIndex = 0;
-  $('shown-count').textContent = 'of ' + report.feeds.length;
+  $('shown-count').textContent = 'of ' + frequencies.length;
 }
 
 /// Says which file is still missing, beside it.
@@ -433,8 +502,17 @@ function isNecText(text) {
   return /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/.test(text);
 }
 
+/// The frequencies of the NEC-2 file in use, counted once.
+function necCount() {
+  if (state.nec.count === undefined) state.nec.count = frequencyCount(state.nec.text);
+  return state.nec.count;
+}
+
 function frequencyCount(text) {
-  return (text.match(/FREQUENCY\s*[:=]/g) || []).length;
+  const pattern = /FREQUENCY\s*[:=]/g;
+  let count = 0;
+  while (pattern.exec(text) !== null) ++count;
+  return count;
 }
 
 /// Shows a report that the module has finished, the run started at
@@ -459,12 +537,22 @@ function showResult(result, start) {
   }, 0));
   $('summary').textContent = result.summary +
     (result.warnings.length ? '\nWarnings:\n' + result.warnings.join('\n') : '');
+  // The JSON on the page (for whoever reads it) when it is small; a large
+  // one stays in the worker, to be downloaded.
   const json = result.files['parabeff.json'];
-  $('result-json').textContent = json;
-  shown = { files: result.files, report: JSON.parse(json) };
-  showChooser(shown.report);
-  showChosen();
-  showDownloads(result.files);
+  $('result-json').textContent = json || '';
+  if (result.several) {
+    shown = { several: true, names: result.file_names, files: result.files,
+      frequencies: result.frequencies_mhz, pages: result.firstPages || {}, asked: {} };
+    showChooser(result.frequencies_mhz);
+    showChosen();
+    showAllDownloads(0);
+  } else {
+    shown = { files: result.files, report: JSON.parse(json) };
+    showChooser(shown.report.feeds.map((feed) => feed.frequency_mhz));
+    showChosen();
+    showDownloads(result.files);
+  }
   shownBy('put on the page in');
 }
 
@@ -482,16 +570,15 @@ function moduleStopped(error) {
 /// page stays awake, with its progress and a way to stop it; an input that
 /// cannot be used shows its message beside it, and the answer of other
 /// inputs is taken away.
-function update() {
-  if (!core || showMissing()) return;
+function updateHere() {
   const run = ++running;
   const start = performance.now();
-  const total = state.nec ? Math.max(1, frequencyCount(state.nec.text)) : 1;
+  const total = state.nec ? Math.max(1, necCount()) : 1;
   let started;
   try {
     started = JSON.parse(core.startReport(JSON.stringify(argumentsFor()),
                                           state.nec ? state.nec.text : state.e.text,
-                                          state.nec ? '' : state.h.text));
+                                          state.nec ? '' : state.h.text, -1));
   } catch (error) {
     moduleStopped(error);
     return;
@@ -527,6 +614,290 @@ function update() {
   step();
 }
 
+
+/// The report's worker: the module made again in a thread of its own from
+/// the page's own script (a Blob of its code, so that nothing is fetched
+/// and it works from file:// too), so that the page stays free whatever the
+/// file. It runs one report at a time: for a file of several frequencies
+/// first the first frequency alone with its pages (the first answer), then
+/// all of them without pages, ten a step (a stop or a newer run ends it
+/// between steps); then the pages of a frequency when asked for. It keeps
+/// the last run's files and hands over at once only the small ones.
+function workerMain() {
+  const SMALL = 2 * 1024 * 1024;  // characters of a file handed over with the answer
+  let core = null;
+  const waiting = [];       // messages before the module is ready
+  let inputs = ['', ''];    // the texts of the inputs, kept between runs
+  let current = 0;          // the run in progress
+  let finished = {};        // the last run's files, name to text
+  const later = [];         // pages asked for while a run is in progress
+  const utf8 = new TextDecoder();
+  const filesOf = (result) => {
+    const files = {};
+    for (const name of result.file_names || []) files[name] = utf8.decode(core.fileBytes(name));
+    return files;
+  };
+  // The report of the feed `index` alone with its pages.
+  const one = (args, index) => {
+    const started = JSON.parse(core.startReport(JSON.stringify(args), inputs[0], inputs[1], index));
+    if (!started.ok) return started;
+    const result = JSON.parse(core.finishReport());
+    if (result.ok) result.files = filesOf(result);
+    return result;
+  };
+  const pages = (m) => {
+    postMessage({ type: 'pages', run: m.run, index: m.index, result: one(m.pagesArgs, m.index) });
+  };
+  const run = (m) => {
+    current = m.run;
+    finished = {};
+    if (m.several) {
+      const first = one(m.pagesArgs, 0);
+      postMessage({ type: first.ok ? 'first' : 'done', run: m.run, result: first });
+      if (!first.ok) {
+        current = 0;
+        return;
+      }
+    }
+    const started = JSON.parse(core.startReport(JSON.stringify(m.args), inputs[0], inputs[1], -1));
+    if (!started.ok) {
+      current = 0;
+      postMessage({ type: 'done', run: m.run, result: started });
+      return;
+    }
+    const step = () => {
+      if (current !== m.run) return;  // stopped, or a newer run began
+      try {
+        const done = JSON.parse(core.stepReport(40, 10));
+        postMessage({ type: 'progress', run: m.run, feeds: done.feeds });
+        if (!done.done) {
+          setTimeout(step, 0);
+          return;
+        }
+        const result = JSON.parse(core.finishReport());
+        if (result.ok) {
+          finished = filesOf(result);
+          result.files = {};
+          result.sizes = {};
+          for (const name of result.file_names) {
+            result.sizes[name] = finished[name].length;
+            if (finished[name].length <= SMALL) result.files[name] = finished[name];
+          }
+        }
+        current = 0;
+        postMessage({ type: 'done', run: m.run, result: result });
+        while (later.length && current === 0) pages(later.shift());
+      } catch (error) {
+        current = 0;
+        postMessage({ type: 'failed', run: m.run, error: String(error) });
+      }
+    };
+    setTimeout(step, 0);
+  };
+  const handle = (m) => {
+    try {
+      if (m.text1 !== undefined) inputs = [m.text1, m.text2];
+      if (m.type === 'run') {
+        later.length = 0;
+        run(m);
+      } else if (m.type === 'stop') {
+        if (m.run === current) {
+          current = 0;
+          core.stopReport();
+        }
+      } else if (m.type === 'pages') {
+        if (current === 0) pages(m); else later.push(m);
+      } else if (m.type === 'file') {
+        postMessage({ type: 'file', run: m.run, name: m.name, text: finished[m.name] });
+      }
+    } catch (error) {
+      current = 0;
+      postMessage({ type: 'failed', run: m.run, error: String(error) });
+    }
+  };
+  onmessage = (e) => {
+    if (core) handle(e.data); else waiting.push(e.data);
+  };
+  Promise.resolve(createParabeff()).then((made) => {
+    core = made;
+    postMessage({ type: 'ready' });
+    for (const m of waiting.splice(0)) handle(m);
+  }, (error) => postMessage({ type: 'failed', run: 0, error: String(error) }));
+}
+
+let worker = null;
+let workerReady = false;  // the worker's module made: one that fails before is not made again
+let workerInputs = -1;   // the inputs' version the worker holds
+let inputsVersion = 0;   // changed with every file chosen
+// The run in progress in the worker: its number, start, frequencies.
+let pending = null;
+// Files asked of the worker for a download, name to the link waiting.
+const fileWaits = {};
+
+/// Marks the page busy (body data-busy="yes") while the worker has work
+/// of it in hand: a run, a frequency's pages, a file to download.
+function showBusy() {
+  const pages = shown && shown.several && shown.asked ? Object.keys(shown.asked).some((k) => !shown.pages[k]) : false;
+  const busy = (pending && pending.active) || pages || Object.keys(fileWaits).length > 0;
+  document.body.dataset.busy = busy ? 'yes' : '';
+}
+
+/// Makes the worker; without one (a browser that will not make it) the
+/// reports run here, in steps.
+function startWorker() {
+  try {
+    const source = 'var _scriptDir;\nvar createParabeff = ' + createParabeff.toString() + ';\n(' +
+      workerMain.toString() + ')();\n';
+    worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  } catch (error) {
+    worker = null;
+    return;
+  }
+  workerInputs = -1;
+  workerReady = false;
+  worker.onmessage = (e) => fromWorker(e.data);
+  worker.onerror = (e) => {
+    e.preventDefault();
+    workerStopped(e.message || 'the worker failed');
+  };
+}
+
+/// A worker that stopped (its memory used up) is made anew for the next run.
+function workerStopped(error) {
+  if (!workerReady) {
+    // A worker that cannot start: the reports run here instead.
+    if (worker) worker.terminate();
+    worker = null;
+    if (pending) {
+      pending = null;
+      update();
+    }
+    return;
+  }
+  $('message-options').textContent = 'The report stopped (' + error +
+    '): the file may be too big for the page.';
+  clearAnswer('No answer: see the message under the settings.');
+  $('progress').hidden = true;
+  pending = null;
+  if (worker) worker.terminate();
+  startWorker();
+}
+
+/// The arguments less the pages (of a run of several frequencies, whose
+/// pages are made one frequency at a time).
+function withoutPages(args) {
+  return args.filter((a) => !/^--(eps|svg|beam-svg|beam-eps|aperture-svg|aperture-eps|noise-svg|noise-eps|dual-svg|dual-eps)=/.test(a));
+}
+
+/// The arguments less the band (of one frequency's own run).
+function withoutBand(args) {
+  return args.filter((a) => a !== '--band' && !/^--band-(csv|svg|eps)=/.test(a));
+}
+
+/// Runs the report in the worker; its messages come to fromWorker.
+function updateInWorker() {
+  const run = ++running;
+  const several = !!state.nec && isNecText(state.nec.text) && necCount() > 1;
+  const args = argumentsFor();
+  pending = { run: run, start: performance.now(), total: several ? necCount() : 1, several: several,
+    pagesArgs: several ? withoutBand(args) : null, active: true };
+  const message = { type: 'run', run: run, args: several ? withoutPages(args) : args,
+    pagesArgs: pending.pagesArgs, several: several };
+  if (workerInputs !== inputsVersion) {
+    message.text1 = state.nec ? state.nec.text : state.e.text;
+    message.text2 = state.nec ? '' : state.h.text;
+    workerInputs = inputsVersion;
+  }
+  // Under way at once: how far it is, and Stop.
+  clearAnswer('Computing...');
+  const progress = $('progress');
+  progress.dataset.steps = '0';
+  progress.hidden = false;
+  $('progress-text').textContent = 'Computing: frequency 0 of ' + pending.total + ' ';
+  worker.postMessage(message);
+  showBusy();
+}
+
+/// Shows the first frequency's answer of a run of several, the others still
+/// to come.
+function showFirst(result) {
+  const summary = result.summary + '\n(The other frequencies are being computed.)';
+  $('summary').textContent = summary;
+  shown = { several: true, first: true, names: [], files: {}, frequencies: [], pages: { 0: result },
+    asked: {} };
+  showChosen();
+}
+
+/// What the worker says.
+function fromWorker(m) {
+  fromWorkerNow(m);
+  showBusy();
+}
+
+function fromWorkerNow(m) {
+  if (m.type === 'ready') {
+    workerReady = true;
+    return;
+  }
+  if (m.type === 'file') {
+    const wait = fileWaits[m.name];
+    delete fileWaits[m.name];
+    if (wait && typeof m.text === 'string') wait(m.text);
+    return;
+  }
+  if (!pending || m.run !== pending.run) return;  // given up for a newer one, or stopped
+  const progress = $('progress');
+  if (m.type === 'failed') {
+    pending.active = false;
+    workerStopped(m.error);
+    return;
+  }
+  if (m.type === 'progress') {
+    progress.dataset.steps = String(Number(progress.dataset.steps || 0) + 1);
+    progress.hidden = false;
+    $('progress-text').textContent =
+      'Computing: frequency ' + m.feeds + ' of ' + Math.max(pending.total, m.feeds) + ' ';
+    return;
+  }
+  if (m.type === 'first') {
+    showFirst(m.result);
+    const millis = performance.now() - pending.start;
+    $('timing').dataset.firstMillis = millis.toFixed(3);
+    return;
+  }
+  if (m.type === 'pages') {
+    if (shown && shown.several) {
+      shown.pages[m.index] = m.result;
+      showChosen();
+    }
+    return;
+  }
+  if (m.type === 'done') {
+    pending.active = false;
+    progress.hidden = true;
+    const first = shown && shown.several ? shown.pages : null;
+    const start = pending.start;
+    if (!m.result.ok) {
+      pending = null;
+      showError(m.result);
+      return;
+    }
+    m.result.several = pending.several;
+    m.result.firstPages = first;
+    showResult(m.result, start);
+  }
+}
+
+/// Runs the report and shows it: in the worker, else here.
+function update() {
+  if (showMissing()) return;
+  if (worker) {
+    updateInWorker();
+  } else if (core) {
+    updateHere();
+  }
+}
+
 const utf8 = new TextDecoder();
 
 /// `result` of a finished report with its files' texts, name to text.
@@ -539,8 +910,13 @@ function withFiles(result) {
 /// Stops the report in progress.
 function stop() {
   if ($('progress').hidden) return;  // none is
+  if (worker && pending) {
+    worker.postMessage({ type: 'stop', run: pending.run });
+    pending = null;
+    showBusy();
+  }
   running += 1;
-  if (core) core.stopReport();
+  if (!worker && core) core.stopReport();
   $('progress').hidden = true;
   clearAnswer('Stopped: change a setting or choose a file to compute again.');
 }
@@ -561,6 +937,9 @@ function watchDrops(which) {
 
 async function start() {
   core = await createParabeff();
+  // The reports run in a worker of their own, made as the page starts
+  // (?here: on the page itself, in steps).
+  if (!new URLSearchParams(location.search).has('here')) startWorker();
   // The browser compiles the module's code as it first runs: one report on
   // the bundled example at the start does that, so that the answer to the
   // user's own files comes at once. Its time is kept beside the others.

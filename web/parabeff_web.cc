@@ -60,10 +60,11 @@ std::unique_ptr<session> current;
 /// strings, each one argument as typed after "parabeff-report", file names
 /// as given: a name is one argument, whatever it holds) on `first` (the
 /// E-plane pattern, or the NEC-2 output with --nec) and `second` (the
-/// H-plane pattern), ending one in progress. Returns a JSON object: "ok",
+/// H-plane pattern), ending one in progress; of the feed `only_feed` (from
+/// 0) of the input alone, or of all (-1). Returns a JSON object: "ok",
 /// and on a usage error "error" and "usage".
 std::string start_report(const std::string& arguments, const std::string& first,
-                         const std::string& second) {
+                         const std::string& second, int only_feed) {
   current.reset();
   std::vector<std::string> words = {"parabeff-report"};
   const nlohmann::json list = nlohmann::json::parse(arguments, nullptr, false);
@@ -83,6 +84,7 @@ std::string start_report(const std::string& arguments, const std::string& first,
     return failed(page_failure("--help and --version are for the program"));
   }
   s->parsed = *parsed;
+  s->parsed.options.only_feed = only_feed < 0 ? -1 : only_feed;
   s->first.str(first);
   s->second.str(second);
   s->report.reset(new report_session(s->parsed.options, &s->first, &s->second, &s->first,
@@ -168,7 +170,7 @@ void stop_report() { current.reset(); }
 /// The whole report at once: start_report and finish_report.
 std::string report(const std::string& arguments, const std::string& first,
                    const std::string& second) {
-  const std::string started = start_report(arguments, first, second);
+  const std::string started = start_report(arguments, first, second, -1);
   if (!current) return started;
   return finish_report();
 }

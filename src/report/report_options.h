@@ -78,6 +78,9 @@ struct report_options {
   /// dishes at the shift in force, the band, the noise) leaves out the
   /// best positions' searches.
   bool goal_only = false;
+  /// Not an option: the report of one feed of the input only, the one of
+  /// this index (from 0; -1: every feed), those before it read past.
+  int only_feed = -1;
   double moon_k = 210, moon_deg = 0.52, sun_deg = 0.53;
   std::string noise_csv_file, noise_svg_file, noise_eps_file;
   /// A dual-reflector dish (--dual): the kind, and two of the sub's

@@ -359,6 +359,7 @@ struct report_session::state {
   std::deque<band_input> band_inputs;
   bool stopped = false;
   bool ended = false;
+  int skipped = 0;  ///< feeds read past, for options.only_feed
 };
 
 report_session::report_session(const report_options& options, std::istream* e_in,
@@ -376,6 +377,23 @@ bool report_session::step() {
   state& s = *state_;
   if (s.stopped || s.ended) return false;
   if (stop_requested()) return s.stop(stop_failure());
+  if (s.options.only_feed >= 0) {
+    // One feed of the input only: those before it read past, none after.
+    if (feeds_ >= 1) {
+      s.ended = true;
+      return false;
+    }
+    while (s.skipped < s.options.only_feed) {
+      const result<std::optional<report_feed>> past = s.reader.next();
+      if (!past.ok() || !*past) {
+        s.ended = true;
+        if (!past.ok()) return s.stop(past.outcome());
+        return false;
+      }
+      ++s.skipped;
+      if (stop_requested()) return s.stop(stop_failure());
+    }
+  }
   const result<std::optional<report_feed>> next = s.reader.next();
   if (!next.ok() || !*next) {
     s.ended = true;
