@@ -473,6 +473,7 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   dir.write("again.out", nec);
   dir.write("steps.json", R"([
     ["choose", ["nec", "many.out", "many.out", true]],
+    ["wait-count", null],
     ["click", "stop"],
     ["choose", ["nec", "many.out", "again.out"]],
     ["wait", null],
@@ -481,23 +482,26 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
     ["download", "parabeff-band.csv"]
   ])");
   const json steps = driven(dir);
-  ASSERT_EQ(steps.size(), 7u) << steps.dump(1);
+  ASSERT_EQ(steps.size(), 8u) << steps.dump(1);
   for (const json& step : steps) ASSERT_TRUE(step.contains("json")) << step.dump();
-  // Under way: no answer yet, and how far it is.
+  // Under way at once: no answer yet, and how far it is (of how many,
+  // once the worker has read the file).
   EXPECT_EQ(steps[0]["json"], "");
-  EXPECT_NE(steps[0]["progress"].get<std::string>().find(" of 120"), std::string::npos)
+  EXPECT_NE(steps[0]["progress"].get<std::string>().find("Computing: frequency"), std::string::npos)
       << steps[0]["progress"];
+  EXPECT_NE(steps[1]["progress"].get<std::string>().find(" of 120"), std::string::npos)
+      << steps[1]["progress"];
   // Stopped: no answer, and it says so.
-  EXPECT_EQ(steps[1]["json"], "");
-  EXPECT_EQ(steps[1]["progress"], "");
-  EXPECT_NE(steps[1]["summary"].get<std::string>().find("Stopped"), std::string::npos)
-      << steps[1]["summary"];
+  EXPECT_EQ(steps[2]["json"], "");
+  EXPECT_EQ(steps[2]["progress"], "");
+  EXPECT_NE(steps[2]["summary"].get<std::string>().find("Stopped"), std::string::npos)
+      << steps[2]["summary"];
   // To the end, ten frequencies a step with the page free between them:
   // the program's JSON (too large to be put on the page: downloaded, from
   // the worker that keeps it).
-  EXPECT_GE(steps[3]["steps"].get<int>(), 12);
-  const std::string text = steps[4]["downloaded"];
-  ASSERT_NE(text, "") << steps[3]["summary"];
+  EXPECT_GE(steps[4]["steps"].get<int>(), 12);
+  const std::string text = steps[5]["downloaded"];
+  ASSERT_NE(text, "") << steps[4]["summary"];
   int numbers = 0;
   expect_same(json::parse(text),
               report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --band "
@@ -507,28 +511,28 @@ TEST(WebPage, ShowsItsProgressAndCanBeStopped) {
   // Several frequencies: the band's one position, and its page after the
   // feeds'.
   EXPECT_EQ(json::parse(text)["band"]["frequencies"].size(), 120u);
-  EXPECT_NE(steps[3]["summary"].get<std::string>().find("The band: one feed position"),
+  EXPECT_NE(steps[4]["summary"].get<std::string>().find("The band: one feed position"),
             std::string::npos);
   // Shown one frequency at a time, with a chooser of the 120: the first
   // one's page and rows, and the band's page; then the one chosen.
-  EXPECT_EQ(steps[3]["shown_choices"], 120);
-  EXPECT_EQ(steps[3]["svg_pages"], 2);
+  EXPECT_EQ(steps[4]["shown_choices"], 120);
+  EXPECT_EQ(steps[4]["svg_pages"], 2);
   const size_t rows = json::parse(text)["feeds"][0]["rows"].size();
-  EXPECT_EQ(steps[3]["table_rows"].get<size_t>(), rows + 1);  // and the heading
+  EXPECT_EQ(steps[4]["table_rows"].get<size_t>(), rows + 1);  // and the heading
   const auto shows = [&](size_t step, const std::string& mhz) {
     return steps[step]["page_text"].get<std::string>().find(", " + mhz + " MHz") != std::string::npos;
   };
-  EXPECT_TRUE(shows(3, "1000"));
-  EXPECT_FALSE(shows(3, "1005"));
-  EXPECT_EQ(steps[5]["svg_pages"], 2);
-  EXPECT_TRUE(shows(5, "1005"));
-  EXPECT_FALSE(shows(5, "1000"));
-  EXPECT_EQ(steps[5]["table_rows"].get<size_t>(),
+  EXPECT_TRUE(shows(4, "1000"));
+  EXPECT_FALSE(shows(4, "1005"));
+  EXPECT_EQ(steps[6]["svg_pages"], 2);
+  EXPECT_TRUE(shows(6, "1005"));
+  EXPECT_FALSE(shows(6, "1000"));
+  EXPECT_EQ(steps[6]["table_rows"].get<size_t>(),
             json::parse(text)["feeds"][5]["rows"].size() + 1);
   // A file downloaded when asked for: the program's own.
   report_json(dir, "--dish=20 --feed=1.5 --fd=0.4 --shift=estimate --band "
                    "--band-csv=band.csv --nec=again.out");
-  EXPECT_EQ(steps[6]["downloaded"], read_file(dir.path("band.csv")));
+  EXPECT_EQ(steps[7]["downloaded"], read_file(dir.path("band.csv")));
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ let running = 0;
 // earlier one's.
 let answers = 0;
 
+/// The band's options, for NEC-2 output of several frequencies.
+const BAND_ARGUMENTS = ['--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg'];
+
 /// The largest file the page reads; a larger one is for parabeff-report.
 const LARGEST_FILE = 64 * 1024 * 1024;
 
@@ -58,7 +61,14 @@ async function setFile(which, file) {
       ' MB; parabeff-report reads it whole.';
     return;
   }
-  state[which] = { name: file.name, text: await readFile(file) };
+  // NEC-2 output goes to the worker as the file itself, which it reads:
+  // here only its start, to tell what it is (all of it where the reports
+  // run here).
+  if (which === 'nec' && worker) {
+    state.nec = { name: file.name, file: file, head: await file.slice(0, 65536).text() };
+  } else {
+    state[which] = { name: file.name, text: await readFile(file) };
+  }
   if (which === 'nec') {
     state.e = state.h = null;
   } else {
@@ -105,7 +115,7 @@ function showSettingsFromFiles(frequencies) {
     note.textContent = signFromFiles ? '(against what the pattern files say)' : '';
   }
   const frequency = $('frequency'), frequencyNote = $('frequency-note');
-  const nec = !!state.nec && isNecText(state.nec.text);
+  const nec = !!state.nec && necIsOutput();
   frequency.disabled = nec;
   if (state.nec && !nec) {
     frequencyNote.textContent = 'MHz: the whole pattern\'s own, else this one (for metres)';
@@ -196,7 +206,7 @@ function argumentsFor() {
     if ($('circular').checked) args.push('--circular');
   }
   const frequency = $('frequency').value.trim();
-  if (frequency !== '' && !(state.nec && isNecText(state.nec.text))) {
+  if (frequency !== '' && !(state.nec && necIsOutput())) {
     args.push('--frequency=' + frequency);
   }
   const feed = $('feed').value.trim() || '0';
@@ -230,14 +240,13 @@ function argumentsFor() {
     args.push(sky === 'uniform' ? '--sky-k=' + $('sky-k').value.trim() : '--galaxy=' + sky);
     args.push('--receiver-k=' + $('receiver-k').value.trim());
   }
-  if (state.nec && !isNecText(state.nec.text)) {
+  if (state.nec && !necIsOutput()) {
     // A whole pattern: its figures and its aperture's page.
     args.push('--pattern=' + state.nec.name, '--aperture-svg=parabeff-aperture.svg');
   } else if (state.nec) {
-    // Several frequencies: the one feed position and dish for the band too.
-    if (necCount() > 1 && !offset) {
-      args.push('--band', '--band-csv=parabeff-band.csv', '--band-svg=parabeff-band.svg');
-    }
+    // Several frequencies: the one feed position and dish for the band too
+    // (where the reports run here; the worker, which counts them, adds it).
+    if (!worker && necCount() > 1 && !offset) args.push(...BAND_ARGUMENTS);
     args.push('--nec=' + state.nec.name);
   } else {
     // The sign goes as an option only where the box says other than the
@@ -399,7 +408,7 @@ function showPages(files, report, index) {
       if (frequencies.indexOf(tag[1]) !== index) continue;
     }
     const svg = new DOMParser().parseFromString(files[name], 'image/svg+xml').documentElement;
-    pages.appendChild(document.importNode(svg, true));
+    pages.appendChild(pageBox(svg));
   }
 }
 
@@ -427,17 +436,23 @@ function showChosen() {
     }
     return;
   }
+  if (pages.dataset.index === String(index) && pages.dataset.band === String(Object.keys(shown.files).length)) {
+    if (!shown.first) showAllDownloads(index);
+    return;  // on the screen already
+  }
   showTable(JSON.parse(one.files['parabeff.json']), 0);
   pages.textContent = '';
-  const svgs = Object.keys(one.files).filter((name) => name.endsWith('.svg'));
-  const band = Object.keys(shown.files).filter((name) => name.endsWith('.svg'));
-  for (const [files, names] of [[one.files, svgs], [shown.files, band]]) {
-    for (const name of names) {
-      const svg = new DOMParser().parseFromString(files[name], 'image/svg+xml').documentElement;
-      pages.appendChild(document.importNode(svg, true));
-    }
+  for (const name of Object.keys(one.files)) {
+    if (name.endsWith('.svg')) pages.appendChild(laterPageBox(one.files[name]));
   }
+  // The band's pages, made once and kept.
+  if (!shown.bandBoxes) {
+    shown.bandBoxes = Object.keys(shown.files).filter((name) => name.endsWith('.svg'))
+      .map((name) => laterPageBox(shown.files[name]));
+  }
+  for (const box of shown.bandBoxes) pages.appendChild(box);
   pages.dataset.index = String(index);
+  pages.dataset.band = String(Object.keys(shown.files).length);
   if (!shown.first) showAllDownloads(index);
 }
 
@@ -502,9 +517,17 @@ function isNecText(text) {
   return /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/.test(text);
 }
 
-/// The frequencies of the NEC-2 file in use, counted once.
+/// True when the one-file input holds NEC-2 output (not a whole pattern).
+function necIsOutput() {
+  return isNecText(state.nec.head !== undefined ? state.nec.head : state.nec.text);
+}
+
+/// The frequencies of the NEC-2 file in use, counted once (by the worker,
+/// which reads the file, when it does: undefined until it says).
 function necCount() {
-  if (state.nec.count === undefined) state.nec.count = frequencyCount(state.nec.text);
+  if (state.nec.count === undefined && state.nec.text !== undefined) {
+    state.nec.count = frequencyCount(state.nec.text);
+  }
   return state.nec.count;
 }
 
@@ -513,6 +536,72 @@ function frequencyCount(text) {
   let count = 0;
   while (pattern.exec(text) !== null) ++count;
   return count;
+}
+
+/// A page of graphs in a box of its own, which the browser lays out and
+/// draws only as it comes into view.
+function pageBox(svg) {
+  const box = document.createElement('div');
+  box.className = 'page';
+  box.appendChild(document.importNode(svg, true));
+  return box;
+}
+
+/// A page of graphs (its SVG text) drawn only when it comes near the view:
+/// until then its box holds its title, so that a band of hundreds of
+/// frequencies does not parse and draw its large pages before they are
+/// looked at.
+const pageWatch = typeof IntersectionObserver === 'function'
+  ? new IntersectionObserver((seen) => {
+    for (const entry of seen) {
+      if (!entry.isIntersecting) continue;
+      pageWatch.unobserve(entry.target);
+      drawPage(entry.target);
+    }
+  }, { rootMargin: '400px' })
+  : null;
+
+function drawPage(box) {
+  if (box.drawn) return;
+  box.drawn = true;
+  const svg = new DOMParser().parseFromString(box.svgText, 'image/svg+xml').documentElement;
+  box.replaceChildren(document.importNode(svg, true));
+}
+
+function laterPageBox(text) {
+  const box = document.createElement('div');
+  box.className = 'page later';
+  const title = /<title>([^<]*)<\/title>/.exec(text);
+  const caption = document.createElement('p');
+  caption.className = 'caption';
+  caption.textContent = title
+    ? new DOMParser().parseFromString('<t>' + title[1] + '</t>', 'text/xml').documentElement.textContent : '';
+  box.appendChild(caption);
+  box.svgText = text;
+  if (pageWatch) pageWatch.observe(box); else drawPage(box);
+  return box;
+}
+
+/// Puts `text` into the summary: a long one (a band of hundreds of
+/// frequencies) in parts of 200 lines that the browser lays out only as
+/// they come into view, so that the page does not stop to lay out
+/// thousands of lines at once.
+function showSummary(text) {
+  const summary = $('summary');
+  const lines = text.split('\n');
+  if (lines.length <= 400) {
+    summary.textContent = text;
+    return;
+  }
+  summary.textContent = '';
+  const fragment = document.createDocumentFragment();
+  for (let i = 0; i < lines.length; i += 200) {
+    const part = document.createElement('div');
+    part.className = 'part';
+    part.textContent = lines.slice(i, i + 200).join('\n') + (i + 200 < lines.length ? '\n' : '');
+    fragment.appendChild(part);
+  }
+  summary.appendChild(fragment);
 }
 
 /// Shows a report that the module has finished, the run started at
@@ -535,8 +624,8 @@ function showResult(result, start) {
   requestAnimationFrame(() => setTimeout(() => {
     if (answer === answers) shownBy('on the screen in');
   }, 0));
-  $('summary').textContent = result.summary +
-    (result.warnings.length ? '\nWarnings:\n' + result.warnings.join('\n') : '');
+  showSummary(result.summary +
+    (result.warnings.length ? '\nWarnings:\n' + result.warnings.join('\n') : ''));
   // The JSON on the page (for whoever reads it) when it is small; a large
   // one stays in the worker, to be downloaded.
   const json = result.files['parabeff.json'];
@@ -648,9 +737,25 @@ function workerMain() {
   const pages = (m) => {
     postMessage({ type: 'pages', run: m.run, index: m.index, result: one(m.pagesArgs, m.index) });
   };
+  const withoutPages = (args) => args.filter((a) =>
+    !/^--(eps|svg|beam-svg|beam-eps|aperture-svg|aperture-eps|noise-svg|noise-eps|dual-svg|dual-eps)=/.test(a));
+  const count = (text) => {
+    const pattern = /FREQUENCY\s*[:=]/g;
+    let n = 0;
+    while (pattern.exec(text) !== null) ++n;
+    return n;
+  };
+  let frequencies = 0;  // of the NEC-2 output held
   const run = (m) => {
     current = m.run;
     finished = {};
+    // NEC-2 output of several frequencies: the first one's answer with
+    // its pages at once, then all of them without pages, with the band.
+    const several = m.nec && frequencies > 1;
+    postMessage({ type: 'count', run: m.run, count: m.nec ? frequencies : 1, several: several });
+    m.several = several;
+    m.pagesArgs = m.args;
+    m.args = several ? withoutPages(m.args).concat(m.band) : m.args;
     if (m.several) {
       const first = one(m.pagesArgs, 0);
       postMessage({ type: first.ok ? 'first' : 'done', run: m.run, result: first });
@@ -685,6 +790,7 @@ function workerMain() {
           }
         }
         current = 0;
+        result.several = m.several;
         postMessage({ type: 'done', run: m.run, result: result });
         while (later.length && current === 0) pages(later.shift());
       } catch (error) {
@@ -696,7 +802,13 @@ function workerMain() {
   };
   const handle = (m) => {
     try {
-      if (m.text1 !== undefined) inputs = [m.text1, m.text2];
+      if (m.file !== undefined) {
+        inputs = [new FileReaderSync().readAsText(m.file), ''];
+        frequencies = count(inputs[0]);
+      } else if (m.text1 !== undefined) {
+        inputs = [m.text1, m.text2];
+        frequencies = count(m.text1);
+      }
       if (m.type === 'run') {
         later.length = 0;
         run(m);
@@ -783,29 +895,22 @@ function workerStopped(error) {
   startWorker();
 }
 
-/// The arguments less the pages (of a run of several frequencies, whose
-/// pages are made one frequency at a time).
-function withoutPages(args) {
-  return args.filter((a) => !/^--(eps|svg|beam-svg|beam-eps|aperture-svg|aperture-eps|noise-svg|noise-eps|dual-svg|dual-eps)=/.test(a));
-}
-
-/// The arguments less the band (of one frequency's own run).
-function withoutBand(args) {
-  return args.filter((a) => a !== '--band' && !/^--band-(csv|svg|eps)=/.test(a));
-}
-
 /// Runs the report in the worker; its messages come to fromWorker.
 function updateInWorker() {
   const run = ++running;
-  const several = !!state.nec && isNecText(state.nec.text) && necCount() > 1;
   const args = argumentsFor();
-  pending = { run: run, start: performance.now(), total: several ? necCount() : 1, several: several,
-    pagesArgs: several ? withoutBand(args) : null, active: true };
-  const message = { type: 'run', run: run, args: several ? withoutPages(args) : args,
-    pagesArgs: pending.pagesArgs, several: several };
+  const nec = !!state.nec && necIsOutput();
+  pending = { run: run, start: performance.now(), total: nec ? necCount() : 1, several: false,
+    pagesArgs: args, active: true };
+  const message = { type: 'run', run: run, args: args, nec: nec,
+    band: nec && $('dish-kind').value !== 'offset' ? BAND_ARGUMENTS : [] };
   if (workerInputs !== inputsVersion) {
-    message.text1 = state.nec ? state.nec.text : state.e.text;
-    message.text2 = state.nec ? '' : state.h.text;
+    if (state.nec && state.nec.file) {
+      message.file = state.nec.file;
+    } else {
+      message.text1 = state.nec ? state.nec.text : state.e.text;
+      message.text2 = state.nec ? '' : state.h.text;
+    }
     workerInputs = inputsVersion;
   }
   // Under way at once: how far it is, and Stop.
@@ -813,7 +918,7 @@ function updateInWorker() {
   const progress = $('progress');
   progress.dataset.steps = '0';
   progress.hidden = false;
-  $('progress-text').textContent = 'Computing: frequency 0 of ' + pending.total + ' ';
+  $('progress-text').textContent = 'Computing: frequency 0' + (pending.total ? ' of ' + pending.total : '') + ' ';
   worker.postMessage(message);
   showBusy();
 }
@@ -852,11 +957,18 @@ function fromWorkerNow(m) {
     workerStopped(m.error);
     return;
   }
+  if (m.type === 'count') {
+    // What the worker found the file to hold: how many frequencies.
+    if (state.nec && state.nec.file) state.nec.count = m.count;
+    pending.total = m.count;
+    pending.several = m.several;
+    return;
+  }
   if (m.type === 'progress') {
     progress.dataset.steps = String(Number(progress.dataset.steps || 0) + 1);
     progress.hidden = false;
     $('progress-text').textContent =
-      'Computing: frequency ' + m.feeds + ' of ' + Math.max(pending.total, m.feeds) + ' ';
+      'Computing: frequency ' + m.feeds + ' of ' + Math.max(pending.total || 0, m.feeds) + ' ';
     return;
   }
   if (m.type === 'first') {
@@ -882,7 +994,6 @@ function fromWorkerNow(m) {
       showError(m.result);
       return;
     }
-    m.result.several = pending.several;
     m.result.firstPages = first;
     showResult(m.result, start);
   }
