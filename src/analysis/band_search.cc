@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "analysis/golden_search.h"
@@ -112,18 +113,20 @@ class band {
 
   /// The dish's weights for member `i` at `half_angle`: worked out once a
   /// dish for each shadow the members' feeds cast (one, when their feed and
-  /// dish diameters keep their ratio over the band).
+  /// dish diameters keep their ratio over the band), and found once a dish
+  /// for each member.
   const bor1_weights& weights(double half_angle, size_t i) {
     if (half_angle != weights_half_angle_) {
       weights_.clear();
+      member_weights_.assign(members_.size(), nullptr);
       weights_half_angle_ = half_angle;
     }
+    if (member_weights_[i]) return *member_weights_[i];
     const double blocked = evaluators_[i].blocked(half_angle);
-    for (const auto& [shadow, w] : weights_) {
-      if (shadow == blocked) return *w;
-    }
-    weights_.emplace_back(blocked, std::make_unique<bor1_weights>(bor1_weights_for(half_angle, blocked)));
-    return *weights_.back().second;
+    std::unique_ptr<bor1_weights>& w = weights_[blocked];
+    if (!w) w = std::make_unique<bor1_weights>(bor1_weights_for(half_angle, blocked));
+    member_weights_[i] = w.get();
+    return *w;
   }
 
  private:
@@ -134,7 +137,8 @@ class band {
   std::vector<double> system_k_, system_db_;
   std::vector<bor1_evaluator> evaluators_;
   double weights_half_angle_ = -1;
-  std::vector<std::pair<double, std::unique_ptr<bor1_weights>>> weights_;
+  std::map<double, std::unique_ptr<bor1_weights>> weights_;
+  std::vector<const bor1_weights*> member_weights_;
   double longest_ = 0;
 };
 
