@@ -660,6 +660,14 @@ function moduleStopped(error) {
 /// cannot be used shows its message beside it, and the answer of other
 /// inputs is taken away.
 function updateHere() {
+  if (state.nec && state.nec.text === undefined && state.nec.file) {
+    // Given to a worker that could not start: read here after all.
+    readFile(state.nec.file).then((text) => {
+      state.nec.text = text;
+      update();
+    });
+    return;
+  }
   const run = ++running;
   const start = performance.now();
   const total = state.nec ? Math.max(1, necCount()) : 1;
