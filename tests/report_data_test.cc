@@ -276,3 +276,40 @@ TEST(MemorySink, AReportPastTheBudgetStops) {
 }
 
 }  // namespace
+
+#include <sstream>
+
+#include "nec_fragments.h"
+#include "report/report_run.h"
+
+namespace {
+
+// A report of one feed of the input alone (the web page's pages of a
+// frequency): that feed's figures, as the whole report has them; the feeds
+// before it read past, none after.
+TEST(OneFeed, IsTheFeedOfItsIndexAsTheWholeReportHasIt) {
+  std::string nec = nec_fragments::NEC_TOP;
+  for (const double mhz : {1200.0, 1250.0, 1300.0}) nec += nec_fragments::feed_tables(mhz, 5);
+  auto outcome_of = [&](int only) {
+    const char* argv[] = {"parabeff-report", "--dish=20", "--fd=0.4", "--nec=f.out", nullptr};
+    report_options options = parse_report_options(4, const_cast<char**>(argv)).value().options;
+    options.only_feed = only;
+    std::istringstream in(nec);
+    memory_sink sink;
+    return run_report(options, nullptr, nullptr, &in, sink);
+  };
+  const report_outcome all = outcome_of(-1);
+  ASSERT_TRUE(all.stopped.ok());
+  ASSERT_EQ(all.reports.size(), 3u);
+  for (const int k : {0, 2}) {
+    const report_outcome one = outcome_of(k);
+    ASSERT_TRUE(one.stopped.ok()) << k;
+    ASSERT_EQ(one.reports.size(), 1u) << k;
+    EXPECT_EQ(one.reports[0].feed.mhz, all.reports[k].feed.mhz);
+    EXPECT_EQ(one.reports[0].budget.bor1.given.bor1.aperture, all.reports[k].budget.bor1.given.bor1.aperture);
+  }
+  // Past the last feed: none.
+  EXPECT_TRUE(outcome_of(3).reports.empty());
+}
+
+}  // namespace

@@ -280,6 +280,25 @@ TEST(WholePatternRun, AFeedMovedAlongTheAxisSpillsPastTheRimAsItSeesIt) {
   }
 }
 
+TEST(WholePatternRun, AnOffsetInMillimetresIsTheSameOffsetInWavelengths) {
+  // At 1296 MHz a wavelength is 299.792458 / 1296 m: 40 mm along the axis
+  // and 12 mm across are these many wavelengths.
+  temp_dir dir;
+  dir.write("feed.txt", bor1_table(8, 6));
+  const double wavelength_mm = 299792.458 / 1296;
+  auto at = [&](const std::string& offset) {
+    const run_result r = report(dir, "--pattern=feed.txt --dish=20 --half-angle=60 --json=o.json " + offset);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(read_file(dir.path("o.json")))["feeds"][0]["whole"];
+  };
+  const nlohmann::json mm = at("--feed-offset-mm=12,0,40");
+  const nlohmann::json wl = at("--feed-offset=" + std::to_string(12 / wavelength_mm) + ",0," +
+                               std::to_string(40 / wavelength_mm));
+  EXPECT_NEAR(mm["feed"]["z_wavelengths"].get<double>(), 40 / wavelength_mm, 1e-9);
+  EXPECT_NEAR(mm["feed"]["x_wavelengths"].get<double>(), 12 / wavelength_mm, 1e-9);
+  EXPECT_NEAR(mm["at"]["aperture_percent"].get<double>(), wl["at"]["aperture_percent"].get<double>(), 1e-4);
+}
+
 TEST(WholePatternRun, TheFeedsPositionForGOverTBeatsTheOneForGainAndItsNeighbours) {
   temp_dir dir;
   dir.write("feed.txt", bor1_table(2, 2));
