@@ -123,6 +123,37 @@ feed_grid phased_cosine(double q, double d) {
 // Optima past the old fences: a position beyond 4 wavelengths of the
 // middle member (but within 4 of the longest), and a broad feed whose best
 // dish lies beyond 90 degrees; each the brute-force scan's.
+TEST(Band, ThreadsGiveTheSameAnswerToTheBit) {
+  // The band's members worked out by threads at once (as a band of
+  // hundreds of frequencies is) or one at a time: the same answer, to the
+  // last bit, the dish searched too; forty members of the band's five feeds
+  // at dishes of growing size (each its own shadow).
+  const std::vector<report_feed> feeds = band_feeds();
+  if (feeds.empty()) GTEST_SKIP() << "nec2c is not installed";
+  std::vector<band_member> members;
+  for (int k = 0; k < 40; ++k) {
+    const report_feed& f = feeds[static_cast<size_t>(k) % feeds.size()];
+    band_member m;
+    m.feed = &f.planes;
+    m.request.dish_diameter = (3 + 0.01 * k) * f.mhz / LIGHT_M_MHZ;
+    m.request.feed_diameter = 0.15 * f.mhz / LIGHT_M_MHZ;
+    m.wavelength_m = LIGHT_M_MHZ / f.mhz;
+    members.push_back(m);
+  }
+  band_request serial, threads;
+  serial.threads_from = static_cast<size_t>(-1);
+  threads.threads_from = 1;
+  const band_answer a = search_band(members, serial).value(), b = search_band(members, threads).value();
+  EXPECT_EQ(a.position_m, b.position_m);
+  EXPECT_EQ(a.half_angle, b.half_angle);
+  EXPECT_EQ(a.goal_value, b.goal_value);
+  ASSERT_EQ(a.own_best.size(), b.own_best.size());
+  for (size_t i = 0; i < a.own_best.size(); ++i) {
+    EXPECT_EQ(a.own_best[i].shift, b.own_best[i].shift) << i;
+    EXPECT_EQ(a.at_band[i].bor1.aperture, b.at_band[i].bor1.aperture) << i;
+  }
+}
+
 TEST(Band, FindsOptimaBeyondTheOldFences) {
   const double lengths[] = {1.0, 1.2, 1.5};  // metres
   const double centre = 5.4;                  // metres from the focus

@@ -32,6 +32,10 @@ struct band_request {
   /// noise of each member by this request (its elevation, ground,
   /// receiver and line; its half-angle the dish's), with the member's sky.
   const noise_request* gt = nullptr;
+  /// From this many members on, the members' figures are worked out by a
+  /// thread a core at once (the same bits as one at a time; not in the web
+  /// page's build, which has no threads).
+  size_t threads_from = 300;
 };
 
 /// The band's answer: the one feed position (metres toward the dish from
