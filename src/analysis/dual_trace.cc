@@ -205,10 +205,10 @@ dual_trace_budget trace_dual(const feed_grid& feed, const dual_geometry& g, doub
     fields.at(t, co, xp);
     const double sin_t = core_math::sin(t);
     const double h = 1e-6;
-    const double rho = rays.trace(t).rho;
-    const double slope = (rays.trace(t + h).rho - rays.trace(std::max(0.0, t - h)).rho) / (t + h - std::max(0.0, t - h));
     const ray_end end = rays.trace(t);
-    const double tube = std::sqrt(std::max(0.0, sin_t * rho * slope));
+    const double before = std::max(0.0, t - h);
+    const double slope = (rays.trace(t + h).rho - rays.trace(before).rho) / (t + h - before);
+    const double tube = std::sqrt(std::max(0.0, sin_t * end.rho * slope));
     double s, c;
     core_math::sincos(-2 * PI * (end.path - path_0), s, c);
     const std::complex<double> a = co * std::complex<double>(c, s) * tube;

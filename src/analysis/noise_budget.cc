@@ -76,30 +76,10 @@ struct sky_table {
   double k[POINTS];
 };
 
-/// Whether two skies are the same brightness everywhere.
-bool same_sky(const sky_model& a, const sky_model& b) {
-  return a.uniform == b.uniform && a.uniform_k == b.uniform_k &&
-         a.galaxy.reference_k == b.galaxy.reference_k && a.galaxy.reference_mhz == b.galaxy.reference_mhz &&
-         a.galaxy.index == b.galaxy.index && a.zenith_opacity == b.zenith_opacity &&
-         a.atmosphere_k == b.atmosphere_k && a.mhz == b.mhz;
-}
-
-/// The table of `sky`: the last one made on this thread when it is of the
-/// same sky (a search asks for the budget of one sky many times).
-const sky_table& table_of(const sky_model& sky) {
-  thread_local std::unique_ptr<sky_table> last;
-  thread_local sky_model last_sky;
-  if (!last || !same_sky(sky, last_sky)) {
-    last.reset(new sky_table(sky));
-    last_sky = sky;
-  }
-  return *last;
-}
-
 /// The budget with the sky by elevation.
 noise_budget sky_noise(const grid& e_power, const grid& h_power, const noise_request& request) {
   const sky_model& sky = *request.sky;
-  const sky_table* table = &table_of(sky);
+  const std::unique_ptr<sky_table> table(new sky_table(sky));
   const double facing = request.feed_faces_sky ? 1 : -1;
   const double el = request.elevation * RADIAN;
   const double sin_el = core_math::sin(el), cos_el = core_math::cos(el);

@@ -1,6 +1,7 @@
 #include "report/whole_report.h"
 
 #include <cmath>
+#include <memory>
 
 #include "analysis/golden_search.h"
 #include "analysis/whole_noise.h"
@@ -83,11 +84,14 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
     n.feed_faces_sky = options.dual;  // behind a subreflector the feed looks up
     return sky.budget(n);
   };
-  const whole_noise sky(field, rim_angle(w.geometry, w.request.pose.z));
+  // The feed's power on its fine grid, worked out only for a noise budget.
+  const bool noise = !offset && (!options.elevations.empty() || options.goal_gt);
+  const std::unique_ptr<whole_noise> grid =
+      noise ? std::make_unique<whole_noise>(field, rim_angle(w.geometry, w.request.pose.z)) : nullptr;
   if (!offset && !options.elevations.empty()) {
     for (const double elevation : options.elevations) {
       if (stop_requested()) return stop_failure();
-      w.noise.push_back(noise_at(sky, w.request.pose.z, elevation, w.at.gain_dbi));
+      w.noise.push_back(noise_at(*grid, w.request.pose.z, elevation, w.at.gain_dbi));
     }
   }
   if (!offset && options.goal_gt) {
@@ -100,7 +104,7 @@ result<whole_report> evaluate_whole(const far_field& field, const report_options
       moved.pose.z = z;
       const result<aperture_budget> b = evaluator.budget(moved);
       if (!b.ok()) return -1e9;
-      const noise_budget n = noise_at(sky, z, options.goal_elevation, b->gain_dbi);
+      const noise_budget n = noise_at(*grid, z, options.goal_elevation, b->gain_dbi);
       if (budget) *budget = *b;
       if (noise) *noise = n;
       return n.g_over_t_db;
