@@ -15,12 +15,18 @@
 #     as the report does it, by a program that makes only those system calls
 #     (bench/file_set_floor.cc);
 #   - with nec2c: each further frequency of NEC-2 output for parabeff-nec and
-#     parabeff-report --nec (21 frequencies against 1), --band over 21, and
-#     the report's peak memory at 500 frequencies; and the same program's
-#     cost of a further frequency's two pattern files, synced;
+#     parabeff-report --nec (21 frequencies against 1), and the floors of
+#     their files; --band over 21 and 1000 frequencies (its time a
+#     frequency), its peak memory at 1000 and 5000, and the report's at 500
+#     frequencies with CSV and JSON;
 #   - parabeff-tune's evaluations a second at --jobs 8 against 1, and its own
 #     processor time a run against nec2c's (bench/tune_speed.sh).
-# Each line states its goal.
+#   - the web page's first report and a warm one (build-web, Chromium).
+# Each line states its goal. A run's excess is its time over a bare start-up
+# plus the floor of its own file set (the same files, sizes and system
+# calls made by a program that does nothing else: bench/syscall_floor.cc
+# for parabeff's unsynced pages, bench/file_set_floor.cc for the synced
+# sets of the others), in bare start-ups; the floor is printed beside it.
 #
 #   bash bench/time_run.sh [BUILD-DIR [RUNS]]   (default: build-release, 301)
 set -euo pipefail
@@ -51,8 +57,8 @@ g++ -O2 -o pair_timer "$root/bench/pair_timer.cc"
 # bound at start-up), so that it is the floor of this build.
 g++ -O2 -ffunction-sections -fdata-sections -o syscall_floor "$root/bench/syscall_floor.cc" \
   -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,-z,now
-g++ -O2 -o file_set_floor "$root/bench/file_set_floor.cc" -static-libstdc++ -static-libgcc \
-  -Wl,-z,now
+g++ -O2 -ffunction-sections -fdata-sections -o file_set_floor "$root/bench/file_set_floor.cc" \
+  -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,-z,now
 : > empty.txt
 
 # Requests: mode E to one page name, after the set-up answers.
@@ -85,9 +91,13 @@ read -r _ _ p_ratio < <(./pair_timer "$runs" empty.txt ./bare -- p_only.txt \
   "$program" e_plane.txt h_plane.txt)
 per_request=$(awk "BEGIN { printf \"%.3f\", ($many_ratio - $one_ratio) / 40 }")
 echo "bare C++ start-up:               $bare us (median)"
-echo "example run (read both, E and P): $whole us = $ratio bare start-ups (goal 1.45)"
+# The floors are linked as the programs are, so that they start as fast:
+# a floor is the program of the system calls less the same program making
+# none (file_set_floor with no file).
+read -r _ _ no_calls_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt ./file_set_floor)
+awk -v r="$ratio" -v f="$floor_ratio" -v n="$no_calls_ratio" -v w="$whole" 'BEGIN {
+  printf "example run (read both, E and P): %s us = %.3f bare start-ups; floor %.3f, excess %.3f (goal 0.2)\n", w, r, f - n, r - 1 - (f - n) }'
 echo "each further request:            $per_request bare start-ups (goal 0.15)"
-echo "the example's system calls alone: $floor_ratio bare start-ups"
 awk -v n="$none_ratio" -v e="$e_ratio" -v p="$p_ratio" 'BEGIN {
   printf "where the example run goes:      %.3f up to the first request, %.3f its E request, %.3f its P request\n", n, e - n, p - n }'
 
@@ -99,7 +109,10 @@ read -r _ _ svg_one < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
   "$program" --svg e_plane.txt h_plane.txt)
 read -r _ _ svg_many < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
   "$program" --svg e_plane.txt h_plane.txt)
-echo "example run with --svg:          $svg_ratio bare start-ups (goal 1.3)"
+read -r _ _ svg_floor < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
+  ./syscall_floor e_plane.txt h_plane.txt svg)
+awk -v r="$svg_ratio" -v f="$svg_floor" -v n="$no_calls_ratio" 'BEGIN {
+  printf "example run with --svg:          %.3f bare start-ups; floor %.3f, excess %.3f\n", r, f - n, r - 1 - (f - n) }'
 awk -v a="$svg_one" -v b="$svg_many" 'BEGIN {
   printf "each further request with --svg: %.3f bare start-ups (goal 0.12)\n", (b - a) / 40 }'
 
@@ -117,17 +130,13 @@ if [ -n "$report" ]; then
     "$report" $dish --beam)
   read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" --offset --focal=14 --clearance=2 --dish=20 --feed=1.5 e_plane.txt h_plane.txt)
-  # The sizes of the report's CSV, JSON, EPS and SVG files.
-  read -r _ _ no_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-    ./file_set_floor)
+  # The report's CSV, JSON, EPS and SVG files at the sizes it wrote them.
   read -r _ _ four_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-    ./file_set_floor 23104 80337 31721 39780)
-  echo "parabeff-report, the summary:    $summary_ratio bare start-ups (goal 1.5)"
-  echo "  with --csv --json --eps --svg: $files_ratio bare start-ups (goal 2.0)"
-  awk -v s="$summary_ratio" -v b="$beam_ratio" -v o="$offset_ratio" \
-    -v n="$no_files_ratio" -v f="$four_files_ratio" 'BEGIN {
-    printf "  the system calls of its four files alone, synced: %.3f\n", f - n
-    printf "  the summary with those calls:  %.3f (the least every file can take here)\n", s + f - n
+    ./file_set_floor $(stat -c %s r.csv r.json r.eps r.svg))
+  awk -v s="$summary_ratio" -v a="$files_ratio" -v b="$beam_ratio" -v o="$offset_ratio" \
+    -v n="$no_calls_ratio" -v f="$four_files_ratio" 'BEGIN {
+    printf "parabeff-report, the summary:    %.3f bare start-ups; excess %.3f (no file)\n", s, s - 1
+    printf "  with --csv --json --eps --svg: %.3f bare start-ups; floor %.3f (its four files, synced), excess %.3f (goal 0.5)\n", a, f - n, a - 1 - (f - n)
     printf "  what --beam adds:              %.3f (goal 1)\n", b - s
     printf "  an offset dish instead:        %.3f more (goal 2)\n", o - s }'
 fi
@@ -169,28 +178,61 @@ if [ -n "$report" ] && command -v nec2c > /dev/null; then
     read -r _ _ "nec_report_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
       empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out")
     read -r _ _ "nec_files_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
-      empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" --csv=n.csv --json=n.json)
+      empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" "--csv=n$n.csv" \
+      "--json=n$n.json")
+    # The same files at the sizes written: parabeff-nec's two a frequency,
+    # the report's CSV and JSON.
+    read -r _ _ "nec_floor_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
+      empty.txt ./file_set_floor $(stat -c %s p${n}_*.txt))
+    read -r _ _ "files_floor_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
+      empty.txt ./file_set_floor $(stat -c %s "n$n.csv" "n$n.json"))
   done
-  # A frequency's two pattern files, synced: 42 files against 2.
-  pattern_files() { for ((k = 0; k < $1; k++)); do printf '3650 '; done; }
-  read -r _ _ floor_2 < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- empty.txt \
-    ./file_set_floor $(pattern_files 2))
-  read -r _ _ floor_42 < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- empty.txt \
-    ./file_set_floor $(pattern_files 42))
   awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" \
-    -v e="$nec_files_1" -v f="$nec_files_21" -v g="$floor_2" -v h="$floor_42" 'BEGIN {
-    printf "parabeff-nec, each frequency:    %.3f bare start-ups (goal 0.15)\n", (b - a) / 20
-    printf "  the system calls of its two files alone, synced: %.3f\n", (h - g) / 20
-    printf "parabeff-report --nec, each:     %.3f bare start-ups (goal 0.4)\n", (d - c) / 20
-    printf "  with --csv --json, each:       %.3f bare start-ups\n", (f - e) / 20 }'
-  # Band search over the 21 frequencies, with the dish's f/D to find.
+    -v e="$nec_files_1" -v f="$nec_files_21" -v g="$nec_floor_1" -v h="$nec_floor_21" \
+    -v i="$files_floor_1" -v j="$files_floor_21" 'BEGIN {
+    printf "parabeff-nec, each frequency:    %.3f bare start-ups; floor %.3f (its two files, synced), excess %.3f (goal 0.08)\n", (b - a) / 20, (h - g) / 20, (b - a - (h - g)) / 20
+    printf "parabeff-report --nec, each:     %.3f bare start-ups; excess %.3f (no file)\n", (d - c) / 20, (d - c) / 20
+    printf "  with --csv --json, each:       %.3f bare start-ups; floor %.3f, excess %.3f (goal 0.25)\n", (f - e) / 20, (j - i) / 20, (f - e - (j - i)) / 20 }'
+  # The band search over the 21 frequencies (the dish's f/D to find too),
+  # then over 1000 (one run each: the time a frequency, and the peak
+  # memory), and the peak memory at 5000: the search's cost a frequency
+  # should not grow with their count, nor its memory beyond the figures it
+  # keeps.
   read -r _ _ band_ratio < <(./pair_timer 21 empty.txt ./bare -- empty.txt \
     "$report" --dish-m=3 --feed-m=0.15 --nec=f21.out --band)
   awk -v b="$band_ratio" -v d="$nec_report_21" 'BEGIN {
-    printf "  --band over 21 frequencies:    %.3f more\n", b - d }'
-  deck 500 0.5
+    printf "--band over 21 frequencies:      %.3f bare start-ups a frequency (goal 1)\n", (b - d) / 21 }'
   [ -x /usr/bin/time ] || exit 0  # the time package measures the peak
-  peak=$(/usr/bin/time -f %M "$report" --dish-m=3 --feed-m=0.15 --nec=f500.out \
-    --csv=n.csv --json=n.json 2>&1 > /dev/null | tail -n 1)
+  peak_of() { /usr/bin/time -f '%e %M' "$report" --dish-m=3 --feed-m=0.15 "$@" 2>&1 > /dev/null | tail -n 1; }
+  deck 500 0.5
+  read -r _ peak < <(peak_of --nec=f500.out --csv=n.csv --json=n.json)
   echo "parabeff-report --nec at 500 frequencies, CSV and JSON: peak $((peak / 1024)) MB (goal 16)"
+  bare_s=$(awk -v b="$bare" 'BEGIN { print b / 1e6 }')
+  deck 1000 0.2
+  read -r plain _ < <(peak_of --nec=f1000.out)
+  read -r banded peak < <(peak_of --nec=f1000.out --band)
+  awk -v p="$plain" -v b="$banded" -v s="$bare_s" -v m="$peak" 'BEGIN {
+    printf "--band over 1000 frequencies:    %.3f bare start-ups a frequency, peak %d MB (goal 8)\n", (b - p) / s / 1000, m / 1024 }'
+  deck 5000 0.04
+  read -r _ peak < <(peak_of --nec=f5000.out --band)
+  rm -f f5000.out
+  echo "--band over 5000 frequencies:    peak $((peak / 1024)) MB (goal 16)"
+fi
+
+# The web page (built in build-web, with Chromium): its first report, which
+# compiles the code as it runs, and a warm one (the median of 100 after
+# 100), as the page measures them.
+page=$root/build-web/web
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [ -f "$page/parabeff.js" ] && [ -n "$chromium" ]; then
+  sandbox=""
+  [ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
+  mkdir -p web
+  timeout 120 "$chromium" --headless $sandbox --disable-gpu --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --allow-file-access-from-files --virtual-time-budget=600000 --user-data-dir="$PWD/web" \
+    --dump-dom "file://$page/index.html?example&timing=100&here" > web/dom.html 2> /dev/null || true
+  first=$(grep -o 'data-warmup-millis="[0-9.]*"' web/dom.html | grep -o '[0-9.]*' || true)
+  warm=$(grep -o 'data-steady-millis="[0-9.]*"' web/dom.html | grep -o '[0-9.]*' || true)
+  echo "web page, the first report:      ${first:-?} ms (goal 20); a warm one ${warm:-?} ms (goal 2)"
 fi
