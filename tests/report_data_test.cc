@@ -313,3 +313,96 @@ TEST(OneFeed, IsTheFeedOfItsIndexAsTheWholeReportHasIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The outcome of a report of the NEC-2 output `nec` with `options` (the
+/// program's arguments after its name) into `sink`.
+report_outcome nec_outcome(const std::string& nec, std::vector<const char*> args, int only,
+                           memory_sink& sink) {
+  args.insert(args.begin(), "parabeff-report");
+  args.push_back(nullptr);
+  report_options options =
+      parse_report_options(static_cast<int>(args.size()) - 1, const_cast<char**>(args.data()))
+          .value()
+          .options;
+  options.only_feed = only;
+  std::istringstream in(nec);
+  return run_report(options, nullptr, nullptr, &in, sink);
+}
+
+/// The text of the file `name` in `sink` ("" without it).
+std::string sink_file(const memory_sink& sink, const std::string& name) {
+  for (const auto& [file, text] : sink.files) {
+    if (file == name) return text;
+  }
+  return "";
+}
+
+// Many frequencies are worked out several at once: each frequency's rows of
+// the CSV are the rows of a report of that frequency alone, in the order of
+// the input, and the summary's figures the same.
+TEST(ManyFeeds, EachIsWhatItWouldBeAlone) {
+  std::string nec = nec_fragments::NEC_TOP;
+  const std::vector<double> mhz = {1200, 1210, 1230, 1260, 1300, 1350, 1410, 1480, 1560, 1650};
+  for (const double f : mhz) nec += nec_fragments::feed_tables(f, 5);
+  const std::vector<const char*> args = {"--dish=20", "--fd=0.4", "--nec=f.out", "--csv=f.csv"};
+  memory_sink all_sink;
+  const report_outcome all = nec_outcome(nec, args, -1, all_sink);
+  ASSERT_TRUE(all.stopped.ok());
+  ASSERT_EQ(all.reports.size(), mhz.size());
+  std::string rows;
+  std::string header;
+  for (size_t k = 0; k < mhz.size(); ++k) {
+    memory_sink one_sink;
+    const report_outcome one = nec_outcome(nec, args, static_cast<int>(k), one_sink);
+    ASSERT_TRUE(one.stopped.ok()) << k;
+    ASSERT_EQ(one.reports.size(), 1u) << k;
+    EXPECT_EQ(all.reports[k].feed.mhz, mhz[k]);
+    EXPECT_EQ(one.reports[0].budget.bor1.best_position.bor1.aperture,
+              all.reports[k].budget.bor1.best_position.bor1.aperture)
+        << k;
+    EXPECT_EQ(one.reports[0].budget.classic.given_best_position.shift,
+              all.reports[k].budget.classic.given_best_position.shift)
+        << k;
+    const std::string csv = sink_file(one_sink, "f.csv");
+    const std::string::size_type line = csv.find('\n') + 1;
+    header = csv.substr(0, line);
+    rows += csv.substr(line);
+  }
+  EXPECT_EQ(sink_file(all_sink, "f.csv"), header + rows);
+}
+
+// A frequency that fails its check ends the run there, whatever was read
+// past it: its failure is the run's, and no warning of the input after it
+// (here the repeated frequency, which the end of the input would bring) is
+// the run's.
+TEST(ManyFeeds, AFailureEndsTheRunAtItsFrequency) {
+  std::string nec = nec_fragments::NEC_TOP;
+  // Half a wavelength is 95 mm up to 1577 MHz: 1600 MHz is the first too
+  // rough.
+  for (const double f : {1200.0, 1300.0, 1400.0, 1500.0, 1600.0, 1700.0, 1800.0, 1800.0}) {
+    nec += nec_fragments::feed_tables(f, 5);
+  }
+  memory_sink sink;
+  const report_outcome stopped =
+      nec_outcome(nec, {"--dish-m=3", "--fd=0.4", "--surface-rms-mm=95", "--nec=f.out"}, -1, sink);
+  ASSERT_FALSE(stopped.stopped.ok());
+  EXPECT_NE(report_message(stopped.stopped.why())
+                .find("--surface-rms-mm takes at most half a wavelength, 93.685 mm at 1600 MHz"),
+            std::string::npos)
+      << report_message(stopped.stopped.why());
+  for (const std::string& warning : stopped.warnings) {
+    EXPECT_EQ(warning.find("1800"), std::string::npos) << warning;
+  }
+  // Without the failure, the repeated frequency is warned of.
+  memory_sink smooth_sink;
+  const report_outcome smooth = nec_outcome(nec, {"--dish-m=3", "--fd=0.4", "--nec=f.out"}, -1,
+                                            smooth_sink);
+  ASSERT_TRUE(smooth.stopped.ok());
+  bool warned = false;
+  for (const std::string& warning : smooth.warnings) warned |= warning.find("1800") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace

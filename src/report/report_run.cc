@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "base/at_once.h"
 #include "base/stop_signal.h"
 #include "nec/nec_output.h"
 #include "report/report_data.h"
@@ -133,41 +134,69 @@ class report_writer {
     return status();
   }
 
-  /// Adds the files' parts of one feed; or the usage failure of a page name
-  /// that clashes.
-  status add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
+  /// What one feed adds to the files (its texts are made apart from
+  /// adding them, so that they may be made at once for several feeds).
+  struct feed_texts {
+    std::string json, csv, sweep, beam_csv, whole_csv, noise_csv, dual_csv, whole_beam_csv;
+    std::vector<std::string> pages;  ///< in the order of page_bases
+  };
+
+  /// The texts of `report` as the files' feed `index` (from 0).
+  feed_texts texts_of(const feed_report& report, const feed_grid& grid, int index) const {
+    feed_texts t;
     // The rows' numbers, worked out once for the JSON and the CSV.
     std::optional<row_numbers> numbers;
     if (json_ != NONE || (csv_ != NONE && !options_.offset)) numbers.emplace(report);
+    if (json_ != NONE) t.json = json_feed(report, index == 0, *numbers);
+    if (csv_ != NONE && options_.offset) {
+      // The header waits for the first feed: its rows are over the tilt or f.
+      if (index == 0) t.csv = offset_csv_header(report.offset.rows_over_focal, frequency_);
+      t.csv += offset_csv_rows(report.offset, report.feed.mhz, frequency_);
+    } else if (csv_ != NONE) {
+      t.csv = csv_rows(report, frequency_, *numbers);
+    }
+    if (sweep_ != NONE) t.sweep = sweep_csv_rows(report, frequency_);
+    if (beam_csv_ != NONE) t.beam_csv = beam_csv_rows(report, frequency_);
+    if (whole_csv_ != NONE && report.has_whole) t.whole_csv = whole_csv_row(report.whole, report.feed.mhz);
+    if (noise_csv_ != NONE) t.noise_csv = noise_csv_rows(report);
+    if (dual_csv_ != NONE && report.has_dual) t.dual_csv = dual_csv_rows(report);
+    if (whole_beam_csv_ != NONE && report.has_whole) {
+      t.whole_beam_csv = whole_beam_csv_rows(report.whole, report.feed.mhz);
+    }
+    t.pages = page_texts(report, grid);
+    return t;
+  }
+
+  /// The feeds added so far.
+  int feeds() const { return feeds_; }
+
+  /// Adds the files' parts of one feed; or the usage failure of a page name
+  /// that clashes.
+  status add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
+    return add(report, texts_of(report, grid, feeds_), sign);
+  }
+
+  /// The same with its texts made (texts_of as feed feeds()).
+  status add(feed_report& report, feed_texts texts, const phase_sign_used& sign) {
     if (json_ != NONE) {
       if (feeds_ == 0) {
         sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
       }
-      sink_.append(json_, json_feed(report, feeds_ == 0, *numbers));
+      sink_.append(json_, texts.json);
     }
-    if (csv_ != NONE && options_.offset) {
-      // The header waits for the first feed: its rows are over the tilt or f.
-      if (feeds_ == 0) {
-        sink_.append(csv_, offset_csv_header(report.offset.rows_over_focal, frequency_));
-      }
-      sink_.append(csv_, offset_csv_rows(report.offset, report.feed.mhz, frequency_));
-    } else if (csv_ != NONE) {
-      sink_.append(csv_, csv_rows(report, frequency_, *numbers));
-    }
-    if (sweep_ != NONE) sink_.append(sweep_, sweep_csv_rows(report, frequency_));
-    if (beam_csv_ != NONE) sink_.append(beam_csv_, beam_csv_rows(report, frequency_));
-    if (whole_csv_ != NONE && report.has_whole) {
-      sink_.append(whole_csv_, whole_csv_row(report.whole, report.feed.mhz));
-    }
-    if (noise_csv_ != NONE) sink_.append(noise_csv_, noise_csv_rows(report));
-    if (dual_csv_ != NONE && report.has_dual) sink_.append(dual_csv_, dual_csv_rows(report));
+    if (csv_ != NONE) sink_.append(csv_, texts.csv);
+    if (sweep_ != NONE) sink_.append(sweep_, texts.sweep);
+    if (beam_csv_ != NONE) sink_.append(beam_csv_, texts.beam_csv);
+    if (whole_csv_ != NONE && report.has_whole) sink_.append(whole_csv_, texts.whole_csv);
+    if (noise_csv_ != NONE) sink_.append(noise_csv_, texts.noise_csv);
+    if (dual_csv_ != NONE && report.has_dual) sink_.append(dual_csv_, texts.dual_csv);
     if (whole_beam_csv_ != NONE && report.has_whole) {
-      sink_.append(whole_beam_csv_, whole_beam_csv_rows(report.whole, report.feed.mhz));
+      sink_.append(whole_beam_csv_, texts.whole_beam_csv);
     }
     ++feeds_;
     // The pages of the first feed wait for the second: only then is it
     // known that the pages' names carry their frequencies.
-    pages pages_now = {report.feed.mhz, page_texts(report, grid)};
+    pages pages_now = {report.feed.mhz, std::move(texts.pages)};
     if (feeds_ == 1) {
       first_pages_ = std::move(pages_now);
     } else {
@@ -339,7 +368,9 @@ struct report_session::state {
       : options(o),
         reader(o.nec_file.empty() ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
                                   : single_file_reader(*nec_in, o)),
-        writer(o, sink, outcome), sink(sink) {}
+        writer(o, sink, outcome), sink(sink) {
+    warnings_taken = reader.warnings().size();  // of pattern files, read at once
+  }
 
   /// Ends the report on `why`.
   bool stop(const status& why) {
@@ -349,9 +380,73 @@ struct report_session::state {
     return false;
   }
 
+  /// A feed read ahead of its turn: as the reader gave it, the reader's
+  /// warnings and sign then, and its report when it was worked out ahead.
+  struct read_ahead {
+    result<std::optional<report_feed>> next;
+    size_t warnings = 0;
+    phase_sign_used sign;
+    std::optional<result<feed_report>> report;
+    std::optional<report_writer::feed_texts> texts;  ///< of its report, when that was made
+  };
+
+  /// The checks of the `count`th feed before it is evaluated, in their
+  /// order: the run's work, the sizes, the whole pattern its options need.
+  status checked(const report_feed& feed, int count) const {
+    const status bounded = check_work(options, count);
+    if (!bounded.ok()) return bounded;
+    const status sizes = check_sizes(feed, options);
+    if (!sizes.ok()) return sizes;
+    // A circular feed at a prime-focus dish is a whole pattern's: without
+    // one, --circular would change nothing.
+    if (!feed.whole && (options.wants_whole_outputs() || (options.circular && !options.offset))) {
+      return make_failure(
+          failure_code::usage,
+          "--feed-offset, --beam-phi, --whole-csv, --whole-beam-csv, --aperture-svg/eps and "
+          "--circular at a prime-focus dish need the feed's whole pattern, and the phis of " +
+              options.nec_file + " at " + decimal_text(feed.mhz) +
+              " MHz do not go round the circle (an RP card with a phi every 5 degrees gives it)");
+    }
+    return status();
+  }
+
+  /// Reads the next feeds, a core's worth when the input has several (one
+  /// of a report of one feed alone), up to the end or a failure, and works
+  /// out at once the reports of those whose checks pass. Each report is
+  /// the one its feed alone would have: the same bits, in any order.
+  void read_next(int done) {
+    const size_t most = options.only_feed >= 0 ? 1 : threads_at_once();
+    while (ahead.size() < most) {
+      read_ahead a{reader.next(), 0, {}, {}, {}};
+      a.warnings = reader.warnings().size();
+      a.sign = reader.sign();
+      const bool last = !a.next.ok() || !*a.next;
+      ahead.push_back(std::move(a));
+      if (last || stop_requested()) break;
+    }
+    std::vector<size_t> feeds;
+    for (size_t i = 0; i < ahead.size(); ++i) {
+      if (ahead[i].next.ok() && *ahead[i].next) feeds.push_back(i);
+    }
+    // A thread costs about a fifth of a bare start-up to start: two feeds
+    // are worked out in their turn.
+    if (feeds.size() < 3) return;
+    for_each_at_once(feeds.size(), [&](size_t k) {
+      const size_t i = feeds[k];
+      read_ahead& a = ahead[i];
+      if (stop_requested() || !checked(**a.next, done + static_cast<int>(i) + 1).ok()) return;
+      a.report = evaluate_report(**a.next, options);
+      if (a.report->ok()) a.texts = writer.texts_of(a.report->value(), (**a.next).planes, done + static_cast<int>(i));
+    });
+  }
+
   const report_options& options;
   report_outcome outcome;
   feed_reader reader;
+  std::deque<read_ahead> ahead;
+  /// The reader's warnings of the feeds taken so far (those read ahead of
+  /// a stop are not the run's).
+  size_t warnings_taken = 0;
   report_writer writer;
   const report_sink& sink;
   /// With --band: every feed, as the search takes it (a deque: no room
@@ -385,6 +480,7 @@ bool report_session::step() {
     }
     while (s.skipped < s.options.only_feed) {
       const result<std::optional<report_feed>> past = s.reader.next();
+      s.warnings_taken = s.reader.warnings().size();
       if (!past.ok() || !*past) {
         s.ended = true;
         if (!past.ok()) return s.stop(past.outcome());
@@ -394,35 +490,29 @@ bool report_session::step() {
       if (stop_requested()) return s.stop(stop_failure());
     }
   }
-  const result<std::optional<report_feed>> next = s.reader.next();
+  if (s.ahead.empty()) s.read_next(feeds_);
+  state::read_ahead taken = std::move(s.ahead.front());
+  s.ahead.pop_front();
+  s.warnings_taken = taken.warnings;
+  const result<std::optional<report_feed>>& next = taken.next;
   if (!next.ok() || !*next) {
     s.ended = true;
     if (!next.ok()) return s.stop(next.outcome());
     return false;
   }
-  const status bounded = check_work(s.options, feeds_ + 1);
-  if (!bounded.ok()) return s.stop(bounded);
   const report_feed& feed = **next;
-  s.outcome.sign = s.reader.sign();
-  const status sizes = check_sizes(feed, s.options);
-  if (!sizes.ok()) return s.stop(sizes);
-  // A circular feed at a prime-focus dish is a whole pattern's: without
-  // one, --circular would change nothing.
-  if (!feed.whole && (s.options.wants_whole_outputs() || (s.options.circular && !s.options.offset))) {
-    return s.stop(make_failure(
-        failure_code::usage,
-        "--feed-offset, --beam-phi, --whole-csv, --whole-beam-csv, --aperture-svg/eps and "
-        "--circular at a prime-focus dish need the feed's whole pattern, and the phis of " +
-            s.options.nec_file + " at " + decimal_text(feed.mhz) +
-            " MHz do not go round the circle (an RP card with a phi every 5 degrees gives it)"));
-  }
-  result<feed_report> report = evaluate_report(feed, s.options);
+  s.outcome.sign = taken.sign;
+  const status checked = s.checked(feed, feeds_ + 1);
+  if (!checked.ok()) return s.stop(checked);
+  result<feed_report> report =
+      taken.report ? std::move(*taken.report) : evaluate_report(feed, s.options);
   if (!report.ok()) return s.stop(report.outcome());
   if (s.options.wants_band()) {
     s.band_inputs.push_back(
         {{feed.mhz, report->request, report->has_match, report->match}, feed.planes});
   }
-  const status added = s.writer.add(report.value(), feed.planes, s.reader.sign());
+  const status added = taken.texts ? s.writer.add(report.value(), std::move(*taken.texts), taken.sign)
+                                   : s.writer.add(report.value(), feed.planes, taken.sign);
   if (!added.ok()) return s.stop(added);
   if (report->has_whole) report.value().whole.drop_samples();  // its files have them
   const status room = s.sink.room();
@@ -437,6 +527,7 @@ report_outcome report_session::finish() {
   while (step()) {
   }
   s.outcome.warnings = s.reader.warnings();
+  s.outcome.warnings.resize(std::min(s.outcome.warnings.size(), s.warnings_taken));
   s.outcome.bor1_tolerance = s.options.bor1_tolerance;
   if (!s.stopped && !s.band_inputs.empty()) {
     result<band_report> band = evaluate_band(s.band_inputs, s.options);

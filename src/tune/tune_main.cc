@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/at_once.h"
 #include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
@@ -429,6 +430,9 @@ void run_parts(search& s, nlopt_algorithm algorithm, std::vector<part>& parts) {
   std::vector<std::thread> threads;
   for (part& p : parts) {
     threads.emplace_back([&s, &p, algorithm]() {
+      // The parts share the cores: a report of several frequencies here
+      // works them out in turn.
+      inside_at_once() = true;
       const unsigned n = static_cast<unsigned>(p.x.size());
       nlopt_opt opt = nlopt_create(algorithm, n);
       nlopt_set_lower_bounds(opt, p.low.data());
