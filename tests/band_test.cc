@@ -140,17 +140,28 @@ TEST(Band, ThreadsGiveTheSameAnswerToTheBit) {
     m.wavelength_m = LIGHT_M_MHZ / f.mhz;
     members.push_back(m);
   }
-  band_request serial, threads;
-  serial.threads_from = static_cast<size_t>(-1);
-  threads.threads_from = 1;
-  const band_answer a = search_band(members, serial).value(), b = search_band(members, threads).value();
-  EXPECT_EQ(a.position_m, b.position_m);
-  EXPECT_EQ(a.half_angle, b.half_angle);
-  EXPECT_EQ(a.goal_value, b.goal_value);
-  ASSERT_EQ(a.own_best.size(), b.own_best.size());
-  for (size_t i = 0; i < a.own_best.size(); ++i) {
-    EXPECT_EQ(a.own_best[i].shift, b.own_best[i].shift) << i;
-    EXPECT_EQ(a.at_band[i].bor1.aperture, b.at_band[i].bor1.aperture) << i;
+  // Threads for the scans only, and for every evaluation; the lowest and
+  // the mean.
+  for (const band_goal goal : {band_goal::lowest, band_goal::mean}) {
+    band_request serial, scans, every;
+    serial.threads_from = static_cast<size_t>(-1);
+    scans.threads_from = 1;
+    scans.evaluation_threads_from = static_cast<size_t>(-1);
+    every.threads_from = 1;
+    every.evaluation_threads_from = 1;
+    serial.goal = scans.goal = every.goal = goal;
+    const band_answer a = search_band(members, serial).value();
+    for (const band_request& threads : {scans, every}) {
+      const band_answer b = search_band(members, threads).value();
+      EXPECT_EQ(a.position_m, b.position_m);
+      EXPECT_EQ(a.half_angle, b.half_angle);
+      EXPECT_EQ(a.goal_value, b.goal_value);
+      ASSERT_EQ(a.own_best.size(), b.own_best.size());
+      for (size_t i = 0; i < a.own_best.size(); ++i) {
+        EXPECT_EQ(a.own_best[i].shift, b.own_best[i].shift) << i;
+        EXPECT_EQ(a.at_band[i].bor1.aperture, b.at_band[i].bor1.aperture) << i;
+      }
+    }
   }
 }
 

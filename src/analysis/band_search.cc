@@ -13,6 +13,7 @@
 #include <functional>
 #if !defined(__EMSCRIPTEN__)
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,18 +26,27 @@ namespace {
 /// every i below count, in chunks that the threads and the caller take in
 /// turn, and returns when all are done; one thread a core beyond the first,
 /// at most 15. Each i is one member's own work, so the members' figures
-/// are the same bits whichever thread makes them.
+/// are the same bits whichever thread makes them. A search's evaluations
+/// come one after another: between them the threads wait for the next
+/// run by spinning a while (a fraction of a millisecond) before they sleep,
+/// so that a run costs microseconds, not a wake-up.
 class member_pool {
  public:
   member_pool() {
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned extra = std::min(15u, cores > 1 ? cores - 1 : 0u);
-    for (unsigned k = 0; k < extra; ++k) threads_.emplace_back([this] { serve(); });
+    for (unsigned k = 0; k < extra; ++k) {
+      try {
+        threads_.emplace_back([this] { serve(); });
+      } catch (...) {  // no more threads to be had: those made do the work
+        break;
+      }
+    }
   }
   ~member_pool() {
     {
       std::lock_guard<std::mutex> held(lock_);
-      quit_ = true;
+      quit_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -47,28 +57,31 @@ class member_pool {
   size_t size() const { return threads_.size(); }
 
   void run(size_t count, const std::function<void(size_t)>& work) {
+    work_ = &work;
+    count_ = count;
+    chunk_ = std::max<size_t>(1, count / (4 * (threads_.size() + 1)));
+    next_.store(0);
+    done_.store(0);
     {
       std::lock_guard<std::mutex> held(lock_);
-      work_ = &work;
-      count_ = count;
-      next_.store(0);
-      done_ = 0;
-      ++generation_;
+      generation_.fetch_add(1);
     }
     wake_.notify_all();
-    take(work, count);
-    std::unique_lock<std::mutex> held(lock_);
-    finished_.wait(held, [&] { return done_ == threads_.size(); });
+    take();
+    // The others finish within about one chunk's time.
+    for (unsigned k = 0; done_.load() != threads_.size(); ++k) {
+      if (k > 1000) std::this_thread::yield();
+    }
   }
 
  private:
-  static constexpr size_t CHUNK = 8;
-
-  void take(const std::function<void(size_t)>& work, size_t count) {
+  void take() {
+    const std::function<void(size_t)>& work = *work_;
+    const size_t count = count_, chunk = chunk_;
     for (;;) {
-      const size_t start = next_.fetch_add(CHUNK);
+      const size_t start = next_.fetch_add(chunk);
       if (start >= count) return;
-      const size_t end = std::min(count, start + CHUNK);
+      const size_t end = std::min(count, start + chunk);
       for (size_t i = start; i < end; ++i) work(i);
     }
   }
@@ -76,43 +89,52 @@ class member_pool {
   void serve() {
     unsigned long seen = 0;
     for (;;) {
-      const std::function<void(size_t)>* work;
-      size_t count;
-      {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+      for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
+        if (k % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+      }
+      if (generation_.load() == seen && !quit_.load()) {
         std::unique_lock<std::mutex> held(lock_);
-        wake_.wait(held, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
-        work = work_;
-        count = count_;
+        wake_.wait(held, [&] { return quit_.load() || generation_.load() != seen; });
       }
-      take(*work, count);
-      {
-        std::lock_guard<std::mutex> held(lock_);
-        ++done_;
-      }
-      finished_.notify_one();
+      if (quit_.load()) return;
+      seen = generation_.load();
+      take();
+      done_.fetch_add(1);
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex lock_;
-  std::condition_variable wake_, finished_;
+  std::condition_variable wake_;
   const std::function<void(size_t)>* work_ = nullptr;
-  size_t count_ = 0;
-  std::atomic<size_t> next_{0};
-  size_t done_ = 0;
-  unsigned long generation_ = 0;
-  bool quit_ = false;
+  size_t count_ = 0, chunk_ = 1;
+  std::atomic<size_t> next_{0}, done_{0};
+  std::atomic<unsigned long> generation_{0};
+  std::atomic<bool> quit_{false};
 };
 #endif
 
 
+/// One dish of the band: what each member's figure at it needs besides
+/// the shift, worked out once a dish.
+struct band_dish {
+  double half_angle = 0;
+  int last = 0;  ///< the whole degree above the half-angle: the turns' reach
+  /// The dish's weights for each shadow the members' feeds cast (one, when
+  /// their feed and dish diameters keep their ratio over the band), and
+  /// each member's.
+  std::map<double, std::unique_ptr<bor1_weights>> shadows;
+  std::vector<const bor1_weights*> weights;
+  std::vector<double> spillover;
+  /// For a goal of G/T: each member's system temperature and its dB.
+  std::vector<double> system_k, system_db;
+};
+
 class band {
  public:
-  band(const std::vector<band_member>& members, band_goal goal, const noise_request* gt,
-       size_t threads_from)
-      : members_(members), goal_(goal), gt_(gt) {
+  band(const std::vector<band_member>& members, const band_request& request)
+      : members_(members), goal_(request.goal), gt_(request.gt) {
     evaluators_.reserve(members.size());
     for (const band_member& m : members) {
       if (stop_requested()) break;  // and every step after gives up at once
@@ -120,12 +142,11 @@ class band {
     }
     for (const band_member& m : members) longest_ = std::max(longest_, m.wavelength_m);
 #if !defined(__EMSCRIPTEN__)
-    if (members.size() >= threads_from) {
+    if (members.size() >= request.threads_from && members.size() > 1) {
       pool_ = std::make_unique<member_pool>();
       if (pool_->size() == 0) pool_.reset();
+      each_evaluation_ = members.size() >= request.evaluation_threads_from;
     }
-#else
-    (void)threads_from;  // no threads here
 #endif
   }
 
@@ -134,42 +155,8 @@ class band {
   /// member's own reach is covered.
   double longest() const { return longest_; }
 
-  /// The goal at a dish and a position, each member's shift turned by
-  /// `turn(i)` (its turn_of, or close).
-  template <typename Turn>
-  double goal(double half_angle, Turn turn) {
-    // A stopped run ends its scans and sections at once.
-    if (stop_requested()) return -2;
-    double lowest = gt_ ? 1e300 : 2, sum = 0;
-    if (gt_) systems(half_angle);
-    auto value_of = [&](size_t i) {
-      const double a = evaluators_[i].aperture(half_angle, turn(i), weights(half_angle, i));
-      return !gt_ ? (std::isfinite(a) ? a : -1.0) : (std::isfinite(a) && a > 0 ? g_over_t(i, a) : -1e9);
-    };
-#if !defined(__EMSCRIPTEN__)
-    if (pool_) {
-      // Each member's figure by the threads, the weights found first (they
-      // are shared); then the lowest and the sum in the members' order.
-      for (size_t i = 0; i < members_.size(); ++i) weights(half_angle, i);
-      values_.resize(members_.size());
-      pool_->run(members_.size(), [&](size_t i) { values_[i] = value_of(i); });
-      for (const double v : values_) {
-        lowest = std::min(lowest, v);
-        sum += v;
-      }
-      return goal_ == band_goal::lowest ? lowest : sum / static_cast<double>(members_.size());
-    }
-#endif
-    for (size_t i = 0; i < members_.size(); ++i) {
-      const double v = value_of(i);
-      lowest = std::min(lowest, v);
-      sum += v;
-    }
-    return goal_ == band_goal::lowest ? lowest : sum / static_cast<double>(members_.size());
-  }
-
   /// Calls `work(i)` for every member, by the threads when there are
-  /// many, else in turn.
+  /// some, else in turn.
   void for_each_member(const std::function<void(size_t)>& work) {
 #if !defined(__EMSCRIPTEN__)
     if (pool_) {
@@ -180,102 +167,135 @@ class band {
     for (size_t i = 0; i < members_.size(); ++i) work(i);
   }
 
-  /// The goal at a dish and a position.
-  double goal(double half_angle, double position) {
-    const int last = static_cast<int>(half_angle) + 1;
-    return goal(half_angle, [&](size_t i) {
-      return dish_evaluator::turn_for(position / members_[i].wavelength_m, last);
+  /// What the members' figures at a dish of `half_angle` need.
+  band_dish dish_at(double half_angle) {
+    band_dish d;
+    d.half_angle = half_angle;
+    d.last = static_cast<int>(half_angle) + 1;
+    const size_t n = evaluators_.size();
+    d.weights.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const double blocked = evaluators_[i].blocked(half_angle);
+      std::unique_ptr<bor1_weights>& w = d.shadows[blocked];
+      if (!w) w = std::make_unique<bor1_weights>(bor1_weights_for(half_angle, blocked));
+      d.weights[i] = w.get();
+    }
+    d.spillover.resize(n);
+    if (gt_) {
+      d.system_k.resize(n);
+      d.system_db.resize(n);
+    }
+    for_each_member([&](size_t i) {
+      if (i >= n) return;
+      d.spillover[i] = evaluators_[i].spillover(half_angle);
+      if (!gt_) return;
+      noise_request r = *gt_;
+      r.half_angle = half_angle;
+      r.sky = members_[i].sky;
+      r.gain_dbi = 0;
+      const band_member& m = members_[i];
+      d.system_k[i] = compute_noise(m.feed->e_power, m.feed->h_power, r).system_k;
+      d.system_db[i] = 10 * core_math::log10(d.system_k[i]);
     });
+    return d;
+  }
+
+  /// Member `i`'s figure at dish `d` with its shift's turn `turn`: its
+  /// BOR1 aperture efficiency (a fault -1), or its G/T (a fault -1e9).
+  double value_of(const band_dish& d, size_t i, const dish_evaluator::shift_turn& turn) const {
+    const double a = evaluators_[i].aperture(d.half_angle, turn, *d.weights[i], d.spillover[i]);
+    if (!gt_) return std::isfinite(a) ? a : -1.0;
+    return std::isfinite(a) && a > 0 ? g_over_t(d, i, a) : -1e9;
+  }
+
+  /// Member `i`'s G/T (dB/K) with the aperture efficiency `a` at dish `d`.
+  double g_over_t(const band_dish& d, size_t i, double a) const {
+    return dish_gain_dbi(a, members_[i].request.dish_diameter) - d.system_db[i];
+  }
+
+  /// The goal of the members' figures `value(i)`: their lowest or their
+  /// mean, in the members' order.
+  template <typename Value>
+  double goal_of(Value value) const {
+    double lowest = gt_ ? 1e300 : 2, sum = 0;
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const double v = value(i);
+      lowest = std::min(lowest, v);
+      sum += v;
+    }
+    return goal_ == band_goal::lowest ? lowest : sum / static_cast<double>(members_.size());
+  }
+
+  /// The goal at dish `d` and a position (metres).
+  double goal(const band_dish& d, double position) {
+    // A stopped run ends its scans and sections at once.
+    if (stop_requested() || evaluators_.size() < members_.size()) return -2;
+    auto turn = [&](size_t i) {
+      return dish_evaluator::turn_for(position / members_[i].wavelength_m, d.last);
+    };
+#if !defined(__EMSCRIPTEN__)
+    if (each_evaluation_) {
+      // Each member's figure by the threads, then the goal in the members'
+      // order.
+      values_.resize(members_.size());
+      pool_->run(members_.size(), [&](size_t i) { values_[i] = value_of(d, i, turn(i)); });
+      return goal_of([&](size_t i) { return values_[i]; });
+    }
+#endif
+    return goal_of([&](size_t i) { return value_of(d, i, turn(i)); });
   }
 
   /// The best position (metres) at a dish, and the goal there: a scan of
-  /// +-40 steps of a tenth of the longest wavelength (each member's turns by
-  /// turning those of the step before by one step's), then a golden section
-  /// between the neighbours of the best step.
+  /// +-40 steps of a tenth of the longest wavelength, then a golden section
+  /// between the neighbours of the best step. The scan goes a member at a
+  /// time (each member's turns those of the step before turned by one
+  /// step's), its figures at every step kept, then the goal at each step in
+  /// the members' order.
   std::pair<double, double> best_position(double half_angle) {
-    if (stop_requested()) return {0, -2};
+    if (stop_requested() || evaluators_.size() < members_.size()) return {0, -2};
+    const band_dish d = dish_at(half_angle);
     constexpr int STEPS = static_cast<int>(SEARCHED_SHIFT * 10 + 0.5);
+    constexpr size_t WIDTH = 2 * STEPS + 1;
     const double step = 0.1 * longest_;
-    const int last = static_cast<int>(half_angle) + 1;
-    std::vector<shift_walk> walks;
-    for (size_t i = 0; i < members_.size(); ++i) {
-      walks.emplace_back(dish_evaluator::turn_for(step / members_[i].wavelength_m, last), last);
-    }
-    double scanned[2 * STEPS + 1];
-    scanned[STEPS] = goal(half_angle, [&](size_t i) -> const auto& { return walks[i].up(); });
-    for (int j = 1; j <= STEPS; ++j) {
-      for (shift_walk& walk : walks) walk.next();
-      scanned[STEPS + j] =
-          goal(half_angle, [&](size_t i) -> const auto& { return walks[i].up(); });
-      scanned[STEPS - j] =
-          goal(half_angle, [&](size_t i) -> const auto& { return walks[i].down(); });
+    scan_.resize(members_.size() * WIDTH);
+    for_each_member([&](size_t i) {
+      double* v = &scan_[i * WIDTH];
+      if (stop_requested()) {
+        std::fill(v, v + WIDTH, -2.0);
+        return;
+      }
+      shift_walk walk(dish_evaluator::turn_for(step / members_[i].wavelength_m, d.last), d.last);
+      v[STEPS] = value_of(d, i, walk.up());
+      for (int j = 1; j <= STEPS; ++j) {
+        walk.next();
+        v[STEPS + j] = value_of(d, i, walk.up());
+        v[STEPS - j] = value_of(d, i, walk.down());
+      }
+    });
+    if (stop_requested()) return {0, -2};
+    double scanned[WIDTH];
+    for (size_t k = 0; k < WIDTH; ++k) {
+      scanned[k] = goal_of([&](size_t i) { return scan_[i * WIDTH + k]; });
     }
     const int j = best_step(scanned, STEPS);
     const double best = j * step, best_value = scanned[STEPS + j];
-    const double found = golden_max([&](double p) { return goal(half_angle, p); }, best - step,
+    const double found = golden_max([&](double p) { return goal(d, p); }, best - step,
                                     best + step, 1e-6 * longest_);
-    const double found_value = goal(half_angle, found);
+    const double found_value = goal(d, found);
     return found_value >= best_value ? std::make_pair(found, found_value)
                                      : std::make_pair(best, best_value);
-  }
-
-  /// Member `i`'s G/T (dB/K) with the aperture efficiency `a` at the dish
-  /// of the last systems().
-  double g_over_t(size_t i, double a) const {
-    return dish_gain_dbi(a, members_[i].request.dish_diameter) - system_db_[i];
-  }
-
-  /// Each member's system temperature (and its dB) at `half_angle`,
-  /// worked out once a dish.
-  const std::vector<double>& systems(double half_angle) {
-    if (half_angle == systems_half_angle_) return system_k_;
-    systems_half_angle_ = half_angle;
-    system_k_.clear();
-    system_db_.clear();
-    for (const band_member& m : members_) {
-      noise_request n = *gt_;
-      n.half_angle = half_angle;
-      n.sky = m.sky;
-      n.gain_dbi = 0;
-      const double k = compute_noise(m.feed->e_power, m.feed->h_power, n).system_k;
-      system_k_.push_back(k);
-      system_db_.push_back(10 * core_math::log10(k));
-    }
-    return system_k_;
-  }
-
-  /// The dish's weights for member `i` at `half_angle`: worked out once a
-  /// dish for each shadow the members' feeds cast (one, when their feed and
-  /// dish diameters keep their ratio over the band), and found once a dish
-  /// for each member.
-  const bor1_weights& weights(double half_angle, size_t i) {
-    if (half_angle != weights_half_angle_) {
-      weights_.clear();
-      member_weights_.assign(members_.size(), nullptr);
-      weights_half_angle_ = half_angle;
-    }
-    if (member_weights_[i]) return *member_weights_[i];
-    const double blocked = evaluators_[i].blocked(half_angle);
-    std::unique_ptr<bor1_weights>& w = weights_[blocked];
-    if (!w) w = std::make_unique<bor1_weights>(bor1_weights_for(half_angle, blocked));
-    member_weights_[i] = w.get();
-    return *w;
   }
 
  private:
   const std::vector<band_member>& members_;
   band_goal goal_;
   const noise_request* gt_;
-  double systems_half_angle_ = -1;
-  std::vector<double> system_k_, system_db_;
   std::vector<bor1_evaluator> evaluators_;
-  double weights_half_angle_ = -1;
-  std::map<double, std::unique_ptr<bor1_weights>> weights_;
 #if !defined(__EMSCRIPTEN__)
   std::unique_ptr<member_pool> pool_;
 #endif
-  std::vector<double> values_;
-  std::vector<const bor1_weights*> member_weights_;
+  bool each_evaluation_ = false;  ///< each evaluation's members by the threads
+  std::vector<double> values_, scan_;
   double longest_ = 0;
 };
 
@@ -283,7 +303,7 @@ class band {
 
 result<band_answer> search_band(const std::vector<band_member>& members,
                                 const band_request& request) {
-  band b(members, request.goal, request.gt, request.threads_from);
+  band b(members, request);
   band_answer answer;
   if (request.half_angle > 0) {
     answer.half_angle = request.half_angle;
@@ -314,6 +334,8 @@ result<band_answer> search_band(const std::vector<band_member>& members,
     const double own = best_shift(evaluator, answer.half_angle, true);
     own_best[i] = evaluator.figures(answer.half_angle, own, true);
   });
+  if (stop_requested()) return stop_failure();
+  const band_dish chosen = request.gt ? b.dish_at(answer.half_angle) : band_dish();
   for (size_t i = 0; i < members.size(); ++i) {
     if (stop_requested()) return stop_failure();
     const result<dish_figures>& at = at_band[i];
@@ -323,9 +345,8 @@ result<band_answer> search_band(const std::vector<band_member>& members,
     answer.at_band.push_back(*at);
     answer.own_best.push_back(*best);
     if (request.gt) {
-      const double k = b.systems(answer.half_angle)[i];
-      answer.system_k.push_back(k);
-      answer.g_over_t_db.push_back(b.g_over_t(i, at->bor1.aperture));
+      answer.system_k.push_back(chosen.system_k[i]);
+      answer.g_over_t_db.push_back(b.g_over_t(chosen, i, at->bor1.aperture));
     }
   }
   return answer;

@@ -32,10 +32,13 @@ struct band_request {
   /// noise of each member by this request (its elevation, ground,
   /// receiver and line; its half-angle the dish's), with the member's sky.
   const noise_request* gt = nullptr;
-  /// From this many members on, the members' figures are worked out by a
-  /// thread a core at once (the same bits as one at a time; not in the web
-  /// page's build, which has no threads).
-  size_t threads_from = 300;
+  /// From this many members on, threads work out the members' figures at
+  /// once, a thread a core: the position's scans a member a thread and the
+  /// answer's figures; and from evaluation_threads_from on, the members of
+  /// each evaluation of the golden sections too. The same bits as one at a
+  /// time (not in the web page's build, which has no threads).
+  size_t threads_from = 2;
+  size_t evaluation_threads_from = 8;
 };
 
 /// The band's answer: the one feed position (metres toward the dish from

@@ -222,8 +222,12 @@ double bor1_evaluator::blocked(double half_angle) const {
   return blocked_half_angle(dish_diameter_, feed_diameter_, half_angle);
 }
 
+double bor1_evaluator::spillover(double half_angle) const {
+  return std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
+}
+
 double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_turn& turn,
-                                const bor1_weights& weights) {
+                                const bor1_weights& weights, double spillover) const {
   const int whole = static_cast<int>(half_angle);
   const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
   const int known = std::min(last, LAST_PHASE_ERROR);
@@ -231,11 +235,7 @@ double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_t
   plane_phases turned;
   turn_back(phases_, turn, known, true, turned);
   plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
-  if (half_angle != kept_half_angle_) {
-    spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
-    kept_half_angle_ = half_angle;
-  }
-  const double a = compute_bor1_budget(e_field, h_field, weights, spillover_).aperture * surface_;
+  const double a = compute_bor1_budget(e_field, h_field, weights, spillover).aperture * surface_;
   return std::isfinite(a) ? a : std::nan("");
 }
 

@@ -170,10 +170,13 @@ class bor1_evaluator {
  public:
   bor1_evaluator(const feed_grid& feed, const budget_request& request);
   /// The efficiency at `half_angle` degrees (above 0, at most 100) with the
-  /// shift's turn `turn` (dish_evaluator::turn_of of the shift) and the
-  /// dish's `weights` (bor1_weights_for it): NaN where it is not finite.
+  /// shift's turn `turn` (dish_evaluator::turn_of of the shift), the dish's
+  /// `weights` (bor1_weights_for it) and its `spillover` (spillover(half_angle)):
+  /// NaN where it is not finite. One evaluator serves many threads at once.
   double aperture(double half_angle, const dish_evaluator::shift_turn& turn,
-                  const bor1_weights& weights);
+                  const bor1_weights& weights, double spillover) const;
+  /// The BOR1 spillover efficiency of a dish of `half_angle` degrees.
+  double spillover(double half_angle) const;
   /// The half-angle (degrees) of the feed's shadow at a dish of `half_angle`.
   double blocked(double half_angle) const;
 
@@ -184,7 +187,6 @@ class bor1_evaluator {
   plane_phases phases_;
   grid both_, both_cumulative_;  ///< P_E + P_H and its integral to each whole degree
   double both_total_ = 0;
-  double kept_half_angle_ = -1, spillover_ = 0;
 };
 
 /// The turns of the shifts j * step of a scan, j = 0, 1, 2, ... up and
