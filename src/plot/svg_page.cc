@@ -148,6 +148,11 @@ const std::string& svg_page::finish() {
   return body_;
 }
 
+std::string svg_page::take() {
+  body_ += DOCUMENT_END;
+  return std::move(body_);
+}
+
 void svg_page::device(double x, double y, double& dx, double& dy) const {
   const matrix& m = now_.ctm;
   dx = m.a * x + m.c * y + m.e;

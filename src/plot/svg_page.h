@@ -22,6 +22,9 @@ class svg_page : public page {
   /// Ends the document and gives its whole text, without a copy; nothing
   /// is drawn on the page after.
   const std::string& finish();
+  /// Ends the document and hands over its whole text; nothing is drawn on
+  /// the page after.
+  std::string take();
 
   void digits(int) override {}
   void comment(const char*) override {}

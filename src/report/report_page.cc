@@ -38,20 +38,30 @@ void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
                         colour);
 }
 
+namespace {
+
+/// A page's text taken whole, in one piece of the size it has.
+struct whole_text : text_sink {
+  void write(const char* data, size_t n) override { text.append(data, n); }
+  std::string text;
+};
+
+}  // namespace
+
 std::string page_as_eps(const std::string& title, const std::function<void(page&)>& draw) {
-  std::ostringstream out;
+  whole_text out;
   eps_page p(out);
   p.begin_document(title);
   draw(p);
   p.end_document();
   p.finish();
-  return out.str();
+  return std::move(out.text);
 }
 
 std::string page_as_svg(const std::string& title, const std::function<void(page&)>& draw) {
   svg_page p(title);
   draw(p);
-  return p.text();
+  return p.take();
 }
 
 std::string report_page_eps(const feed_report& report, const feed_grid& feed,

@@ -134,35 +134,24 @@ class report_writer {
     return status();
   }
 
+  /// The files a feed adds a text to.
+  enum text_kind { JSON, CSV, SWEEP, BEAM_CSV, WHOLE_CSV, NOISE_CSV, DUAL_CSV, WHOLE_BEAM_CSV, KINDS };
+
   /// What one feed adds to the files (its texts are made apart from
   /// adding them, so that they may be made at once for several feeds).
   struct feed_texts {
-    std::string json, csv, sweep, beam_csv, whole_csv, noise_csv, dual_csv, whole_beam_csv;
+    std::string files[KINDS];
+    bool made[KINDS] = {};
     std::vector<std::string> pages;  ///< in the order of page_bases
   };
 
   /// The texts of `report` as the files' feed `index` (from 0).
   feed_texts texts_of(const feed_report& report, const feed_grid& grid, int index) const {
     feed_texts t;
-    // The rows' numbers, worked out once for the JSON and the CSV.
-    std::optional<row_numbers> numbers;
-    if (json_ != NONE || (csv_ != NONE && !options_.offset)) numbers.emplace(report);
-    if (json_ != NONE) t.json = json_feed(report, index == 0, *numbers);
-    if (csv_ != NONE && options_.offset) {
-      // The header waits for the first feed: its rows are over the tilt or f.
-      if (index == 0) t.csv = offset_csv_header(report.offset.rows_over_focal, frequency_);
-      t.csv += offset_csv_rows(report.offset, report.feed.mhz, frequency_);
-    } else if (csv_ != NONE) {
-      t.csv = csv_rows(report, frequency_, *numbers);
-    }
-    if (sweep_ != NONE) t.sweep = sweep_csv_rows(report, frequency_);
-    if (beam_csv_ != NONE) t.beam_csv = beam_csv_rows(report, frequency_);
-    if (whole_csv_ != NONE && report.has_whole) t.whole_csv = whole_csv_row(report.whole, report.feed.mhz);
-    if (noise_csv_ != NONE) t.noise_csv = noise_csv_rows(report);
-    if (dual_csv_ != NONE && report.has_dual) t.dual_csv = dual_csv_rows(report);
-    if (whole_beam_csv_ != NONE && report.has_whole) {
-      t.whole_beam_csv = whole_beam_csv_rows(report.whole, report.feed.mhz);
-    }
+    make_texts(report, index, [&](text_kind k, std::string&& text) {
+      t.files[k] = std::move(text);
+      t.made[k] = true;
+    });
     t.pages = page_texts(report, grid);
     return t;
   }
@@ -170,60 +159,20 @@ class report_writer {
   /// The feeds added so far.
   int feeds() const { return feeds_; }
 
-  /// Adds the files' parts of one feed; or the usage failure of a page name
-  /// that clashes.
+  /// Adds the files' parts of one feed, each text appended as soon as it is
+  /// made (the next made in the memory it leaves); or the usage failure of
+  /// a page name that clashes.
   status add(feed_report& report, const feed_grid& grid, const phase_sign_used& sign) {
-    return add(report, texts_of(report, grid, feeds_), sign);
+    make_texts(report, feeds_, [&](text_kind k, std::string&& text) { put(k, text, sign); });
+    return add_pages(report, page_texts(report, grid));
   }
 
   /// The same with its texts made (texts_of as feed feeds()).
   status add(feed_report& report, feed_texts texts, const phase_sign_used& sign) {
-    if (json_ != NONE) {
-      if (feeds_ == 0) {
-        sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
-      }
-      sink_.append(json_, texts.json);
+    for (int k = 0; k < KINDS; ++k) {
+      if (texts.made[k]) put(static_cast<text_kind>(k), texts.files[k], sign);
     }
-    if (csv_ != NONE) sink_.append(csv_, texts.csv);
-    if (sweep_ != NONE) sink_.append(sweep_, texts.sweep);
-    if (beam_csv_ != NONE) sink_.append(beam_csv_, texts.beam_csv);
-    if (whole_csv_ != NONE && report.has_whole) sink_.append(whole_csv_, texts.whole_csv);
-    if (noise_csv_ != NONE) sink_.append(noise_csv_, texts.noise_csv);
-    if (dual_csv_ != NONE && report.has_dual) sink_.append(dual_csv_, texts.dual_csv);
-    if (whole_beam_csv_ != NONE && report.has_whole) {
-      sink_.append(whole_beam_csv_, texts.whole_beam_csv);
-    }
-    ++feeds_;
-    // The pages of the first feed wait for the second: only then is it
-    // known that the pages' names carry their frequencies.
-    pages pages_now = {report.feed.mhz, std::move(texts.pages)};
-    if (feeds_ == 1) {
-      first_pages_ = std::move(pages_now);
-    } else {
-      if (feeds_ == 2) {
-        const status written = write_pages(first_pages_, namer_.next(first_pages_.mhz));
-        if (!written.ok()) return written;
-        first_pages_ = pages();
-      }
-      const status written = write_pages(pages_now, namer_.next(report.feed.mhz));
-      if (!written.ok()) return written;
-    }
-    // What the files hold is not kept, but for the one feed of a report of
-    // pattern files.
-    if (feeds_ > 1 || frequency_) {
-      report.budget.rows.clear();
-      report.budget.rows.shrink_to_fit();
-      report.sweep.clear();
-      report.sweep.shrink_to_fit();
-      for (std::vector<double>* cut : {&report.beam.angle, &report.beam.e_co, &report.beam.h_co,
-                                       &report.beam.d45_co, &report.beam.d45_cross}) {
-        cut->clear();
-        cut->shrink_to_fit();
-      }
-      report.offset.rows.clear();
-      report.offset.rows.shrink_to_fit();
-    }
-    return status();
+    return add_pages(report, std::move(texts.pages));
   }
 
   /// Ends the files, with the band's parts when there is one.
@@ -255,6 +204,82 @@ class report_writer {
 
  private:
   static constexpr size_t NONE = static_cast<size_t>(-1);
+
+  /// Makes the texts of `report` as the files' feed `index`, each given to
+  /// `put(kind, text)` as it is made, in the order of text_kind.
+  template <typename Put>
+  void make_texts(const feed_report& report, int index, Put put) const {
+    // The rows' numbers, worked out once for the JSON and the CSV.
+    std::optional<row_numbers> numbers;
+    if (json_ != NONE || (csv_ != NONE && !options_.offset)) numbers.emplace(report);
+    if (json_ != NONE) put(JSON, json_feed(report, index == 0, *numbers));
+    if (csv_ != NONE && options_.offset) {
+      // The header waits for the first feed: its rows are over the tilt or f.
+      std::string csv;
+      if (index == 0) csv = offset_csv_header(report.offset.rows_over_focal, frequency_);
+      csv += offset_csv_rows(report.offset, report.feed.mhz, frequency_);
+      put(CSV, std::move(csv));
+    } else if (csv_ != NONE) {
+      put(CSV, csv_rows(report, frequency_, *numbers));
+    }
+    if (sweep_ != NONE) put(SWEEP, sweep_csv_rows(report, frequency_));
+    if (beam_csv_ != NONE) put(BEAM_CSV, beam_csv_rows(report, frequency_));
+    if (whole_csv_ != NONE && report.has_whole) {
+      put(WHOLE_CSV, whole_csv_row(report.whole, report.feed.mhz));
+    }
+    if (noise_csv_ != NONE) put(NOISE_CSV, noise_csv_rows(report));
+    if (dual_csv_ != NONE && report.has_dual) put(DUAL_CSV, dual_csv_rows(report));
+    if (whole_beam_csv_ != NONE && report.has_whole) {
+      put(WHOLE_BEAM_CSV, whole_beam_csv_rows(report.whole, report.feed.mhz));
+    }
+  }
+
+  /// Appends a text of the kind `k` to its file (the JSON's head before the
+  /// first feed's part).
+  void put(text_kind k, const std::string& text, const phase_sign_used& sign) {
+    const size_t files[KINDS] = {json_,      csv_,       sweep_,    beam_csv_,
+                                 whole_csv_, noise_csv_, dual_csv_, whole_beam_csv_};
+    if (k == JSON && feeds_ == 0) {
+      sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
+    }
+    sink_.append(files[k], text);
+  }
+
+  /// Counts the feed added, and writes its pages (those of the first when
+  /// the second comes).
+  status add_pages(feed_report& report, std::vector<std::string> texts) {
+    ++feeds_;
+    // The pages of the first feed wait for the second: only then is it
+    // known that the pages' names carry their frequencies.
+    pages pages_now = {report.feed.mhz, std::move(texts)};
+    if (feeds_ == 1) {
+      first_pages_ = std::move(pages_now);
+    } else {
+      if (feeds_ == 2) {
+        const status written = write_pages(first_pages_, namer_.next(first_pages_.mhz));
+        if (!written.ok()) return written;
+        first_pages_ = pages();
+      }
+      const status written = write_pages(pages_now, namer_.next(report.feed.mhz));
+      if (!written.ok()) return written;
+    }
+    // What the files hold is not kept, but for the one feed of a report of
+    // pattern files.
+    if (feeds_ > 1 || frequency_) {
+      report.budget.rows.clear();
+      report.budget.rows.shrink_to_fit();
+      report.sweep.clear();
+      report.sweep.shrink_to_fit();
+      for (std::vector<double>* cut : {&report.beam.angle, &report.beam.e_co, &report.beam.h_co,
+                                       &report.beam.d45_co, &report.beam.d45_cross}) {
+        cut->clear();
+        cut->shrink_to_fit();
+      }
+      report.offset.rows.clear();
+      report.offset.rows.shrink_to_fit();
+    }
+    return status();
+  }
 
   /// The names of the pages as given: the page of graphs (EPS, SVG), the
   /// beam's page (EPS, SVG).
