@@ -8,6 +8,10 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 #endif
@@ -23,46 +27,165 @@ inline unsigned threads_at_once() {
 #endif
 }
 
-/// True on a thread doing a for_each_at_once piece: a for_each_at_once
-/// there makes its calls in turn (the cores are busy already).
+/// True on a thread doing a for_each_at_once piece (or one that shares the
+/// cores with others, which sets it): a for_each_at_once there makes its
+/// calls in turn.
 inline bool& inside_at_once() {
   thread_local bool inside = false;
   return inside;
 }
 
-/// Calls work(i) once for every i below `count`, on up to `most` threads
-/// (0: threads_at_once()), the caller's among them, each taking the next i
-/// in turn; returns when every call has returned. The calls must be
-/// independent of each other (each writes only what is its own), so that
-/// what they make does not depend on which thread makes it or when; `work`
-/// must not throw. Without threads, or for one piece, the calls are made in
-/// turn on the caller's thread (and the same where no thread can be made).
-inline void for_each_at_once(size_t count, const std::function<void(size_t)>& work,
-                             unsigned most = 0) {
-  const unsigned limit = most == 0 ? threads_at_once() : std::min(most, threads_at_once());
-  const size_t threads = inside_at_once() ? 1 : std::min<size_t>(count, limit);
 #if !defined(__EMSCRIPTEN__)
-  if (threads > 1) {
-    std::atomic<size_t> next{0};
-    auto take = [&] {
-      inside_at_once() = true;
-      for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i);
-      inside_at_once() = false;
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (size_t k = 1; k < threads; ++k) {
+/// The process's helper threads, made as they are first needed (or ahead,
+/// by start_helpers) and kept to its end: a thread costs tens of
+/// microseconds to make, about what a piece of work may take. Between runs
+/// a helper waits by spinning a while (a millisecond), then sleeps.
+class helper_pool {
+ public:
+  static helper_pool& get() {
+    static helper_pool pool;
+    return pool;
+  }
+  helper_pool(const helper_pool&) = delete;
+  helper_pool& operator=(const helper_pool&) = delete;
+  ~helper_pool() {
+    {
+      std::lock_guard<std::mutex> held(lock_);
+      quit_.store(true);
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  /// At least `n` helpers, as far as threads can be had; returns how many
+  /// there are. Only from the thread that holds the pool (try_hold).
+  size_t reserve(size_t n) {
+    while (threads_.size() < n) {
       try {
-        helpers.emplace_back(take);
-      } catch (...) {  // no more threads to be had: the caller's does the rest
+        threads_.emplace_back([this] { serve(); });
+      } catch (...) {  // no more threads to be had
         break;
       }
     }
-    take();
-    for (std::thread& t : helpers) t.join();
-    return;
+    return threads_.size();
+  }
+
+  /// The pool for one run at a time: false while another thread runs one.
+  bool try_hold() { return run_lock_.try_lock(); }
+  void release() { run_lock_.unlock(); }
+
+  /// Calls work(i) for every i below `count` on the caller's thread and
+  /// the pool's, each taking the next i; returns when all are done. Only
+  /// while holding the pool.
+  void run(size_t count, const std::function<void(size_t)>& work) {
+    auto r = std::make_shared<one_run>();
+    r->work = &work;
+    r->count = count;
+    {
+      std::lock_guard<std::mutex> held(lock_);
+      current_ = r;
+      generation_.fetch_add(1);
+    }
+    wake_.notify_all();
+    take(*r);
+    // Every i is taken: the last ones end within one piece's time.
+    for (unsigned k = 0; r->finished.load() != count; ++k) {
+      if (k > 1000) std::this_thread::yield();
+    }
+  }
+
+ private:
+  /// One run: a helper that comes late finds every i taken, and the work
+  /// (which may be gone) is not called.
+  struct one_run {
+    const std::function<void(size_t)>* work = nullptr;
+    size_t count = 0;
+    std::atomic<size_t> next{0}, finished{0};
+  };
+
+  helper_pool() = default;
+
+  static void take(one_run& r) {
+    const bool was_inside = inside_at_once();
+    inside_at_once() = true;
+    for (size_t i = r.next.fetch_add(1); i < r.count; i = r.next.fetch_add(1)) {
+      (*r.work)(i);
+      r.finished.fetch_add(1);
+    }
+    inside_at_once() = was_inside;
+  }
+
+  void serve() {
+    unsigned long seen = 0;
+    for (;;) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
+        if (k % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+      }
+      std::shared_ptr<one_run> r;
+      {
+        std::unique_lock<std::mutex> held(lock_);
+        wake_.wait(held, [&] { return quit_.load() || generation_.load() != seen; });
+        if (quit_.load()) return;
+        seen = generation_.load();
+        r = current_;
+      }
+      take(*r);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex run_lock_;  ///< held by the thread whose run the pool does
+  std::mutex lock_;      ///< over current_ and the waits
+  std::condition_variable wake_;
+  std::shared_ptr<one_run> current_;
+  std::atomic<unsigned long> generation_{0};
+  std::atomic<bool> quit_{false};
+};
+#endif
+
+/// Makes `n` helper threads ahead of the work that will use them, so that
+/// their making overlaps what a program does first (reading its input).
+inline void start_helpers(size_t n) {
+#if !defined(__EMSCRIPTEN__)
+  helper_pool& pool = helper_pool::get();
+  if (!pool.try_hold()) return;
+  pool.reserve(std::min<size_t>(n, threads_at_once() - 1));
+  pool.release();
+#else
+  (void)n;
+#endif
+}
+
+/// Calls work(i) once for every i below `count`, on the caller's thread
+/// and the process's helpers (made as needed: one a core beyond the
+/// caller's, at most threads_at_once() in all, kept for later calls), each
+/// taking the next i in turn; returns when every call has returned. The
+/// calls must be independent of each other (each writes only what is its
+/// own), so that what they make does not depend on which thread makes it or
+/// when; `work` must not throw. Without threads, for one piece, inside
+/// another for_each_at_once or while another thread's is running, the
+/// calls are made in turn on the caller's thread.
+/// With `only_made`, no helper is made for it: those made before (as by
+/// start_helpers) do it with the caller, or the caller alone (for work that
+/// takes less than making a thread does).
+inline void for_each_at_once(size_t count, const std::function<void(size_t)>& work,
+                             bool only_made = false) {
+  const size_t threads = inside_at_once() ? 1 : std::min<size_t>(count, threads_at_once());
+#if !defined(__EMSCRIPTEN__)
+  if (threads > 1) {
+    helper_pool& pool = helper_pool::get();
+    if (pool.try_hold()) {
+      if (pool.reserve(only_made ? 0 : threads - 1) > 0) {
+        pool.run(count, work);
+        pool.release();
+        return;
+      }
+      pool.release();
+    }
   }
 #endif
+  (void)only_made;
   for (size_t i = 0; i < count; ++i) work(i);
 }
 
