@@ -293,8 +293,8 @@ class band {
   std::vector<bor1_evaluator> evaluators_;
 #if !defined(__EMSCRIPTEN__)
   std::unique_ptr<member_pool> pool_;
-#endif
   bool each_evaluation_ = false;  ///< each evaluation's members by the threads
+#endif
   std::vector<double> values_, scan_;
   double longest_ = 0;
 };

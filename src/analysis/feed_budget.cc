@@ -210,7 +210,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
 
 
 bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& request)
-    : feed_(feed), dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
+    : dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
       surface_(ruze_factor(request.surface_rms)) {
   // As dish_evaluator works them out, to the bit.
   feed_amplitudes(feed, LAST_PHASE_ERROR + 1, e_amplitude_, h_amplitude_);

@@ -165,7 +165,8 @@ class dish_evaluator {
 /// The BOR1 aperture efficiency alone of one feed for many dishes and
 /// shifts: the part of a dish_evaluator that a search over many feeds at
 /// once keeps of each (the band's), its numbers to the last bit those of
-/// dish_evaluator::figures(...).bor1.aperture. Holds `feed` by reference.
+/// dish_evaluator::figures(...).bor1.aperture. Keeps what it needs of
+/// `feed` (not the feed itself).
 class bor1_evaluator {
  public:
   bor1_evaluator(const feed_grid& feed, const budget_request& request);
@@ -181,7 +182,6 @@ class bor1_evaluator {
   double blocked(double half_angle) const;
 
  private:
-  const feed_grid& feed_;
   double dish_diameter_, feed_diameter_, surface_;
   double e_amplitude_[LAST_PHASE_ERROR + 2], h_amplitude_[LAST_PHASE_ERROR + 2];
   plane_phases phases_;

@@ -171,8 +171,8 @@ inline void start_helpers(size_t n) {
 /// takes less than making a thread does).
 inline void for_each_at_once(size_t count, const std::function<void(size_t)>& work,
                              bool only_made = false) {
-  const size_t threads = inside_at_once() ? 1 : std::min<size_t>(count, threads_at_once());
 #if !defined(__EMSCRIPTEN__)
+  const size_t threads = inside_at_once() ? 1 : std::min<size_t>(count, threads_at_once());
   if (threads > 1) {
     helper_pool& pool = helper_pool::get();
     if (pool.try_hold()) {

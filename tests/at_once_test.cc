@@ -1,0 +1,78 @@
+// Work done at once by the helper threads: each piece once, whatever the
+// count; a call inside a piece, or beside another thread's call, in turn;
+// the helpers kept from one call to the next.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "base/at_once.h"
+
+namespace {
+
+TEST(AtOnce, CallsEachPieceOnceForAnyCount) {
+  for (const size_t count : {0, 1, 2, 3, 17, 1000}) {
+    std::vector<std::atomic<int>> calls(count);
+    for_each_at_once(count, [&](size_t i) { calls[i].fetch_add(1); });
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(calls[i].load(), 1) << count << " " << i;
+  }
+}
+
+TEST(AtOnce, ManyRunsOneAfterAnotherEachSeeTheirOwnWork) {
+  // Helpers that wake late to a run must not do a piece of the next one
+  // twice, nor a piece of a run that is over.
+  for (int run = 0; run < 300; ++run) {
+    const size_t count = 1 + static_cast<size_t>(run % 7);
+    std::vector<std::atomic<int>> calls(count);
+    for_each_at_once(count, [&](size_t i) { calls[i].fetch_add(1); });
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(calls[i].load(), 1) << run << " " << i;
+  }
+}
+
+TEST(AtOnce, ACallInsideAPieceGoesInTurn) {
+  std::vector<std::atomic<int>> inner(8 * 8);
+  std::atomic<int> outer_threads_inside{0};
+  for_each_at_once(8, [&](size_t i) {
+    if (inside_at_once()) outer_threads_inside.fetch_add(1);
+    const std::thread::id me = std::this_thread::get_id();
+    for_each_at_once(8, [&](size_t j) {
+      EXPECT_EQ(std::this_thread::get_id(), me);  // the inner calls on the piece's thread
+      inner[i * 8 + j].fetch_add(1);
+    });
+  });
+  EXPECT_EQ(outer_threads_inside.load(), 8);
+  for (const std::atomic<int>& c : inner) EXPECT_EQ(c.load(), 1);
+}
+
+TEST(AtOnce, CallsFromSeveralThreadsEachFinishTheirOwn) {
+  // One holds the helpers, the others do theirs in turn: all complete.
+  constexpr int CALLERS = 4;
+  constexpr size_t COUNT = 200;
+  std::vector<std::vector<std::atomic<int>>> calls(CALLERS);
+  for (auto& c : calls) c = std::vector<std::atomic<int>>(COUNT);
+  std::vector<std::thread> callers;
+  for (int k = 0; k < CALLERS; ++k) {
+    callers.emplace_back([&, k] {
+      for (int again = 0; again < 20; ++again) {
+        for_each_at_once(COUNT, [&](size_t i) { calls[k][i].fetch_add(1); });
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  for (const auto& c : calls) {
+    for (const std::atomic<int>& n : c) EXPECT_EQ(n.load(), 20);
+  }
+}
+
+TEST(AtOnce, OnlyTheHelpersMadeAheadWhenAsked) {
+  // Asked not to make any, a call is made in turn until helpers are made.
+  std::vector<std::atomic<int>> calls(16);
+  for_each_at_once(16, [&](size_t i) { calls[i].fetch_add(1); }, true);
+  for (const std::atomic<int>& c : calls) EXPECT_EQ(c.load(), 1);
+  start_helpers(2);
+  for_each_at_once(16, [&](size_t i) { calls[i].fetch_add(1); }, true);
+  for (const std::atomic<int>& c : calls) EXPECT_EQ(c.load(), 2);
+}
+
+}  // namespace
