@@ -359,6 +359,29 @@ TEST(GivenDish, ItsBestPositionIsSearched) {
   }
 }
 
+// The searches take a dish's one measure alone once its classic budget
+// holds: the same bits as the whole figures, at whole and cut half-angles,
+// with and without the feed's shadow, any shift, unequal planes.
+TEST(BestShift, TheMeasureAloneIsTheFiguresOne) {
+  feed_grid feed = cosine_feed(2, 5, 0.3, 0.7, 1e-6);  // a floor: a rim past 90 degrees
+  for (int i = 0; i < GRID_SIZE; ++i) feed.h_phase[i] += 0.4 * std::pow(i * PI / 180, 3);
+  for (const double blocker : {0.0, 1.5}) {
+    budget_request request = unblocked();
+    request.feed_diameter = blocker;
+    dish_evaluator evaluator(feed, request);
+    for (const double t0 : {33.0, 57.25, 64.0, 88.9, 99.5}) {
+      for (const double shift : {-3.7, -0.41, 0.0, 0.125, 2.9}) {
+        const dish_evaluator::shift_turn turn = evaluator.turn_of(shift, static_cast<int>(t0) + 1);
+        const result<dish_figures> both = evaluator.figures(t0, shift, turn, true, false);
+        ASSERT_TRUE(both.ok()) << t0;
+        EXPECT_EQ(evaluator.bor1_aperture(t0, turn), both->bor1.aperture) << t0 << " " << shift;
+        EXPECT_EQ(evaluator.classic_with_phase(t0, turn), both->classic.with_phase)
+            << t0 << " " << shift << " " << blocker;
+      }
+    }
+  }
+}
+
 // A feed whose best position moves with the dish (a phase of the fourth
 // power of the angle besides a phase centre): --shift best takes the best
 // position of the classic budget's best dish at the estimate.

@@ -103,6 +103,28 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
   return row;
 }
 
+double with_phase_at(const strip_table& strips, const grid& inphase_amplitude,
+                     double dish_diameter, double feed_diameter, double half_angle) {
+  // efficiency_at's in-phase sum and its with_phase, the same operations in
+  // the same order.
+  const int whole = static_cast<int>(half_angle);
+  double t, fd_ratio;
+  const int blocked = blocked_strips(dish_diameter, feed_diameter, half_angle, t, fd_ratio);
+  double inphase_open = 0;
+  for (int l = blocked + 1; l <= whole; ++l) inphase_open += strips.inphase[l];
+  const double width = half_angle - whole;
+  if (width > 0 && whole < GRID_SIZE - 1 && whole + 1 > blocked) {
+    const double middle = (whole + 0.5 * width) / DEG_PER_RAD;
+    const double tan_half = core_math::tan(0.5 * middle);
+    const double q = inphase_amplitude[whole] +
+                     (inphase_amplitude[whole + 1] - inphase_amplitude[whole]) * (0.5 * width);
+    inphase_open += width * tan_half * q;
+  }
+  const double sum_b_open = inphase_open / DEG_PER_RAD;
+  const double c = 2 / (t * t);
+  return c * sum_b_open * sum_b_open / strips.total_power;
+}
+
 result<efficiency_table> compute_efficiency_table(const grid& mean_amplitude,
                                                   const grid& inphase_amplitude,
                                                   double dish_diameter, double feed_diameter) {

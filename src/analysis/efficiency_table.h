@@ -48,6 +48,12 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
                                      const grid& inphase_amplitude, double dish_diameter,
                                      double feed_diameter, double half_angle);
 
+/// The row's efficiency with phase error alone, efficiency_at(...).with_phase
+/// to the last bit, with none of its checks: for a caller that knows the
+/// row holds (its faults depend on the mean amplitude, not on the in-phase).
+double with_phase_at(const strip_table& strips, const grid& inphase_amplitude,
+                     double dish_diameter, double feed_diameter, double half_angle);
+
 /// The table for half-angles 20..90 from the combined pattern, for a dish of
 /// `dish_diameter` and a feed (or support) of `feed_diameter` wavelengths.
 /// At half-angle k the feed's radius is seen under beta = atan2(feed, 2 dish

@@ -130,6 +130,48 @@ struct path_table {
 
 }  // namespace
 
+void dish_evaluator::inphase_at(const double* e_cos, const double* h_cos, int last) {
+  for (int i = 0; i <= last; ++i) {
+    const bool in = i <= LAST_PHASE_ERROR;
+    const double r =
+        (feed_.e_power[i] * (in ? e_cos[i] : 1.0) + feed_.h_power[i] * (in ? h_cos[i] : 1.0)) *
+        0.5;
+    inphase_[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
+  }
+}
+
+double dish_evaluator::classic_with_phase(double half_angle, const shift_turn& turn) {
+  const int whole = static_cast<int>(half_angle);
+  const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
+  plane_phases turned;
+  turn_back(phases_, turn, std::min(last, LAST_PHASE_ERROR), false, turned);
+  inphase_at(turned.e_cos, turned.h_cos, last);
+  compute_inphase_strips(inphase_, whole, strips_);
+  return with_phase_at(strips_, inphase_, request_.dish_diameter, request_.feed_diameter,
+                       half_angle);
+}
+
+void dish_evaluator::keep_bor1_dish(double half_angle) {
+  if (half_angle == kept_half_angle_) return;
+  // At most 1: the piece the rim cuts is integrated as a straight line in
+  // dB, the sphere's whole piece by the cubic where it is smooth; the two
+  // may differ in their last digits.
+  spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
+  weights_ = bor1_weights_for(
+      half_angle, blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
+  kept_half_angle_ = half_angle;
+}
+
+double dish_evaluator::bor1_aperture(double half_angle, const shift_turn& turn) {
+  const int whole = static_cast<int>(half_angle);
+  const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
+  plane_phases turned;
+  turn_back(phases_, turn, std::min(last, LAST_PHASE_ERROR), true, turned);
+  plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field_, h_field_);
+  keep_bor1_dish(half_angle);
+  return compute_bor1_budget(e_field_, h_field_, weights_, spillover_).aperture * surface_;
+}
+
 dish_evaluator::shift_turn dish_evaluator::turn_for(double shift, int last) {
   static const path_table table;
   shift_turn turn;
@@ -155,18 +197,8 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
   const int known = std::min(last, LAST_PHASE_ERROR);
   plane_phases turned;
   turn_back(phases_, turn, known, with_bor1, turned);
-  const double* const e_cos = turned.e_cos;
-  const double* const h_cos = turned.h_cos;
-  // The in-phase amplitude: the signed root of the mean cosine-weighted
-  // power (no phase error is known past 100 degrees).
-  grid& inphase = inphase_;
-  for (int i = 0; i <= last; ++i) {
-    const bool in = i <= LAST_PHASE_ERROR;
-    const double r =
-        (feed_.e_power[i] * (in ? e_cos[i] : 1.0) + feed_.h_power[i] * (in ? h_cos[i] : 1.0)) *
-        0.5;
-    inphase[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
-  }
+  const grid& inphase = inphase_;
+  inphase_at(turned.e_cos, turned.h_cos, last);
   compute_inphase_strips(inphase, whole, strips_);
   dish_figures figures;
   figures.half_angle = half_angle;
@@ -186,16 +218,7 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
     std::complex<double>* const e_field = e_field_;
     std::complex<double>* const h_field = h_field_;
     plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
-    if (half_angle != kept_half_angle_) {
-      // At most 1: the piece the rim cuts is integrated as a straight line
-      // in dB, the sphere's whole piece by the cubic where it is smooth;
-      // the two may differ in their last digits.
-      spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
-      weights_ = bor1_weights_for(
-          half_angle,
-          blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
-      kept_half_angle_ = half_angle;
-    }
+    keep_bor1_dish(half_angle);
     figures.bor1 = compute_bor1_budget(e_field, h_field, weights_, spillover_);
     figures.bor1.surface = surface_;
     figures.bor1.aperture *= surface_;
@@ -282,10 +305,20 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
     const double v = measure(*figures, bor1);
     return std::isfinite(v) ? v : -1.0;
   };
+  // Once the classic budget holds at the first shift, the measure alone
+  // (the BOR1 aperture efficiency, or the classic efficiency with phase
+  // error): the classic budget's faults do not depend on the shift (a zero
+  // edge and the figures of the mean pattern do not; the in-phase sums are
+  // bounded by the mean's, finite there).
+  bool alone = false;
+  auto at = [&](double shift, const dish_evaluator::shift_turn& turn) {
+    if (!alone) return judged(evaluator.figures(half_angle, shift, turn, bor1, false));
+    const double v = bor1 ? evaluator.bor1_aperture(half_angle, turn)
+                          : evaluator.classic_with_phase(half_angle, turn);
+    return std::isfinite(v) ? v : -1.0;
+  };
   auto value = [&](double shift) {
-    return judged(evaluator.figures(half_angle, shift,
-                                    evaluator.turn_of(shift, static_cast<int>(half_angle) + 1),
-                                    bor1, false));
+    return at(shift, evaluator.turn_of(shift, static_cast<int>(half_angle) + 1));
   };
   // The scan over +-40 steps, then a golden section round its best step.
   constexpr double STEP = 0.1;
@@ -293,12 +326,13 @@ double best_shift(dish_evaluator& evaluator, double half_angle, bool bor1) {
   const int last = static_cast<int>(half_angle) + 1;
   shift_walk walk(evaluator.turn_of(STEP, last), last);
   double scanned[2 * STEPS + 1];
-  scanned[STEPS] = judged(evaluator.figures(half_angle, 0, walk.up(), bor1, false));
+  const result<dish_figures> first = evaluator.figures(half_angle, 0, walk.up(), bor1, false);
+  scanned[STEPS] = judged(first);
+  alone = first.ok();
   for (int j = 1; j <= STEPS; ++j) {
     walk.next();
-    scanned[STEPS + j] = judged(evaluator.figures(half_angle, j * STEP, walk.up(), bor1, false));
-    scanned[STEPS - j] =
-        judged(evaluator.figures(half_angle, -j * STEP, walk.down(), bor1, false));
+    scanned[STEPS + j] = at(j * STEP, walk.up());
+    scanned[STEPS - j] = at(-j * STEP, walk.down());
   }
   const int j = best_step(scanned, STEPS);
   const double best = j * STEP, best_value = scanned[STEPS + j];

@@ -136,8 +136,21 @@ class dish_evaluator {
   /// `with_gains` (a search needs only the efficiencies).
   result<dish_figures> figures(double half_angle, double shift, const shift_turn& turn,
                                bool with_bor1, bool with_gains = true);
+  /// The BOR1 aperture efficiency alone of figures(half_angle, ..., turn,
+  /// true), to the last bit, without the classic budget (nor its faults).
+  double bor1_aperture(double half_angle, const shift_turn& turn);
+  /// The classic efficiency with phase error alone of figures(half_angle,
+  /// ..., turn, false), to the last bit, without the classic budget's
+  /// checks.
+  double classic_with_phase(double half_angle, const shift_turn& turn);
 
  private:
+  /// The BOR1 spillover and weights of a dish of `half_angle`, kept.
+  void keep_bor1_dish(double half_angle);
+  /// The in-phase amplitude at 0..`last` degrees into inphase_: the signed
+  /// root of the mean cosine-weighted power (none past 100 degrees).
+  void inphase_at(const double* e_cos, const double* h_cos, int last);
+
   const feed_grid& feed_;
   const budget_request& request_;
   double surface_;
