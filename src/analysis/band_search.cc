@@ -2,119 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "analysis/golden_search.h"
+#include "base/at_once.h"
 #include "base/stop_signal.h"
 #include "pattern/core_math.h"
 #include "pattern/grid.h"
 
-#include <functional>
-#if !defined(__EMSCRIPTEN__)
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#endif
-
 namespace {
-
-#if !defined(__EMSCRIPTEN__)
-/// Threads that share a band's members: run(count, work) calls work(i) for
-/// every i below count, in chunks that the threads and the caller take in
-/// turn, and returns when all are done; one thread a core beyond the first,
-/// at most 15. Each i is one member's own work, so the members' figures
-/// are the same bits whichever thread makes them. A search's evaluations
-/// come one after another: between them the threads wait for the next
-/// run by spinning a while (a fraction of a millisecond) before they sleep,
-/// so that a run costs microseconds, not a wake-up.
-class member_pool {
- public:
-  member_pool() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned extra = std::min(15u, cores > 1 ? cores - 1 : 0u);
-    for (unsigned k = 0; k < extra; ++k) {
-      try {
-        threads_.emplace_back([this] { serve(); });
-      } catch (...) {  // no more threads to be had: those made do the work
-        break;
-      }
-    }
-  }
-  ~member_pool() {
-    {
-      std::lock_guard<std::mutex> held(lock_);
-      quit_.store(true);
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  member_pool(const member_pool&) = delete;
-  member_pool& operator=(const member_pool&) = delete;
-
-  size_t size() const { return threads_.size(); }
-
-  void run(size_t count, const std::function<void(size_t)>& work) {
-    work_ = &work;
-    count_ = count;
-    chunk_ = std::max<size_t>(1, count / (4 * (threads_.size() + 1)));
-    next_.store(0);
-    done_.store(0);
-    {
-      std::lock_guard<std::mutex> held(lock_);
-      generation_.fetch_add(1);
-    }
-    wake_.notify_all();
-    take();
-    // The others finish within about one chunk's time.
-    for (unsigned k = 0; done_.load() != threads_.size(); ++k) {
-      if (k > 1000) std::this_thread::yield();
-    }
-  }
-
- private:
-  void take() {
-    const std::function<void(size_t)>& work = *work_;
-    const size_t count = count_, chunk = chunk_;
-    for (;;) {
-      const size_t start = next_.fetch_add(chunk);
-      if (start >= count) return;
-      const size_t end = std::min(count, start + chunk);
-      for (size_t i = start; i < end; ++i) work(i);
-    }
-  }
-
-  void serve() {
-    unsigned long seen = 0;
-    for (;;) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-      for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
-        if (k % 64 == 63 && std::chrono::steady_clock::now() > until) break;
-      }
-      if (generation_.load() == seen && !quit_.load()) {
-        std::unique_lock<std::mutex> held(lock_);
-        wake_.wait(held, [&] { return quit_.load() || generation_.load() != seen; });
-      }
-      if (quit_.load()) return;
-      seen = generation_.load();
-      take();
-      done_.fetch_add(1);
-    }
-  }
-
-  std::vector<std::thread> threads_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  const std::function<void(size_t)>* work_ = nullptr;
-  size_t count_ = 0, chunk_ = 1;
-  std::atomic<size_t> next_{0}, done_{0};
-  std::atomic<unsigned long> generation_{0};
-  std::atomic<bool> quit_{false};
-};
-#endif
-
 
 /// One dish of the band: what each member's figure at it needs besides
 /// the shift, worked out once a dish.
@@ -141,13 +39,8 @@ class band {
       evaluators_.emplace_back(*m.feed, m.request);
     }
     for (const band_member& m : members) longest_ = std::max(longest_, m.wavelength_m);
-#if !defined(__EMSCRIPTEN__)
-    if (members.size() >= request.threads_from && members.size() > 1) {
-      pool_ = std::make_unique<member_pool>();
-      if (pool_->size() == 0) pool_.reset();
-      each_evaluation_ = members.size() >= request.evaluation_threads_from;
-    }
-#endif
+    threads_ = members.size() >= request.threads_from && members.size() > 1;
+    each_evaluation_ = threads_ && members.size() >= request.evaluation_threads_from;
   }
 
   /// The longest wavelength of the band: the position's scan steps by a
@@ -158,12 +51,10 @@ class band {
   /// Calls `work(i)` for every member, by the threads when there are
   /// some, else in turn.
   void for_each_member(const std::function<void(size_t)>& work) {
-#if !defined(__EMSCRIPTEN__)
-    if (pool_) {
-      pool_->run(members_.size(), work);
+    if (threads_) {
+      for_each_at_once(members_.size(), work);
       return;
     }
-#endif
     for (size_t i = 0; i < members_.size(); ++i) work(i);
   }
 
@@ -233,15 +124,13 @@ class band {
     auto turn = [&](size_t i) {
       return dish_evaluator::turn_for(position / members_[i].wavelength_m, d.last);
     };
-#if !defined(__EMSCRIPTEN__)
     if (each_evaluation_) {
       // Each member's figure by the threads, then the goal in the members'
       // order.
       values_.resize(members_.size());
-      pool_->run(members_.size(), [&](size_t i) { values_[i] = value_of(d, i, turn(i)); });
+      for_each_at_once(members_.size(), [&](size_t i) { values_[i] = value_of(d, i, turn(i)); });
       return goal_of([&](size_t i) { return values_[i]; });
     }
-#endif
     return goal_of([&](size_t i) { return value_of(d, i, turn(i)); });
   }
 
@@ -291,10 +180,8 @@ class band {
   band_goal goal_;
   const noise_request* gt_;
   std::vector<bor1_evaluator> evaluators_;
-#if !defined(__EMSCRIPTEN__)
-  std::unique_ptr<member_pool> pool_;
-  bool each_evaluation_ = false;  ///< each evaluation's members by the threads
-#endif
+  bool threads_ = false;          ///< the members' work by the helper threads
+  bool each_evaluation_ = false;  ///< each evaluation's members too
   std::vector<double> values_, scan_;
   double longest_ = 0;
 };

@@ -22,8 +22,9 @@ inline unsigned threads_at_once() {
 #if defined(__EMSCRIPTEN__)
   return 1;
 #else
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::max(1u, std::min(16u, cores));
+  // Asked of the system once (it reads a file of the kernel's each time).
+  static const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+  return threads;
 #endif
 }
 
@@ -62,7 +63,8 @@ class helper_pool {
   size_t reserve(size_t n) {
     while (threads_.size() < n) {
       try {
-        threads_.emplace_back([this] { serve(); });
+        // It waits for the next run (none is running while the pool is held).
+        threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
       } catch (...) {  // no more threads to be had
         break;
       }
@@ -75,70 +77,60 @@ class helper_pool {
   void release() { run_lock_.unlock(); }
 
   /// Calls work(i) for every i below `count` on the caller's thread and
-  /// the pool's, each taking the next i; returns when all are done. Only
-  /// while holding the pool.
+  /// the pool's, each taking the next i; returns when all are done and
+  /// every helper has seen the run (none is left in it). Only while holding
+  /// the pool.
   void run(size_t count, const std::function<void(size_t)>& work) {
-    auto r = std::make_shared<one_run>();
-    r->work = &work;
-    r->count = count;
+    work_ = &work;
+    count_ = count;
+    next_.store(0);
+    checked_in_.store(0);
     {
       std::lock_guard<std::mutex> held(lock_);
-      current_ = r;
       generation_.fetch_add(1);
     }
     wake_.notify_all();
-    take(*r);
-    // Every i is taken: the last ones end within one piece's time.
-    for (unsigned k = 0; r->finished.load() != count; ++k) {
+    take();
+    // The others end within one piece's time (or a wake-up's).
+    for (unsigned k = 0; checked_in_.load() != threads_.size(); ++k) {
       if (k > 1000) std::this_thread::yield();
     }
   }
 
  private:
-  /// One run: a helper that comes late finds every i taken, and the work
-  /// (which may be gone) is not called.
-  struct one_run {
-    const std::function<void(size_t)>* work = nullptr;
-    size_t count = 0;
-    std::atomic<size_t> next{0}, finished{0};
-  };
-
   helper_pool() = default;
 
-  static void take(one_run& r) {
+  void take() {
     const bool was_inside = inside_at_once();
     inside_at_once() = true;
-    for (size_t i = r.next.fetch_add(1); i < r.count; i = r.next.fetch_add(1)) {
-      (*r.work)(i);
-      r.finished.fetch_add(1);
-    }
+    for (size_t i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*work_)(i);
     inside_at_once() = was_inside;
   }
 
-  void serve() {
-    unsigned long seen = 0;
+  void serve(unsigned long seen) {
     for (;;) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
       for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
         if (k % 64 == 63 && std::chrono::steady_clock::now() > until) break;
       }
-      std::shared_ptr<one_run> r;
-      {
+      if (generation_.load() == seen && !quit_.load()) {
         std::unique_lock<std::mutex> held(lock_);
         wake_.wait(held, [&] { return quit_.load() || generation_.load() != seen; });
-        if (quit_.load()) return;
-        seen = generation_.load();
-        r = current_;
       }
-      take(*r);
+      if (quit_.load()) return;
+      seen = generation_.load();
+      take();
+      checked_in_.fetch_add(1);
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex run_lock_;  ///< held by the thread whose run the pool does
-  std::mutex lock_;      ///< over current_ and the waits
+  std::mutex lock_;      ///< over the waits for a run
   std::condition_variable wake_;
-  std::shared_ptr<one_run> current_;
+  const std::function<void(size_t)>* work_ = nullptr;
+  size_t count_ = 0;
+  std::atomic<size_t> next_{0}, checked_in_{0};
   std::atomic<unsigned long> generation_{0};
   std::atomic<bool> quit_{false};
 };
