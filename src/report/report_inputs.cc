@@ -165,40 +165,38 @@ feed_reader::feed_reader(std::istream& in, const std::string& name, field_format
 
 result<std::optional<report_feed>> feed_reader::next() {
   if (!failed_.ok()) return failed_;
-  if (nec_) return next_of_nec();
-  if (field_) return next_of_field();
+  if (reads_frequencies()) {
+    const result<std::optional<read_frequency>> read = read_next();
+    if (!read.ok() || !*read) {
+      end_read();
+      if (!read.ok()) return read.why();
+      return std::optional<report_feed>();
+    }
+    return take(make(**read));
+  }
   if (!pending_) return std::optional<report_feed>();
   pending_ = false;
   return std::optional<report_feed>(feed_);
 }
 
-result<std::optional<report_feed>> feed_reader::next_of_nec() {
-  const std::string& name = nec_name_;
-  const result<std::optional<nec_frequency>> read = nec_->next();
-  if (!read.ok() || !*read) {
-    const std::string repeated = repeated_frequency_warning(mhz_);
-    if (!repeated.empty()) warnings_.push_back(repeated);
-    mhz_.clear();
-    if (!read.ok()) failed_ = of_input(read.why(), name);
-    if (!read.ok()) return failed_;
-    return std::optional<report_feed>();
-  }
-  const nec_frequency& frequency = **read;
-  return feed_of(frequency, nullptr);
-}
-
-result<std::optional<report_feed>> feed_reader::next_of_field() {
-  const result<std::optional<far_field>> read = field_->next();
-  if (!read.ok() || !*read) {
-    const std::string repeated = repeated_frequency_warning(mhz_);
-    if (!repeated.empty()) warnings_.push_back(repeated);
-    mhz_.clear();
+result<std::optional<feed_reader::read_frequency>> feed_reader::read_next() {
+  if (!failed_.ok()) return failed_;
+  if (nec_) {
+    result<std::optional<nec_frequency>> read = nec_->next();
     if (!read.ok()) {
       failed_ = of_input(read.why(), nec_name_);
       return failed_;
     }
-    return std::optional<report_feed>();
+    if (!*read) return std::optional<read_frequency>();
+    mhz_.push_back((*read)->mhz);
+    return std::optional<read_frequency>(read_frequency{std::move(**read), nullptr});
   }
+  const result<std::optional<far_field>> read = field_->next();
+  if (!read.ok()) {
+    failed_ = of_input(read.why(), nec_name_);
+    return failed_;
+  }
+  if (!*read) return std::optional<read_frequency>();
   // The planes at phi = 0, 45 and 90 as NEC-2 would print them, every
   // degree of theta (none beyond the field's last theta).
   const far_field& field = **read;
@@ -218,32 +216,50 @@ result<std::optional<report_feed>> feed_reader::next_of_field() {
       rows.rows.push_back(row);
     }
   }
-  return feed_of(rows, std::make_shared<const far_field>(field));
+  mhz_.push_back(rows.mhz);
+  return std::optional<read_frequency>(
+      read_frequency{std::move(rows), std::make_shared<const far_field>(field)});
 }
 
-result<std::optional<report_feed>> feed_reader::feed_of(const nec_frequency& frequency,
-                                                        std::shared_ptr<const far_field> whole) {
+void feed_reader::end_read() {
+  const std::string repeated = repeated_frequency_warning(mhz_);
+  if (!repeated.empty()) warnings_.push_back(repeated);
+  mhz_.clear();
+}
+
+result<std::optional<report_feed>> feed_reader::take(made_feed made) {
+  for (std::string& warning : made.warnings) warnings_.push_back(std::move(warning));
+  if (!made.excitations.empty() && !warned_excitations_) {
+    warned_excitations_ = true;
+    warnings_.push_back(std::move(made.excitations));
+  }
+  if (!made.feed.ok()) failed_ = made.feed.why();
+  return std::move(made.feed);
+}
+
+feed_reader::made_feed feed_reader::make(const read_frequency& read) const {
+  const nec_frequency& frequency = read.rows;
+  std::shared_ptr<const far_field> whole = read.whole;
   const std::string& name = nec_name_;
-  mhz_.push_back(frequency.mhz);
+  made_feed made;
   const result<feed_cuts> taken = take_feed_cuts(frequency, cuts_);
   if (!taken.ok()) {
-    failed_ = of_input(taken.why(), name);
-    return failed_;
+    made.feed = of_input(taken.why(), name);
+    return made;
   }
   const feed_cuts& cut = *taken;
-  for (const std::string& warning : cut.warnings) warnings_.push_back(warning);
+  made.warnings = cut.warnings;
   std::optional<report_feed> next(std::in_place);
   report_feed& feed = *next;
   feed.excitations = static_cast<int>(frequency.inputs.size());
   if (!frequency.inputs.empty()) feed.impedance = frequency.inputs.front().impedance;
-  if (frequency.inputs.size() > 1 && !warned_excitations_) {
-    warned_excitations_ = true;
+  if (frequency.inputs.size() > 1) {
     const nec_input& first = frequency.inputs.front();
-    warnings_.push_back(name + ": " + std::to_string(frequency.inputs.size()) +
-                        " excitations at " + mhz_words(frequency.mhz) +
-                        ": the input impedance is the first one's (tag " +
-                        std::to_string(first.tag) + ", segment " +
-                        std::to_string(first.segment) + ")");
+    made.excitations = name + ": " + std::to_string(frequency.inputs.size()) +
+                       " excitations at " + mhz_words(frequency.mhz) +
+                       ": the input impedance is the first one's (tag " +
+                       std::to_string(first.tag) + ", segment " +
+                       std::to_string(first.segment) + ")";
   }
   feed.plane_45 = cut.plane_45;
   feed.mhz = frequency.mhz;
@@ -254,17 +270,20 @@ result<std::optional<report_feed>> feed_reader::feed_of(const nec_frequency& fre
       name + " (H-plane, phi = " + std::to_string(static_cast<int>(cut.h_plane.phi)) + ")";
   std::istringstream e_text(pattern_text(cut.e_plane, "E-plane", cut.mhz, cut.polarization, name));
   std::istringstream h_text(pattern_text(cut.h_plane, "H-plane", cut.mhz, cut.polarization, name));
-  failed_ = load_plane(e_text, feed.e_source, sign_.nec, feed.planes.e_power, feed.planes.e_phase);
-  if (failed_.ok()) {
-    failed_ = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
+  status loaded = load_plane(e_text, feed.e_source, sign_.nec, feed.planes.e_power, feed.planes.e_phase);
+  if (loaded.ok()) {
+    loaded = load_plane(h_text, feed.h_source, sign_.nec, feed.planes.h_power, feed.planes.h_phase);
   }
-  if (!failed_.ok()) return failed_;
+  if (!loaded.ok()) {
+    made.feed = loaded.why();
+    return made;
+  }
   // The whole field, in the feed's own frame.
   if (!whole && has_whole_field(frequency)) {
     result<far_field> field = nec_whole_field(frequency, name, cut.polarization, cuts_.looks_along_minus_z);
     if (!field.ok()) {
-      failed_ = of_input(field.why(), name);
-      return failed_;
+      made.feed = of_input(field.why(), name);
+      return made;
     }
     whole = std::make_shared<const far_field>(std::move(field).value());
   } else if (whole) {
@@ -272,8 +291,8 @@ result<std::optional<report_feed>> feed_reader::feed_of(const nec_frequency& fre
     if (cuts_.looks_along_minus_z) {
       result<far_field> turned = facing_plus_z(f);
       if (!turned.ok()) {
-        failed_ = of_input(turned.why(), name);
-        return failed_;
+        made.feed = of_input(turned.why(), name);
+        return made;
       }
       f = std::move(turned).value();
     }
@@ -281,5 +300,6 @@ result<std::optional<report_feed>> feed_reader::feed_of(const nec_frequency& fre
     whole = std::make_shared<const far_field>(std::move(f));
   }
   feed.whole = std::move(whole);
-  return next;
+  made.feed = std::move(next);
+  return made;
 }

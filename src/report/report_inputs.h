@@ -85,6 +85,34 @@ class feed_reader {
   /// cannot be used (`name` the file or the cut, with its line if any),
   /// every later call giving it again.
   result<std::optional<report_feed>> next();
+
+  /// NEC-2 output, cuts and tables are read a frequency at a time in three
+  /// steps, so that the feeds of several may be made at once: next() is
+  /// take(make(read_next())), with end_read() at the end or a failure.
+  bool reads_frequencies() const { return nec_ || field_; }
+  /// One frequency as read: its rows (NEC-2's, or made from a field), and
+  /// the whole field of a file of cuts or a table.
+  struct read_frequency {
+    nec_frequency rows;
+    std::shared_ptr<const far_field> whole;
+  };
+  /// The next frequency as read; none at the end; or the failure of the
+  /// reading (every later call giving it again).
+  result<std::optional<read_frequency>> read_next();
+  /// What the end of the input (or a failure of its reading) warns of, in
+  /// its turn after the feeds before it.
+  void end_read();
+  /// A feed made from a frequency read, with what it warns of.
+  struct made_feed {
+    result<std::optional<report_feed>> feed{std::optional<report_feed>()};
+    std::vector<std::string> warnings;  ///< its cuts'
+    std::string excitations;            ///< the warning of several excitations, if it has them
+  };
+  /// The feed of `read`, by nothing the reader changes (made on any thread).
+  made_feed make(const read_frequency& read) const;
+  /// Takes `made` in the order the frequencies were read: its warnings
+  /// (the excitations' once in a run) and its failure; next()'s result.
+  result<std::optional<report_feed>> take(made_feed made);
   /// The sign the phases are read with, and why.
   const phase_sign_used& sign() const { return sign_; }
   /// Things worth a warning (on standard error; the run goes on), complete
@@ -92,11 +120,6 @@ class feed_reader {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
-  result<std::optional<report_feed>> next_of_nec();
-  result<std::optional<report_feed>> next_of_field();
-  /// The feed of one frequency's rows (NEC-2's, or made from a field).
-  result<std::optional<report_feed>> feed_of(const nec_frequency& frequency,
-                                             std::shared_ptr<const far_field> whole);
 
   std::unique_ptr<nec_reader> nec_;  ///< for NEC-2 output
   std::unique_ptr<field_reader> field_;  ///< for cuts and tables

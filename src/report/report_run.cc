@@ -393,9 +393,7 @@ struct report_session::state {
       : options(o),
         reader(o.nec_file.empty() ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
                                   : single_file_reader(*nec_in, o)),
-        writer(o, sink, outcome), sink(sink) {
-    warnings_taken = reader.warnings().size();  // of pattern files, read at once
-  }
+        writer(o, sink, outcome), sink(sink) {}
 
   /// Ends the report on `why`.
   bool stop(const status& why) {
@@ -405,14 +403,15 @@ struct report_session::state {
     return false;
   }
 
-  /// A feed read ahead of its turn: as the reader gave it, the reader's
-  /// warnings and sign then, and its report when it was worked out ahead.
+  /// A frequency read ahead of its turn: as the reader read it (or the end,
+  /// or the failure of the reading), and its feed, report and files' texts
+  /// when they were made ahead.
   struct read_ahead {
-    result<std::optional<report_feed>> next;
-    size_t warnings = 0;
-    phase_sign_used sign;
+    result<std::optional<feed_reader::read_frequency>> read{
+        std::optional<feed_reader::read_frequency>()};
+    std::optional<feed_reader::made_feed> made;
     std::optional<result<feed_report>> report;
-    std::optional<report_writer::feed_texts> texts;  ///< of its report, when that was made
+    std::optional<report_writer::feed_texts> texts;
   };
 
   /// The checks of the `count`th feed before it is evaluated, in their
@@ -435,43 +434,61 @@ struct report_session::state {
     return status();
   }
 
-  /// Reads the next feeds, a core's worth when the input has several (one
-  /// of a report of one feed alone), up to the end or a failure, and works
-  /// out at once the reports of those whose checks pass. Each report is
-  /// the one its feed alone would have: the same bits, in any order.
+  /// Reads the next frequencies, a core's worth (one for a report of one
+  /// feed alone), up to the end or a failure, and makes at once the feeds,
+  /// reports and files' texts of those whose checks pass, each the one it
+  /// would be alone (the same bits, in any order); the reader takes them in
+  /// their turn.
   void read_next(int done) {
     const size_t most = options.only_feed >= 0 ? 1 : threads_at_once();
     while (ahead.size() < most) {
-      read_ahead a{reader.next(), 0, {}, {}, {}};
-      a.warnings = reader.warnings().size();
-      a.sign = reader.sign();
-      const bool last = !a.next.ok() || !*a.next;
+      read_ahead a;
+      a.read = reader.read_next();
+      const bool last = !a.read.ok() || !*a.read;
       ahead.push_back(std::move(a));
       if (last || stop_requested()) break;
     }
-    std::vector<size_t> feeds;
+    std::vector<size_t> frequencies;
     for (size_t i = 0; i < ahead.size(); ++i) {
-      if (ahead[i].next.ok() && *ahead[i].next) feeds.push_back(i);
+      if (ahead[i].read.ok() && *ahead[i].read) frequencies.push_back(i);
     }
-    // A thread costs about a fifth of a bare start-up to start: two feeds
-    // are worked out in their turn.
-    if (feeds.size() < 3) return;
-    for_each_at_once(feeds.size(), [&](size_t k) {
-      const size_t i = feeds[k];
+    // A thread costs about a fifth of a bare start-up to start: two
+    // frequencies are worked out in their turn.
+    if (frequencies.size() < 3) return;
+    for_each_at_once(frequencies.size(), [&](size_t k) {
+      const size_t i = frequencies[k];
       read_ahead& a = ahead[i];
-      if (stop_requested() || !checked(**a.next, done + static_cast<int>(i) + 1).ok()) return;
-      a.report = evaluate_report(**a.next, options);
-      if (a.report->ok()) a.texts = writer.texts_of(a.report->value(), (**a.next).planes, done + static_cast<int>(i));
+      if (stop_requested()) return;
+      a.made = reader.make(**a.read);
+      if (!a.made->feed.ok()) return;
+      const report_feed& feed = **a.made->feed;
+      if (!checked(feed, done + static_cast<int>(i) + 1).ok()) return;
+      a.report = evaluate_report(feed, options);
+      if (a.report->ok()) {
+        a.texts = writer.texts_of(a.report->value(), feed.planes, done + static_cast<int>(i));
+      }
     });
+  }
+
+  /// The next feed in its turn: from the reader, or read ahead.
+  result<std::optional<report_feed>> next_feed(read_ahead& taken, int done) {
+    if (!reader.reads_frequencies()) return reader.next();
+    if (ahead.empty()) read_next(done);
+    taken = std::move(ahead.front());
+    ahead.pop_front();
+    if (!taken.read.ok() || !*taken.read) {
+      reader.end_read();
+      if (!taken.read.ok()) return taken.read.why();
+      return std::optional<report_feed>();
+    }
+    if (taken.made) return reader.take(std::move(*taken.made));
+    return reader.take(reader.make(**taken.read));
   }
 
   const report_options& options;
   report_outcome outcome;
   feed_reader reader;
   std::deque<read_ahead> ahead;
-  /// The reader's warnings of the feeds taken so far (those read ahead of
-  /// a stop are not the run's).
-  size_t warnings_taken = 0;
   report_writer writer;
   const report_sink& sink;
   /// With --band: every feed, as the search takes it (a deque: no room
@@ -505,7 +522,6 @@ bool report_session::step() {
     }
     while (s.skipped < s.options.only_feed) {
       const result<std::optional<report_feed>> past = s.reader.next();
-      s.warnings_taken = s.reader.warnings().size();
       if (!past.ok() || !*past) {
         s.ended = true;
         if (!past.ok()) return s.stop(past.outcome());
@@ -515,18 +531,15 @@ bool report_session::step() {
       if (stop_requested()) return s.stop(stop_failure());
     }
   }
-  if (s.ahead.empty()) s.read_next(feeds_);
-  state::read_ahead taken = std::move(s.ahead.front());
-  s.ahead.pop_front();
-  s.warnings_taken = taken.warnings;
-  const result<std::optional<report_feed>>& next = taken.next;
+  state::read_ahead taken;
+  const result<std::optional<report_feed>> next = s.next_feed(taken, feeds_);
   if (!next.ok() || !*next) {
     s.ended = true;
     if (!next.ok()) return s.stop(next.outcome());
     return false;
   }
   const report_feed& feed = **next;
-  s.outcome.sign = taken.sign;
+  s.outcome.sign = s.reader.sign();
   const status checked = s.checked(feed, feeds_ + 1);
   if (!checked.ok()) return s.stop(checked);
   result<feed_report> report =
@@ -536,8 +549,9 @@ bool report_session::step() {
     s.band_inputs.push_back(
         {{feed.mhz, report->request, report->has_match, report->match}, feed.planes});
   }
-  const status added = taken.texts ? s.writer.add(report.value(), std::move(*taken.texts), taken.sign)
-                                   : s.writer.add(report.value(), feed.planes, taken.sign);
+  const status added = taken.texts
+                           ? s.writer.add(report.value(), std::move(*taken.texts), s.reader.sign())
+                           : s.writer.add(report.value(), feed.planes, s.reader.sign());
   if (!added.ok()) return s.stop(added);
   if (report->has_whole) report.value().whole.drop_samples();  // its files have them
   const status room = s.sink.room();
@@ -552,7 +566,6 @@ report_outcome report_session::finish() {
   while (step()) {
   }
   s.outcome.warnings = s.reader.warnings();
-  s.outcome.warnings.resize(std::min(s.outcome.warnings.size(), s.warnings_taken));
   s.outcome.bor1_tolerance = s.options.bor1_tolerance;
   if (!s.stopped && !s.band_inputs.empty()) {
     result<band_report> band = evaluate_band(s.band_inputs, s.options);
