@@ -1,7 +1,8 @@
-// Times commands as whole processes, in pairs: A B A B ... so that both see
-// the same machine, and prints the median of each and their ratio.
+// Times commands as whole processes, in turn: A B A B ... (or A B C A B C
+// ...) so that all see the same machine, and prints the median of the
+// first, then each other's median and its ratio to the first.
 //
-//   pair_timer RUNS A_INPUT A_COMMAND... -- B_INPUT B_COMMAND...
+//   pair_timer RUNS A_INPUT A_COMMAND... -- B_INPUT B_COMMAND... [-- C_INPUT C_COMMAND...]
 //
 // Each command runs with its input file on standard input and standard
 // output and error sent to /dev/null, in the current folder.
@@ -57,29 +58,44 @@ double median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: pair_timer RUNS A_INPUT A_COMMAND... -- B_INPUT B_COMMAND...\n");
+    std::fprintf(stderr,
+                 "usage: pair_timer RUNS A_INPUT A_COMMAND... -- B_INPUT B_COMMAND... "
+                 "[-- C_INPUT C_COMMAND...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  int split = 3;
-  while (split < argc && std::strcmp(argv[split], "--") != 0) ++split;
-  if (split >= argc - 2) return 2;
-  const char* a_input = argv[2];
-  std::vector<char*> a(argv + 3, argv + split);
-  a.push_back(nullptr);
-  const char* b_input = argv[split + 1];
-  std::vector<char*> b(argv + split + 2, argv + argc);
-  b.push_back(nullptr);
-  std::vector<double> ta, tb;
+  // The commands between the "--"s, each with its input first.
+  struct command {
+    const char* input;
+    std::vector<char*> argv;
+    std::vector<double> times;
+  };
+  std::vector<command> commands;
+  for (int start = 2; start < argc;) {
+    int end = start;
+    while (end < argc && std::strcmp(argv[end], "--") != 0) ++end;
+    if (end - start < 2) return 2;
+    command c;
+    c.input = argv[start];
+    c.argv.assign(argv + start + 1, argv + end);
+    c.argv.push_back(nullptr);
+    commands.push_back(std::move(c));
+    start = end + 1;
+  }
+  if (commands.size() < 2) return 2;
   for (int i = 0; i < 3; ++i) {  // warm the caches
-    run_once(a_input, a.data());
-    run_once(b_input, b.data());
+    for (command& c : commands) run_once(c.input, c.argv.data());
   }
   for (int i = 0; i < runs; ++i) {
-    ta.push_back(run_once(a_input, a.data()));
-    tb.push_back(run_once(b_input, b.data()));
+    for (command& c : commands) c.times.push_back(run_once(c.input, c.argv.data()));
   }
-  const double ma = median(ta), mb = median(tb);
-  std::printf("%.1f %.1f %.3f\n", ma * 1e6, mb * 1e6, mb / ma);
+  // The first's median, then each other's and its ratio to the first.
+  const double first = median(commands[0].times);
+  std::printf("%.1f", first * 1e6);
+  for (size_t k = 1; k < commands.size(); ++k) {
+    const double m = median(commands[k].times);
+    std::printf(" %.1f %.3f", m * 1e6, m / first);
+  }
+  std::printf("\n");
   return 0;
 }

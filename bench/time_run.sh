@@ -75,14 +75,16 @@ requests 41 > many.txt
 { head -n 7 answers.txt; printf 'Q\n'; } > e_only.txt
 { head -n 3 answers.txt; sed -n '8,13p' answers.txt; printf 'Q\n'; } > p_only.txt
 
-read -r bare whole ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
-  "$program" e_plane.txt h_plane.txt example.eps)
+# The example run timed in turn with the program of its system calls alone
+# and the same program making none (bench/file_set_floor.cc with no file):
+# the floor of its files is their difference.
+read -r bare whole ratio _ floor_ratio _ no_calls_ratio < <(./pair_timer "$runs" empty.txt ./bare \
+  -- answers.txt "$program" e_plane.txt h_plane.txt example.eps \
+  -- answers.txt ./syscall_floor e_plane.txt h_plane.txt -- empty.txt ./file_set_floor)
 read -r _ one one_ratio < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
   "$program" e_plane.txt h_plane.txt)
 read -r _ many many_ratio < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
   "$program" e_plane.txt h_plane.txt)
-read -r _ _ floor_ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
-  ./syscall_floor e_plane.txt h_plane.txt)
 read -r _ _ none_ratio < <(./pair_timer "$runs" empty.txt ./bare -- none.txt \
   "$program" e_plane.txt h_plane.txt)
 read -r _ _ e_ratio < <(./pair_timer "$runs" empty.txt ./bare -- e_only.txt \
@@ -93,8 +95,7 @@ per_request=$(awk "BEGIN { printf \"%.3f\", ($many_ratio - $one_ratio) / 40 }")
 echo "bare C++ start-up:               $bare us (median)"
 # The floors are linked as the programs are, so that they start as fast:
 # a floor is the program of the system calls less the same program making
-# none (file_set_floor with no file).
-read -r _ _ no_calls_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt ./file_set_floor)
+# none.
 awk -v r="$ratio" -v f="$floor_ratio" -v n="$no_calls_ratio" -v w="$whole" 'BEGIN {
   printf "example run (read both, E and P): %s us = %.3f bare start-ups; floor %.3f, excess %.3f (goal 0.2)\n", w, r, f - n, r - 1 - (f - n) }'
 echo "each further request:            $per_request bare start-ups (goal 0.15)"
@@ -103,15 +104,14 @@ awk -v n="$none_ratio" -v e="$e_ratio" -v p="$p_ratio" 'BEGIN {
 
 # parabeff with --svg (README's quick-start command): the example run and
 # each further request.
-read -r _ _ svg_ratio < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
-  "$program" --svg e_plane.txt h_plane.txt example.eps)
+read -r _ _ svg_ratio _ svg_floor _ svg_none < <(./pair_timer "$runs" empty.txt ./bare \
+  -- answers.txt "$program" --svg e_plane.txt h_plane.txt example.eps \
+  -- answers.txt ./syscall_floor e_plane.txt h_plane.txt svg -- empty.txt ./file_set_floor)
 read -r _ _ svg_one < <(./pair_timer "$runs" empty.txt ./bare -- one.txt \
   "$program" --svg e_plane.txt h_plane.txt)
 read -r _ _ svg_many < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- many.txt \
   "$program" --svg e_plane.txt h_plane.txt)
-read -r _ _ svg_floor < <(./pair_timer "$runs" empty.txt ./bare -- answers.txt \
-  ./syscall_floor e_plane.txt h_plane.txt svg)
-awk -v r="$svg_ratio" -v f="$svg_floor" -v n="$no_calls_ratio" 'BEGIN {
+awk -v r="$svg_ratio" -v f="$svg_floor" -v n="$svg_none" 'BEGIN {
   printf "example run with --svg:          %.3f bare start-ups; floor %.3f, excess %.3f\n", r, f - n, r - 1 - (f - n) }'
 awk -v a="$svg_one" -v b="$svg_many" 'BEGIN {
   printf "each further request with --svg: %.3f bare start-ups (goal 0.12)\n", (b - a) / 40 }'
@@ -124,17 +124,19 @@ if [ -n "$report" ]; then
   files="--csv=r.csv --json=r.json --eps=r.eps --svg=r.svg"
   read -r _ _ summary_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" $dish)
-  read -r _ _ files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-    "$report" $dish $files)
+  # With every file, timed in turn with the floor of those files at the
+  # sizes the report writes them (the disk's cost moves with its state:
+  # both see the same), and of none.
+  "$report" $dish $files > /dev/null
+  read -r _ _ files_ratio _ four_files_ratio _ files_none_ratio < <(./pair_timer "$runs" \
+    empty.txt ./bare -- empty.txt "$report" $dish $files \
+    -- empty.txt ./file_set_floor $(stat -c %s r.csv r.json r.eps r.svg) -- empty.txt ./file_set_floor)
   read -r _ _ beam_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" $dish --beam)
   read -r _ _ offset_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
     "$report" --offset --focal=14 --clearance=2 --dish=20 --feed=1.5 e_plane.txt h_plane.txt)
-  # The report's CSV, JSON, EPS and SVG files at the sizes it wrote them.
-  read -r _ _ four_files_ratio < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-    ./file_set_floor $(stat -c %s r.csv r.json r.eps r.svg))
   awk -v s="$summary_ratio" -v a="$files_ratio" -v b="$beam_ratio" -v o="$offset_ratio" \
-    -v n="$no_calls_ratio" -v f="$four_files_ratio" 'BEGIN {
+    -v n="$files_none_ratio" -v f="$four_files_ratio" 'BEGIN {
     printf "parabeff-report, the summary:    %.3f bare start-ups; excess %.3f (no file)\n", s, s - 1
     printf "  with --csv --json --eps --svg: %.3f bare start-ups; floor %.3f (its four files, synced), excess %.3f (goal 0.5)\n", a, f - n, a - 1 - (f - n)
     printf "  what --beam adds:              %.3f (goal 1)\n", b - s
@@ -173,19 +175,19 @@ if [ -n "$report" ] && command -v nec2c > /dev/null; then
   deck 1 0
   deck 21 10
   for n in 1 21; do
-    read -r _ _ "nec_$n" < <(./pair_timer "$runs" empty.txt ./bare -- empty.txt \
-      "$convert" "--output=p$n" "f$n.out")
+    # Each timed in turn with the floor of its own files at the sizes
+    # written (parabeff-nec's two a frequency, the report's CSV and JSON).
+    "$convert" "--output=p$n" "f$n.out" > /dev/null
+    read -r _ _ "nec_$n" _ "nec_floor_$n" < <(./pair_timer "$runs" empty.txt ./bare \
+      -- empty.txt "$convert" "--output=p$n" "f$n.out" \
+      -- empty.txt ./file_set_floor $(stat -c %s p${n}_*.txt))
     read -r _ _ "nec_report_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
       empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out")
-    read -r _ _ "nec_files_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
-      empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" "--csv=n$n.csv" \
-      "--json=n$n.json")
-    # The same files at the sizes written: parabeff-nec's two a frequency,
-    # the report's CSV and JSON.
-    read -r _ _ "nec_floor_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
-      empty.txt ./file_set_floor $(stat -c %s p${n}_*.txt))
-    read -r _ _ "files_floor_$n" < <(./pair_timer "$((runs / 3 + 1))" empty.txt ./bare -- \
-      empty.txt ./file_set_floor $(stat -c %s "n$n.csv" "n$n.json"))
+    "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" "--csv=n$n.csv" "--json=n$n.json" > /dev/null
+    read -r _ _ "nec_files_$n" _ "files_floor_$n" < <(./pair_timer "$((runs / 3 + 1))" \
+      empty.txt ./bare -- empty.txt "$report" --dish-m=3 --feed-m=0.15 "--nec=f$n.out" \
+      "--csv=n$n.csv" "--json=n$n.json" \
+      -- empty.txt ./file_set_floor $(stat -c %s "n$n.csv" "n$n.json"))
   done
   awk -v a="$nec_1" -v b="$nec_21" -v c="$nec_report_1" -v d="$nec_report_21" \
     -v e="$nec_files_1" -v f="$nec_files_21" -v g="$nec_floor_1" -v h="$nec_floor_21" \
