@@ -40,7 +40,8 @@ inline bool& inside_at_once() {
 /// The process's helper threads, made as they are first needed (or ahead,
 /// by start_helpers) and kept to its end: a thread costs tens of
 /// microseconds to make, about what a piece of work may take. Between runs
-/// a helper waits by spinning a while (a millisecond), then sleeps.
+/// a helper waits by spinning a while (0.2 ms: a search's steps come sooner), then
+/// sleeps.
 class helper_pool {
  public:
   static helper_pool& get() {
@@ -109,7 +110,7 @@ class helper_pool {
 
   void serve(unsigned long seen) {
     for (;;) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
       for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
         if (k % 64 == 63 && std::chrono::steady_clock::now() > until) break;
       }
