@@ -156,9 +156,6 @@ class report_writer {
     return t;
   }
 
-  /// The feeds added so far.
-  int feeds() const { return feeds_; }
-
   /// Adds the files' parts of one feed, each text appended as soon as it is
   /// made (the next made in the memory it leaves); or the usage failure of
   /// a page name that clashes.
@@ -167,7 +164,7 @@ class report_writer {
     return add_pages(report, page_texts(report, grid));
   }
 
-  /// The same with its texts made (texts_of as feed feeds()).
+  /// The same with its texts made (texts_of as the feed that comes next).
   status add(feed_report& report, feed_texts texts, const phase_sign_used& sign) {
     for (int k = 0; k < KINDS; ++k) {
       if (texts.made[k]) put(static_cast<text_kind>(k), texts.files[k], sign);
