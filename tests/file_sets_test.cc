@@ -392,9 +392,11 @@ TEST(LongRuns, AnEndingSignalStopsEveryLongPath) {
                     {"--offset", "--dish=20", "--focal=5:1004:1", "--clearance=1",
                      "--csv=o.csv", "--nec=f20.out"},
                     SIGTERM, 500},
-           // the band's steps over 5000 frequencies (read in about 2 s here)
-           long_run{PARABEFF_REPORT_BINARY, {"--dish=20", "--band", "--nec=f5000.out"}, SIGINT,
-                    4000},
+           // the band's steps over 5000 frequencies for G/T (read in a fifth
+           // of a second here, then two minutes of search)
+           long_run{PARABEFF_REPORT_BINARY,
+                    {"--dish=20", "--goal=gt", "--goal-elevation=30", "--band", "--nec=f5000.out"},
+                    SIGINT, 1500},
            // frequencies with their beams and elevations
            long_run{PARABEFF_REPORT_BINARY,
                     {"--dish=20", "--beam", "--elevation=10:20:5", "--json=b.json",

@@ -214,10 +214,11 @@ TEST(WebPage, IsSmall) {
     size += std::filesystem::file_size(PAGE_DIR + "/" + file);
   }
   std::cout << "the page with its script: " << size << " bytes\n";
-  // 1.4 MB: the library now holds the whole-pattern path, the sky by
-  // elevation, the air's model and the band for G/T too (1.32 MB measured
-  // on 2027-01-02, 1.0 before the whole pattern).
-  EXPECT_LT(size, 1400000u);
+  // 1.45 MB: the library now holds the whole-pattern path, the sky by
+  // elevation, the air's model and the band for G/T too, and the report
+  // reads frequencies ahead to work them out at once (1.41 MB measured on
+  // 2027-01-02, 1.37 before that, 1.0 before the whole pattern).
+  EXPECT_LT(size, 1450000u);
 }
 
 /// What the page showed after each step of `dir`'s steps.json, used

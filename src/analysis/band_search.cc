@@ -77,7 +77,8 @@ class band {
       d.system_db.resize(n);
     }
     for_each_member([&](size_t i) {
-      if (i >= n) return;
+      // A stopped run's dish is not used: its search gives up at once.
+      if (i >= n || stop_requested()) return;
       d.spillover[i] = evaluators_[i].spillover(half_angle);
       if (!gt_) return;
       noise_request r = *gt_;
