@@ -236,6 +236,7 @@ class report_writer {
   void put(text_kind k, const std::string& text, const phase_sign_used& sign) {
     const size_t files[KINDS] = {json_,      csv_,       sweep_,    beam_csv_,
                                  whole_csv_, noise_csv_, dual_csv_, whole_beam_csv_};
+    if (files[k] == NONE) return;  // a file not asked for
     if (k == JSON && feeds_ == 0) {
       sink_.append(json_, json_head({options_.e_file, options_.h_file, options_.nec_file, sign}));
     }
