@@ -45,6 +45,7 @@ all_runs() {
   local dish="--dish=20 --feed=1.5 --fd=0.4"
   run "$dir" report "$bin/parabeff-report" $dish $ex --csv=r.csv --json=r.json --eps=r.eps --svg=r.svg
   run "$dir" beam "$bin/parabeff-report" $dish --beam --beam-csv=b.csv --json=b.json $ex
+  run "$dir" sweep "$bin/parabeff-report" $dish --sweep-csv=sweep.csv $ex
   run "$dir" offset "$bin/parabeff-report" --offset --focal=14 --clearance=2 --dish=20 --feed=1.5 \
     --json=o.json --svg=o.svg $ex
   run "$dir" noise "$bin/parabeff-report" $dish --elevation=5 --elevation=30 --elevation=90 \
@@ -59,6 +60,8 @@ all_runs() {
       "--csv=$base.csv" "--json=$base.json" "--svg=$base.svg" "--eps=$base.eps"
   done
   local band=$work/decks/dipole_disc_band.out
+  run "$dir" band_sweep "$bin/parabeff-report" --dish-m=3 --fd=0.4 "--nec=$band" \
+    --sweep-csv=band_sweep.csv
   run "$dir" band "$bin/parabeff-report" --dish-m=3 "--nec=$band" --band --band-csv=band.csv \
     --band-svg=band.svg --json=band.json
   run "$dir" band_gt "$bin/parabeff-report" --dish-m=3 "--nec=$band" --band --goal=gt \

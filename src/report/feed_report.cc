@@ -18,11 +18,14 @@ status add_sweep(const report_feed& feed, const report_options& options,
   report.sweep_half_angle = request.dish_half_angle > 0
                                 ? request.dish_half_angle
                                 : report.budget.classic.best_dish.half_angle;
+  // One evaluator for every step (what a shift does not change worked out
+  // once).
+  dish_evaluator evaluator(feed.planes, request);
   for (int s = 0; s < SWEEP_SIZE; ++s) {
     sweep_point point;
     point.shift = sweep_shift(s, options.max_shift);
     const result<dish_figures> figures =
-        dish_at(feed.planes, request, report.sweep_half_angle, point.shift);
+        evaluator.figures(report.sweep_half_angle, point.shift, true);
     if (!figures.ok()) return figures.why();
     point.figures = *figures;
     report.sweep.push_back(point);
