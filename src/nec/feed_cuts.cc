@@ -12,7 +12,9 @@ namespace {
 
 /// True when `phi` (degrees) is the cut `target` (0 or 90), also as 360.
 bool is_cut(double phi, double target) {
-  const double d = std::fmod(std::fabs(phi - target), 360.0);
+  // fmod of a distance below 360 is the distance itself, exactly.
+  const double distance = std::fabs(phi - target);
+  const double d = distance < 360.0 ? distance : std::fmod(distance, 360.0);
   return d < 1e-6 || d > 360 - 1e-6;
 }
 

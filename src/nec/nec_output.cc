@@ -146,6 +146,24 @@ bool scan_line(const std::string& line, std::vector<std::string_view>& words) {
   return (other | dashes) == 0;
 }
 
+/// scan_line's answer alone, without the words: at the first character
+/// outside the plain ones it is known.
+bool is_plain(const std::string& line) {
+  unsigned before = 0;  // 1 after a dash in a word
+  for (const char c : line) {
+    const unsigned kind = CLASSES.is[static_cast<unsigned char>(c)];
+    if (kind == OTHER) return false;
+    if (kind == BLANK) {
+      before = 0;
+      continue;
+    }
+    const unsigned dash = c == '-';
+    if (dash & before) return false;
+    before = dash;
+  }
+  return true;
+}
+
 /// Reads `line` as a whole pattern row of plain decimals, each as
 /// exact_decimal reads it: THETA PHI VERT HOR TOTAL AXIAL TILT [SENSE] MAG
 /// PHASE MAG PHASE, into numbers[0..10] (the SENSE word left out). False for
@@ -331,7 +349,9 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       add_row(numbers);
       continue;
     }
-    const bool plain = scan_line(line, words);
+    // The words are read only where a table or the input parameters use
+    // them.
+    const bool plain = in_table_ || in_inputs_ ? scan_line(line, words) : is_plain(line);
     if (!plain && (contains(line, "NUMERICAL ELECTROMAGNETICS CODE") ||
                    contains(line, "DATA CARD No") || contains(line, "SEGMENTATION DATA"))) {
       looks_like_nec_ = true;
