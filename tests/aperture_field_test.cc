@@ -12,6 +12,7 @@
 #include "analysis/aperture_field.h"
 #include "analysis/beam.h"
 #include "analysis/feed_budget.h"
+#include "analysis/gauss_legendre.h"
 #include "analysis/noise_budget.h"
 #include "analysis/whole_noise.h"
 #include "cosine_feed.h"
@@ -63,6 +64,26 @@ offset_geometry centred(double diameter, double half_angle) {
   g.focal = diameter / (4 * std::tan(half_angle * RAD / 2));
   g.clearance = -diameter / 2;
   return g;
+}
+
+// The quadrature: n points integrate polynomials of degree 2n - 1 exactly
+// (x^k over [-1, 1]: 2 / (k + 1) for even k, 0 for odd), and the 4-point
+// rule written out for the unit interval is the computed one moved there.
+TEST(GaussLegendre, IsExactToItsDegreeAndItsUnitRuleIsItsOwn) {
+  for (const int n : {2, 4, 7, 12}) {
+    const gauss_legendre rule(n);
+    for (int k = 0; k <= 2 * n - 1; ++k) {
+      double sum = 0;
+      for (int i = 0; i < n; ++i) sum += rule.weight[i] * std::pow(rule.node[i], k);
+      EXPECT_NEAR(sum, k % 2 == 0 ? 2.0 / (k + 1) : 0.0, 1e-14) << n << " " << k;
+    }
+  }
+  const gauss_legendre four(4);
+  for (int i = 0; i < 4; ++i) {
+    // The computed nodes run from +1 down; the unit rule's from 0 up.
+    EXPECT_NEAR(GL4_UNIT_NODE[i], (1 - four.node[i]) / 2, 1e-15) << i;
+    EXPECT_NEAR(GL4_UNIT_WEIGHT[i], four.weight[i] / 2, 1e-15) << i;
+  }
 }
 
 TEST(ApertureField, AFeedOfBor1FormGivesTheBor1BudgetsFigures) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tune/sy_deck.h"
 #include "tune/task_batch.h"
 
@@ -100,6 +102,22 @@ std::string deck() {
 
 bool have_nec2c() { return std::system("command -v nec2c > /dev/null 2>&1") == 0; }
 
+/// The tuner's goal worked out without it: the BOR1 aperture efficiency
+/// (%) of the given dish (3 m, f/D 0.4) for the example deck with `values`
+/// given its names, by nec2c and parabeff-report in `dir` (files BASE.*);
+/// NaN when either fails.
+double given_dish_aperture(const folder& dir, const std::map<std::string, double>& values,
+                           const std::string& base) {
+  std::ofstream(dir.at(base + ".nec")) << expand_deck(deck(), values, base + ".nec").value();
+  if (run(dir, "nec2c -i " + base + ".nec -o " + base + ".out && '" +
+                   std::string(PARABEFF_REPORT_BINARY) + "' --nec=" + base +
+                   ".out --dish-m=3 --fd=0.4 --json=" + base + ".json") != 0) {
+    return std::nan("");
+  }
+  const nlohmann::json report = nlohmann::json::parse(dir.read(base + ".json"));
+  return report["feeds"][0]["bor1"]["given_dish"]["bor1"]["aperture_percent"].get<double>();
+}
+
 /// The goal the tuner printed as its best ("best of N runs: G %").
 double printed_best(const folder& dir) {
   const std::string out = dir.read("out.txt");
@@ -132,13 +150,8 @@ TEST(Tune, TheBestDeckIsAtLeastAsGoodAsTheDecksOwn) {
   // The deck's own S = 0.058, reported here.
   const std::string plain = dir.read("feed_best.nec");
   EXPECT_EQ(plain.find("\nSY "), std::string::npos) << plain;
-  std::ofstream(dir.at("own.nec")) << expand_deck(deck(), {}, "own.nec").value();
-  ASSERT_EQ(run(dir, "nec2c -i own.nec -o own.out && '" + std::string(PARABEFF_REPORT_BINARY) +
-                         "' --nec=own.out --dish-m=3 --fd=0.4 --json=own.json"), 0);
-  const std::string json = dir.read("own.json");
-  const size_t given = json.find("\"given_dish\"");
-  const size_t aperture = json.find("\"aperture_percent\"", json.find("\"bor1\"", given + 1));
-  const double own = std::stod(json.substr(json.find(':', aperture) + 1));
+  const double own = given_dish_aperture(dir, {}, "own");
+  ASSERT_FALSE(std::isnan(own)) << dir.read("err.txt");
   double best = 0;
   for (const std::string& row : rows) {
     std::vector<std::string> f;
@@ -177,10 +190,21 @@ TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
       EXPECT_EQ(row.find('\033'), std::string::npos) << "a control character reached the log";
     }
   }
-  // Usage errors.
-  for (const char* args : {"feed.nec -- --dish-m=3", "feed.nec --vary=S=0.09:0.04 -- --dish-m=3",
-                           "feed.nec --vary=S=0.04:0.09 -- --bogus"}) {
+  // Usage errors, and what they say (a whole number out of its range, or
+  // not whole, named with its range).
+  const std::pair<const char*, const char*> usage_errors[] = {
+      {"feed.nec -- --dish-m=3", ""},
+      {"feed.nec --vary=S=0.09:0.04 -- --dish-m=3", "MIN below MAX"},
+      {"feed.nec --vary=S=0.04:0.09 -- --bogus", ""},
+      {"feed.nec --vary=S=0.04:0.09 --jobs=0 -- --dish-m=3", "--jobs takes a whole number from 1 to 1024"},
+      {"feed.nec --vary=S=0.04:0.09 --jobs=2.5 -- --dish-m=3", "--jobs takes a whole number"},
+      {"feed.nec --vary=S=0.04:0.09 --max-evaluations=100001 -- --dish-m=3", "--max-evaluations takes"},
+      {"feed.nec --vary=S=0.04:0.09 --tasks=0 --emit-tasks=t.txt -- --dish-m=3", "--tasks takes"},
+      {"feed.nec --vary=S=0.04:0.09 --seed=-1 -- --dish-m=3", "--seed takes a whole number"},
+  };
+  for (const auto& [args, says] : usage_errors) {
     EXPECT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' " + args), 2) << args;
+    EXPECT_NE(dir.read("err.txt").find(says), std::string::npos) << args << dir.read("err.txt");
   }
 }
 
@@ -378,13 +402,8 @@ TEST(Tune, FindsTheBestSpacingThatABruteForceScanFinds) {
   double scanned = 0, scanned_goal = -1;
   for (int k = 0; k <= 20; ++k) {
     const double spacing = 0.04 + 0.0025 * k;
-    std::ofstream(dir.at("scan.nec")) << expand_deck(deck(), {{"S", spacing}}, "scan.nec").value();
-    ASSERT_EQ(run(dir, "nec2c -i scan.nec -o scan.out && '" + std::string(PARABEFF_REPORT_BINARY) +
-                           "' --nec=scan.out --dish-m=3 --fd=0.4 --json=scan.json"), 0);
-    const std::string json = dir.read("scan.json");
-    const size_t given = json.find("\"given_dish\"");
-    const size_t aperture = json.find("\"aperture_percent\"", json.find("\"bor1\"", given + 1));
-    const double goal = std::stod(json.substr(json.find(':', aperture) + 1));
+    const double goal = given_dish_aperture(dir, {{"S", spacing}}, "scan");
+    ASSERT_FALSE(std::isnan(goal)) << spacing << dir.read("err.txt");
     if (goal > scanned_goal) scanned_goal = goal, scanned = spacing;
   }
   ASSERT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 --max-evaluations=25 "

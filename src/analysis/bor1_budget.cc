@@ -1,4 +1,5 @@
 #include "analysis/bor1_budget.h"
+#include "analysis/gauss_legendre.h"
 #include "pattern/grid.h"
 #include "pattern/core_math.h"
 
@@ -107,16 +108,12 @@ double smooth_piece(const grid& f, int i, double fraction) {
   const double lc = core_math::log10(f[i + 1]), ld = core_math::log10(f[i + 2]);
   // Not near a null, where log P runs off: its third difference small.
   if (!(std::fabs(la - 3 * lb + 3 * lc - ld) < 0.1)) return std::nan("");
-  static constexpr double NODE[4] = {0.06943184420297371, 0.33000947820757187, 0.66999052179242813,
-                                     0.93056815579702629};
-  static constexpr double WEIGHT[4] = {0.17392742256872693, 0.32607257743127307,
-                                       0.32607257743127307, 0.17392742256872693};
   double sum = 0;
   for (int k = 0; k < 4; ++k) {
-    const double t = NODE[k] * fraction;
+    const double t = GL4_UNIT_NODE[k] * fraction;
     const double l = -t * (t - 1) * (t - 2) / 6 * la + (t + 1) * (t - 1) * (t - 2) / 2 * lb -
                      (t + 1) * t * (t - 2) / 2 * lc + (t + 1) * t * (t - 1) / 6 * ld;
-    sum += WEIGHT[k] * core_math::exp10(l) * core_math::sin((i + t) * STEP);
+    sum += GL4_UNIT_WEIGHT[k] * core_math::exp10(l) * core_math::sin((i + t) * STEP);
   }
   return sum * fraction * STEP;
 }

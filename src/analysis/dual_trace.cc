@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "analysis/golden_search.h"
+#include "analysis/gauss_legendre.h"
 #include "pattern/core_math.h"
 #include "pattern/grid.h"
 
 namespace {
 
 constexpr double RADIAN = PI / 180;
-constexpr double GL4_NODE[4] = {0.06943184420297371, 0.33000947820757187, 0.66999052179242813,
-                                0.93056815579702629};
-constexpr double GL4_WEIGHT[4] = {0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
-                                  0.17392742256872693};
 constexpr double PANEL = 0.1 * RADIAN;
 /// The phase of the planes is known to this degree; past it, held.
 constexpr int LAST_PHASE = 100;
@@ -170,7 +167,7 @@ void integrate(double from, double to, F f) {
   const int panels = std::max(1, static_cast<int>(std::ceil((to - from) / PANEL)));
   const double h = (to - from) / panels;
   for (int p = 0; p < panels; ++p) {
-    for (int g = 0; g < 4; ++g) f(from + (p + GL4_NODE[g]) * h, GL4_WEIGHT[g] * h);
+    for (int g = 0; g < 4; ++g) f(from + (p + GL4_UNIT_NODE[g]) * h, GL4_UNIT_WEIGHT[g] * h);
   }
 }
 

@@ -36,4 +36,12 @@ struct gauss_legendre {
   std::vector<double> node, weight;
 };
 
+/// The 4-point rule moved to [0, 1], written out (the nodes and weights
+/// above for n = 4, mapped; Abramowitz and Stegun, 25.4.29): exact for
+/// cubics on the unit interval, for the budgets' pieces of a degree.
+inline constexpr double GL4_UNIT_NODE[4] = {0.06943184420297371, 0.33000947820757187,
+                                            0.66999052179242813, 0.93056815579702629};
+inline constexpr double GL4_UNIT_WEIGHT[4] = {0.17392742256872693, 0.32607257743127307,
+                                              0.32607257743127307, 0.17392742256872693};
+
 #endif  // PARABEFF_ANALYSIS_GAUSS_LEGENDRE_H_

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/gauss_legendre.h"
 #include "pattern/core_math.h"
 
 namespace {
 
 constexpr double RADIAN = PI / 180;
-constexpr double GL4_NODE[4] = {0.06943184420297371, 0.33000947820757187, 0.66999052179242813,
-                                0.93056815579702629};
-constexpr double GL4_WEIGHT[4] = {0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
-                                  0.17392742256872693};
 
 /// The angle a where cos(phi) < c0 is the set (a, 2 pi - a): 2 pi for
 /// none of the circle (c0 at most -1), 0 for all of it (c0 at least 1).
@@ -39,9 +36,9 @@ double below_length(double from, double to, double a) {
 void whole_noise::add_rings(double from, double to, std::vector<double>& theta,
                             std::vector<double>& weight, std::vector<double>& power) const {
   for (int g = 0; g < 4; ++g) {
-    const double t = (from + (to - from) * GL4_NODE[g]) * RADIAN;
+    const double t = (from + (to - from) * GL4_UNIT_NODE[g]) * RADIAN;
     theta.push_back(t);
-    weight.push_back(GL4_WEIGHT[g] * (to - from) * RADIAN * core_math::sin(t));
+    weight.push_back(GL4_UNIT_WEIGHT[g] * (to - from) * RADIAN * core_math::sin(t));
     for (int k = 0; k < PHIS; ++k) {
       const field_value e = field_at(*feed_, t, (k + 0.5) * 2 * PI / PHIS);
       power.push_back(std::norm(e.e_theta) + std::norm(e.e_phi));

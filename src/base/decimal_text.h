@@ -42,4 +42,13 @@ inline bool read_decimal(const std::string& text, double& value) {
   return true;
 }
 
+/// read_decimal of a whole number from `low` to `high`; false, `value`
+/// untouched, for anything else.
+inline bool read_whole_number(const std::string& text, double low, double high, double& value) {
+  double v = 0;
+  if (!read_decimal(text, v) || v < low || v > high || v != std::floor(v)) return false;
+  value = v;
+  return true;
+}
+
 #endif  // PARABEFF_BASE_DECIMAL_TEXT_H_

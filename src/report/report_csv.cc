@@ -93,12 +93,7 @@ std::string noise_csv_rows(const feed_report& report) {
                              i < report.moon_y_db.size() ? report.moon_y_db[i] : NAN,
                              i < report.sun_y_db.size() ? report.sun_y_db[i] : NAN,
                              n.beam_ground_k};
-    std::string row;
-    for (const double v : values) {
-      if (!row.empty()) row += ",";
-      row += decimal_text(v);
-    }
-    out += row + "\n";
+    out += csv_line(values);
   }
   return out;
 }
@@ -117,12 +112,7 @@ std::string dual_csv_rows(const feed_report& report) {
                              core_math::tan(main) / core_math::tan(d.half_angle * PI / 360),
                              100 * b.spillover, 100 * b.polarization, 100 * b.illumination,
                              100 * b.phase, 100 * b.blockage, 100 * b.aperture, d.bor1_gain_dbi};
-    std::string row;
-    for (const double v : values) {
-      if (!row.empty()) row += ",";
-      row += decimal_text(v);
-    }
-    out += row + "\n";
+    out += csv_line(values);
   }
   return out;
 }

@@ -79,6 +79,15 @@ std::string decimal_text(double value) {
   return std::string(text, put_decimal(text, shortest_of(value)));
 }
 
+std::string csv_line(const double* values, size_t count) {
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) line += ',';
+    line += decimal_text(values[i]);
+  }
+  return line + "\n";
+}
+
 row_numbers::row_numbers(const feed_report& report) {
   numbers_.reserve(report.budget.rows.size() * COLUMNS);
   for (const dish_figures& d : report.budget.rows) {

@@ -29,6 +29,14 @@ struct shortest_number {
 /// value that is not finite.
 std::string decimal_text(double value);
 
+/// `count` numbers as a line of a CSV file: each as decimal_text writes it
+/// (an empty cell for one that is not finite), commas between, a line end.
+std::string csv_line(const double* values, size_t count);
+template <size_t N>
+std::string csv_line(const double (&values)[N]) {
+  return csv_line(values, N);
+}
+
 /// The numbers of a feed's rows (one per half-angle) in the order of the
 /// CSV's columns after the frequency, each as its shortest digits: made
 /// once for the CSV rows and the JSON of the same feed.

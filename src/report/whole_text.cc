@@ -193,12 +193,7 @@ std::string whole_csv_row(const whole_report& w, double mhz) {
                            b.off_axis_deg, b.azimuth_deg, 100 * b.cross_share, b.phase_centre,
                            w.best.x, w.best.z, w.best.tilt, 100 * w.at_best.aperture,
                            100 * w.bor1_aperture};
-  std::string out;
-  for (const double v : values) {
-    if (!out.empty()) out += ",";
-    out += decimal_text(v);
-  }
-  return out + "\n";
+  return csv_line(values);
 }
 
 std::string whole_beam_csv_header() { return "frequency_mhz,phi_deg,angle_deg,co_dbi,cross_dbi\n"; }

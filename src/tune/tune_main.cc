@@ -168,13 +168,13 @@ result<tune_options> parse(int argc, char* argv[]) {
         break;
       }
       case 'm':
-        if (!read_decimal(value, x) || x < 0 || x > 100000 || x != std::floor(x)) {
+        if (!read_whole_number(value, 0, 100000, x)) {
           return usage("--max-evaluations takes a whole number from 0 to 100000, not '" + value + "'");
         }
         o.max_evaluations = static_cast<long>(x);
         break;
       case 'k':
-        if (!read_decimal(value, x) || x < 1 || x > 100000 || x != std::floor(x)) {
+        if (!read_whole_number(value, 1, 100000, x)) {
           return usage("--tasks takes a whole number from 1 to 100000, not '" + value + "'");
         }
         o.task_count = static_cast<long>(x);
@@ -190,7 +190,7 @@ result<tune_options> parse(int argc, char* argv[]) {
       case 'R': o.task_result = value; break;
       case 'C': o.collect_dir = value; break;
       case 's':
-        if (!read_decimal(value, x) || x < 0 || x > 4e9 || x != std::floor(x)) {
+        if (!read_whole_number(value, 0, 4e9, x)) {
           return usage("--seed takes a whole number from 0 to 4000000000, not '" + value + "'");
         }
         o.seed = static_cast<unsigned>(x);
@@ -221,7 +221,7 @@ result<tune_options> parse(int argc, char* argv[]) {
       case 'o': o.output = value; break;
       case 'n': o.program = value; break;
       case 'j':
-        if (!read_decimal(value, x) || x < 1 || x > 1024 || x != std::floor(x)) {
+        if (!read_whole_number(value, 1, 1024, x)) {
           return usage("--jobs takes a whole number from 1 to 1024, not '" + value + "'");
         }
         o.jobs = static_cast<int>(x);
