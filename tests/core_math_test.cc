@@ -101,3 +101,17 @@ TEST(CoreMath, SincosIsSinBesideCos) {
     EXPECT_EQ(std::memcmp(&c, &cos_x, sizeof c), 0) << x;
   }
 }
+
+// A turn of +0 leaves a field as it is, its imaginary part +0: what the
+// NEC-2 reader takes for a phase of 0 without working out the sine and
+// cosine (a phase of -0 it turns the whole way: not every sine keeps the
+// sign of a zero).
+TEST(CoreMath, PolarOfNoTurnIsTheMagnitude) {
+  for (const double r : {0.0, 1.4723, 2.5e-300, 7.0e12}) {
+    const std::complex<double> z = core_math::polar(r, 0.0);
+    const double re = r, im = r * 0.0, z_re = z.real(), z_im = z.imag();
+    EXPECT_EQ(std::memcmp(&z_re, &re, sizeof re), 0) << r;
+    EXPECT_EQ(std::memcmp(&z_im, &im, sizeof im), 0) << r;
+    EXPECT_FALSE(std::signbit(z_im)) << r;
+  }
+}

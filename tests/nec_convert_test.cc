@@ -344,7 +344,9 @@ TEST(NecModels, BadInputChangesNoFile) {
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     // The program's own words alone: the option reader prints nothing.
-    if (c.status == 2) EXPECT_EQ(r.err.rfind("parabeff-nec: ", 0), 0u) << c.args << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err.rfind("parabeff-nec: ", 0), 0u) << c.args << ": " << r.err;
+    }
   }
   EXPECT_EQ(read_file(dir.path("feed_e.txt")), "old E\n");
   EXPECT_FALSE(file_exists(dir.path("feed_h.txt")));

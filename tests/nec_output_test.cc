@@ -109,6 +109,41 @@ TEST(NecOutput, TheSenseWordIsPassedOverWhateverItHolds) {
   }
 }
 
+// Whatever blanks stand between a row's words (runs of spaces of any
+// length, tabs, vertical tabs, form feeds, a carriage return at the end),
+// the row reads as the same numbers; a NUL inside a row is no blank.
+TEST(NecOutput, TheBlanksBetweenARowsWordsAreAnyBlanks) {
+  const std::vector<std::string> words = {"10.00", "0.00",   "5.20",       "-999.99",
+                                          "5.20",  "0.0000", "-0.00",      "LINEAR",
+                                          "1.2500E+00", "-118.45", "5.0000E-01", "0.00"};
+  const char* const gaps[] = {" ", "        ", "         ", "                 ", "\t", " \t ",
+                              "\v", "\f", "\r \t"};
+  for (const char* gap : gaps) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(gap)));
+    std::string line = gap;
+    for (const std::string& w : words) line += w + gap;
+    std::vector<nec_frequency> f;
+    nec_error error;
+    ASSERT_TRUE(read(after_a_row(line + "\n"), f, error)) << error.what;
+    ASSERT_EQ(f[0].rows.size(), 2u);
+    const nec_row& r = f[0].rows[1];
+    EXPECT_EQ(r.theta, 10);
+    EXPECT_EQ(r.phi, 0);
+    EXPECT_EQ(std::abs(r.e_theta), 1.25);
+    EXPECT_EQ(r.e_theta_phase, -118.45);
+    // A phase of 0: the magnitude as it is, no turn.
+    EXPECT_EQ(r.e_phi, std::complex<double>(0.5, 0));
+    EXPECT_EQ(r.e_phi_phase, 0);
+  }
+  // A NUL between two words: the row is not one of numbers.
+  std::string broken = "   10.00      0.00      5.20  -999.99     5.20      0.0000     -0.00 "
+                       "LINEAR  1.2500E+00   -118.45  5.0000E-01      0.00\n";
+  broken[40] = '\0';
+  std::vector<nec_frequency> f;
+  nec_error error;
+  EXPECT_FALSE(read(after_a_row(broken), f, error));
+}
+
 // The FREQUENCY line's number comes after one or more blanks, colons or
 // equals signs, as the programs that run NEC-2 print it; a word that only
 // starts with FREQUENCY is not the line.

@@ -14,6 +14,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 #endif
 
 /// How many threads for_each_at_once uses at most: one a core, 16 at most
@@ -65,7 +69,11 @@ class helper_pool {
     while (threads_.size() < n) {
       try {
         // It waits for the next run (none is running while the pool is held).
-        threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
+        threads_.emplace_back([this, seen = generation_.load()] {
+          let_run_anywhere();
+          serve(seen);
+        });
+        start_elsewhere(threads_.back());
       } catch (...) {  // no more threads to be had
         break;
       }
@@ -99,7 +107,36 @@ class helper_pool {
   }
 
  private:
+#if defined(__linux__)
+  helper_pool() { have_cores_ = sched_getaffinity(0, sizeof cores_, &cores_) == 0; }
+  cpu_set_t cores_;  ///< the cores the process may run on, as it started
+  bool have_cores_ = false;
+#else
   helper_pool() = default;
+#endif
+
+#if defined(__linux__)
+  /// A new thread waits on its maker's core until the maker's turn there
+  /// ends (milliseconds, where the maker works on), unless it may not run
+  /// there: so it is started on another core (where the process has one),
+  /// and then let run on any of the process's.
+  void start_elsewhere(std::thread& helper) {
+    cpu_set_t others;
+    if (sched_getaffinity(0, sizeof others, &others) != 0) return;
+    const int here = sched_getcpu();
+    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &others)) return;
+    CPU_CLR(here, &others);
+    if (CPU_COUNT(&others) > 0) {
+      pthread_setaffinity_np(helper.native_handle(), sizeof others, &others);
+    }
+  }
+  void let_run_anywhere() {
+    if (have_cores_) sched_setaffinity(0, sizeof cores_, &cores_);
+  }
+#else
+  void start_elsewhere(std::thread&) {}
+  void let_run_anywhere() {}
+#endif
 
   void take() {
     const bool was_inside = inside_at_once();

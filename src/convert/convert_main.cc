@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/at_once.h"
 #include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
@@ -254,6 +255,36 @@ struct texts {
   std::string full;  ///< the whole field's table, with --full
 };
 
+/// One frequency's pattern files' texts and what is said of them.
+struct frequency_made {
+  written what;
+  texts text;
+};
+
+/// The cuts of `frequency` and its files' texts (of nothing but its
+/// arguments: any thread); or the fault of its cuts.
+result<frequency_made> make_frequency(const nec_frequency& frequency,
+                                      const convert_options& options) {
+  const result<feed_cuts> taken = take_feed_cuts(frequency, options.cuts);
+  if (!taken.ok()) return taken.why();
+  const feed_cuts& cuts = *taken;
+  frequency_made m;
+  m.text = {pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
+            pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input),
+            options.full ? field_table_text(frequency, options.input) : std::string()};
+  written& w = m.what;
+  w.mhz = cuts.mhz;
+  w.warnings = cuts.warnings;
+  w.e_phi = cuts.e_plane.phi;
+  w.h_phi = cuts.h_plane.phi;
+  w.e_component = cuts.e_plane.component;
+  w.h_component = cuts.h_plane.component;
+  w.e_level = ten_db_text(angle_at_level(cuts.e_plane, 10));
+  w.h_level = ten_db_text(angle_at_level(cuts.h_plane, 10));
+  w.inputs = frequency.inputs;
+  return m;
+}
+
 /// Reads the frequencies of `in`, turns each into its pattern files and
 /// puts them into `set` one at a time, so that only one is held; returns
 /// what was written of each, or the failure that stopped it. The first
@@ -291,32 +322,38 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
     return status();
   };
   nec_reader reader(in);
+  // Each frequency's cuts and texts are made while the next is read (on a
+  // helper thread from the second frequency on, where there is one); its
+  // files are put in, in turn, after both. A fault of its cuts comes before whatever the reading of
+  // the next one met, as one after the other.
+  result<std::optional<nec_frequency>> block = reader.next();
   for (;;) {
     if (stop_requested()) return stop_failure();
-    const result<std::optional<nec_frequency>> block = reader.next();
     if (!block.ok()) return of_input(block.why());
     if (!*block) break;
-    const nec_frequency& frequency = **block;
-    const result<feed_cuts> taken = take_feed_cuts(frequency, options.cuts);
-    if (!taken.ok()) return of_input(taken.why());
-    const feed_cuts& cuts = *taken;
-    const std::string tag = namer.next(cuts.mhz);
-    texts t{pattern_text(cuts.e_plane, "E-plane", cuts.mhz, cuts.polarization, options.input),
-            pattern_text(cuts.h_plane, "H-plane", cuts.mhz, cuts.polarization, options.input),
-            options.full ? field_table_text(frequency, options.input) : std::string()};
-    written w;
-    w.mhz = cuts.mhz;
-    w.warnings = cuts.warnings;
-    w.e_phi = cuts.e_plane.phi;
-    w.h_phi = cuts.h_plane.phi;
-    w.e_component = cuts.e_plane.component;
-    w.h_component = cuts.h_plane.component;
-    w.e_level = ten_db_text(angle_at_level(cuts.e_plane, 10));
-    w.h_level = ten_db_text(angle_at_level(cuts.h_plane, 10));
-    w.inputs = frequency.inputs;
-    done.push_back(std::move(w));
+    const nec_frequency frequency = std::move(**block);
+    std::optional<result<frequency_made>> made;
+    std::optional<result<std::optional<nec_frequency>>> following;
+    for_each_at_once(
+        2,
+        [&](size_t i) {
+          if (i == 0) {
+            following.emplace(reader.next());
+          } else {
+            made.emplace(make_frequency(frequency, options));
+          }
+        },
+        true);
+    block = std::move(*following);
+    // A second frequency: the helper is made for the ones after it (making
+    // it costs about what one frequency's making saves).
+    if (done.empty() && block.ok() && *block) start_helpers(1);
+    if (!made->ok()) return of_input(made->why());
+    frequency_made& m = made->value();
+    const std::string tag = namer.next(m.what.mhz);
+    done.push_back(std::move(m.what));
     if (done.size() == 1) {
-      first = std::move(t);
+      first = std::move(m.text);
       first_tag = tag;
       continue;
     }
@@ -325,7 +362,7 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
       if (!s.ok()) return s.why();
       first.reset();
     }
-    const status s = add_pair(done.back(), options.base + tag, t);
+    const status s = add_pair(done.back(), options.base + tag, m.text);
     if (!s.ok()) return s.why();
   }
   if (first) {  // the only frequency: its names carry none

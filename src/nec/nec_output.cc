@@ -146,22 +146,45 @@ bool scan_line(const std::string& line, std::vector<std::string_view>& words) {
   return (other | dashes) == 0;
 }
 
-/// scan_line's answer alone, without the words: at the first character
-/// outside the plain ones it is known.
+/// scan_line's answer alone, without the words.
 bool is_plain(const std::string& line) {
-  unsigned before = 0;  // 1 after a dash in a word
-  for (const char c : line) {
-    const unsigned kind = CLASSES.is[static_cast<unsigned char>(c)];
-    if (kind == OTHER) return false;
-    if (kind == BLANK) {
-      before = 0;
-      continue;
-    }
-    const unsigned dash = c == '-';
-    if (dash & before) return false;
-    before = dash;
+  // A dash after a dash in a word is two side by side; the classes are
+  // looked at eight characters at a time, without a branch inside them.
+  const unsigned char* const text = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t size = line.size();
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    unsigned other = 0;
+    for (size_t k = 0; k < 8; ++k) other |= CLASSES.is[text[i + k]] == OTHER;
+    if (other != 0) return false;
   }
-  return true;
+  for (; i < size; ++i) {
+    if (CLASSES.is[text[i]] == OTHER) return false;
+  }
+  return line.find("--") == std::string::npos;
+}
+
+/// The first character at or after `p` that is not a blank, `end` at most:
+/// eight spaces at a time where eight characters are left (the rows' gaps
+/// are runs of spaces), then one at a time.
+const char* past_blanks(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr unsigned long long SPACES = 0x2020202020202020ull;
+  while (end - p >= 8) {
+    unsigned long long eight;
+    std::memcpy(&eight, p, 8);
+    const unsigned long long other = eight ^ SPACES;  // nonzero bytes: not a space
+    if (other != 0) {
+      p += __builtin_ctzll(other) >> 3;
+      // Every blank is a space or a control character below it.
+      if (static_cast<unsigned char>(*p) > ' ') return p;
+      break;
+    }
+    p += 8;
+  }
+#endif
+  while (p < end && CLASSES.is[static_cast<unsigned char>(*p)] == BLANK) ++p;
+  return p;
 }
 
 /// Reads `line` as a whole pattern row of plain decimals, each as
@@ -171,18 +194,20 @@ bool is_plain(const std::string& line) {
 /// for a SENSE word that is not plain: those go the general way. A line
 /// read here holds no heading words.
 bool read_plain_row(const std::string& line, double (&numbers)[11]) {
-  const char* p = line.data();
+  const char* p = line.c_str();  // a NUL ends it: exact_decimal_ended's bound
   const char* const end = p + line.size();
-  double values[12];
+  double values[12] = {};  // VERT..TILT stay 0: only checked
   int count = 0;
   const char* sense = nullptr;  // the eighth word, where it is not a number
   const char* sense_end = nullptr;
-  while (p < end) {
-    while (p < end && CLASSES.is[static_cast<unsigned char>(*p)] == BLANK) ++p;
+  for (;;) {
+    p = past_blanks(p, end);
     if (p == end) break;
     if (count == 12) return false;
     const char* const start = p;
-    const char* stop = exact_decimal(p, end, values[count]);
+    // VERT HOR TOTAL AXIAL TILT are only checked: their values are not kept.
+    const char* stop = count >= 2 && count <= 6 ? exact_decimal_ended<false>(p, nullptr)
+                                                : exact_decimal_ended<true>(p, &values[count]);
     if (stop != nullptr && (stop == end || CLASSES.is[static_cast<unsigned char>(*stop)] == BLANK)) {
       p = stop;
     } else if (count == 7) {
@@ -238,6 +263,10 @@ bool read_frequency(const std::string& line, double& mhz) {
 }
 
 std::complex<double> field(double magnitude, double phase_degrees) {
+  // No turn (a field of 0 is printed with its phase 0): the sine of +0 is
+  // +0 and the cosine 1, as polar works them out (a phase of -0 goes the
+  // whole way: not every sine keeps the sign of a zero).
+  if (phase_degrees == 0 && !std::signbit(phase_degrees)) return {magnitude, magnitude * 0.0};
   return core_math::polar(magnitude, phase_degrees * PI / 180);
 }
 
@@ -373,6 +402,7 @@ result<std::optional<nec_frequency>> nec_reader::next() {
         current_.mhz = mhz_;
         current_.line = line_number_;
         current_.inputs = std::move(inputs_);
+        current_.rows.reserve(rows_before_);  // most outputs have the same rows each
         inputs_.clear();
         have_current_ = true;
       }
@@ -390,6 +420,7 @@ result<std::optional<nec_frequency>> nec_reader::next() {
       inputs_.clear();
       if (have_current_) {
         // The block in force ends here: it is handed on whole.
+        rows_before_ = current_.rows.size();
         std::optional<nec_frequency> block(std::move(current_));
         current_ = nec_frequency();
         have_current_ = false;

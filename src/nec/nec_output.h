@@ -90,6 +90,7 @@ class nec_reader {
   std::vector<char> buffer_;              ///< read from `in_` a piece at a time
   size_t at_ = 0, filled_ = 0;            ///< the part of `buffer_` not yet taken
   nec_frequency current_;
+  size_t rows_before_ = 0;  ///< the rows of the block before: room kept for as many
   bool have_current_ = false;
   bool looks_like_nec_ = false;
   bool in_table_ = false;

@@ -6,9 +6,6 @@ namespace {
 /// (`whole`, `scale` its power of ten so far) and the value.
 const char* scaled_decimal(const char* p, const char* stop, bool negative,
                            unsigned long long whole, int scale, double& value) {
-  static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (p < stop && (*p == 'E' || *p == 'e')) {
     const char* q = p + 1;
     const bool minus = q < stop && *q == '-';
@@ -22,8 +19,9 @@ const char* scaled_decimal(const char* p, const char* stop, bool negative,
     p = q;
   }
   if (scale < -22 || scale > 22) return nullptr;
-  const double m = static_cast<double>(whole);
-  const double v = scale < 0 ? m / POWERS[-scale] : m * POWERS[scale];
+  // Below 2^53: exact, and the signed conversion is one step.
+  const double m = static_cast<double>(static_cast<long long>(whole));
+  const double v = scale < 0 ? m / EXACT_POWERS_OF_TEN[-scale] : m * EXACT_POWERS_OF_TEN[scale];
   value = negative ? -v : v;
   return p;
 }
