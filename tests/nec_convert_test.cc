@@ -303,11 +303,13 @@ TEST(NecModels, ABadFrequencyOrANameOfTheInputChangesNoFile) {
   EXPECT_EQ(names_in(dir.path("")), before);
   EXPECT_EQ(read_file(dir.path("feed_1290MHz_e.txt")), "old E\n");
   // A pattern file that would take the NEC-2 output's own name, at the only
-  // frequency or at a later one, is refused before anything is written.
+  // frequency or at a later one, is refused before anything is written,
+  // also when a frequency after it does not read.
   const std::string one = nec_fragments::NEC_TOP + nec_fragments::feed_tables(1290);
   for (const auto& [input, text] :
        {std::make_pair("loop_e.txt", one),
-        std::make_pair("loop_1294MHz_h.txt", one + nec_fragments::feed_tables(1294))}) {
+        std::make_pair("loop_1294MHz_h.txt", one + nec_fragments::feed_tables(1294)),
+        std::make_pair("loop_1294MHz_e.txt", text)}) {
     SCOPED_TRACE(input);
     dir.write(input, text);
     const std::vector<std::string> kept = names_in(dir.path(""));

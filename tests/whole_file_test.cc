@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -422,3 +423,36 @@ TEST(FileSetByName, ASignalEndsTheRunAtOnceAndLeavesNoTemporary) {
 }
 
 }  // namespace
+
+// Two names are the same file when they reach one regular file (through a
+// link too), or one name that is not there yet (through "..", "." and
+// links); a device is never the same as itself here, and a file that is
+// there never the same as a name that is not.
+TEST(WholeFiles, SameFileIsTheFileANameReaches) {
+  temp_dir dir;
+  const std::string input = dir.write("input.out", "NEC\n");
+  const std::string other = dir.write("other.out", "NEC\n");
+  ASSERT_EQ(::mkdir(dir.path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(input.c_str(), dir.path("link.out").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.path("new.txt").c_str(), dir.path("dangling.txt").c_str()), 0);
+  struct same_case {
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<same_case> cases = {
+      {input, input, true},
+      {dir.path("sub/../input.out"), input, true},
+      {dir.path("link.out"), input, true},
+      {other, input, false},
+      {dir.path("new.txt"), input, false},
+      {input, dir.path("new.txt"), false},
+      {dir.path("sub/../new.txt"), dir.path("./new.txt"), true},
+      {dir.path("dangling.txt"), dir.path("new.txt"), true},
+      {dir.path("new.txt"), dir.path("newer.txt"), false},
+      {"/dev/null", "/dev/null", false},
+  };
+  for (const same_case& c : cases) {
+    EXPECT_EQ(same_file(c.a, c.b), c.same) << c.a << " and " << c.b;
+    EXPECT_EQ(same_file(c.b, c.a), c.same) << c.b << " and " << c.a;
+  }
+}

@@ -322,32 +322,56 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
     return status();
   };
   nec_reader reader(in);
-  // Each frequency's cuts and texts are made while the next is read (on a
-  // helper thread from the second frequency on, where there is one); its
-  // files are put in, in turn, after both. A fault of its cuts comes before whatever the reading of
-  // the next one met, as one after the other.
+  // Three things at once (on helper threads from the second frequency on,
+  // where there are some): the next frequency read, this one's cuts and
+  // texts made, the one before put into the set. Their faults come in the
+  // frequencies' order, as one after the other: the one before's files,
+  // then this one's cuts, then the reading of the next.
+  struct to_put {
+    size_t index;      ///< in `done`
+    std::string base;  ///< the files' names less "_e.txt" and the like
+    texts text;
+  };
+  std::optional<to_put> pending;
   result<std::optional<nec_frequency>> block = reader.next();
   for (;;) {
     if (stop_requested()) return stop_failure();
-    if (!block.ok()) return of_input(block.why());
+    if (!block.ok()) {
+      // The frequency before was put in before the next was read.
+      if (pending) {
+        const status s = add_pair(done[pending->index], pending->base, pending->text);
+        if (!s.ok()) return s.why();
+      }
+      return of_input(block.why());
+    }
     if (!*block) break;
     const nec_frequency frequency = std::move(**block);
+    if (first) {
+      // A second frequency: the first one's names carry its frequency.
+      pending = to_put{0, options.base + first_tag, std::move(*first)};
+      first.reset();
+    }
     std::optional<result<frequency_made>> made;
     std::optional<result<std::optional<nec_frequency>>> following;
+    status put;
     for_each_at_once(
-        2,
+        pending ? 3 : 2,
         [&](size_t i) {
           if (i == 0) {
             following.emplace(reader.next());
-          } else {
+          } else if (i == 1) {
             made.emplace(make_frequency(frequency, options));
+          } else {
+            put = add_pair(done[pending->index], pending->base, pending->text);
           }
         },
         true);
     block = std::move(*following);
-    // A second frequency: the helper is made for the ones after it (making
-    // it costs about what one frequency's making saves).
-    if (done.empty() && block.ok() && *block) start_helpers(1);
+    // A second frequency: the helpers are made for the ones after it
+    // (making them costs about what one frequency's work at once saves).
+    if (done.empty() && block.ok() && *block) start_helpers(2);
+    if (!put.ok()) return put.why();
+    pending.reset();
     if (!made->ok()) return of_input(made->why());
     frequency_made& m = made->value();
     const std::string tag = namer.next(m.what.mhz);
@@ -355,18 +379,16 @@ result<std::vector<written>> convert_into(const convert_options& options, std::i
     if (done.size() == 1) {
       first = std::move(m.text);
       first_tag = tag;
-      continue;
+    } else {
+      pending = to_put{done.size() - 1, options.base + tag, std::move(m.text)};
     }
-    if (first) {
-      const status s = add_pair(done[0], options.base + first_tag, *first);
-      if (!s.ok()) return s.why();
-      first.reset();
-    }
-    const status s = add_pair(done.back(), options.base + tag, m.text);
-    if (!s.ok()) return s.why();
   }
   if (first) {  // the only frequency: its names carry none
     const status s = add_pair(done[0], options.base, *first);
+    if (!s.ok()) return s.why();
+  }
+  if (pending) {
+    const status s = add_pair(done[pending->index], pending->base, pending->text);
     if (!s.ok()) return s.why();
   }
   return done;

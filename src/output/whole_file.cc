@@ -47,6 +47,15 @@ std::string file_key(const std::string& name) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
+  // file_key's answers compared, without working out a path where one
+  // name is a file and the other none (their keys differ in kind).
+  struct stat sa, sb;
+  const bool a_is = ::stat(a.c_str(), &sa) == 0, b_is = ::stat(b.c_str(), &sb) == 0;
+  if (a_is != b_is) return false;
+  if (a_is) {
+    return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  }
   const std::string key = file_key(a);
   return !key.empty() && key == file_key(b);
 }
