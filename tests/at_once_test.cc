@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "base/at_once.h"
 
@@ -74,5 +80,31 @@ TEST(AtOnce, OnlyTheHelpersMadeAheadWhenAsked) {
   for_each_at_once(16, [&](size_t i) { calls[i].fetch_add(1); }, true);
   for (const std::atomic<int>& c : calls) EXPECT_EQ(c.load(), 2);
 }
+
+#if defined(__linux__)
+// A helper is started away from the core of the thread that makes it, then
+// may run on every core the process may: none is kept off one for good.
+TEST(AtOnce, HelpersMayRunOnEveryCoreOfTheProcess) {
+  cpu_set_t process;
+  ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+  if (threads_at_once() < 2 || CPU_COUNT(&process) < 2) GTEST_SKIP() << "one core";
+  start_helpers(threads_at_once() - 1);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex lock;
+  std::vector<cpu_set_t> seen;  // the cores each helper piece might run on
+  for (int run = 0; run < 500 && seen.empty(); ++run) {
+    for_each_at_once(16, [&](size_t) {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      if (std::this_thread::get_id() == caller) return;
+      cpu_set_t mine;
+      ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+      const std::lock_guard<std::mutex> held(lock);
+      seen.push_back(mine);
+    });
+  }
+  ASSERT_FALSE(seen.empty()) << "no piece ran on a helper";
+  for (const cpu_set_t& cores : seen) EXPECT_TRUE(CPU_EQUAL(&cores, &process));
+}
+#endif
 
 }  // namespace
