@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "pattern/exact_decimal.h"
 #include "pattern/stream_number.h"
 
 namespace {
@@ -140,6 +141,53 @@ TEST(StreamNumber, RoundsTiesAsStreamExtractionDoes) {
                   std::nextafter(half, static_cast<long double>(0)));
     expect_same(std::string(exact) + " " + above + " " + below);
     if (::testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A decimal is read by one exact step where its digits make a whole number
+// below 2^53 and its power of ten is at most 22 either way: then the value
+// is strtod's, to the bit, and the reading ends where the decimal does;
+// anything else is left to the general way. The reading of a text that a
+// NUL ends gives the same answer.
+TEST(ExactDecimal, ReadsAsStrtodOrLeavesTheTextToTheGeneralWay) {
+  struct decimal_case {
+    const char* text;
+    size_t length;  ///< of the decimal read; 0: not read this way
+  };
+  const decimal_case cases[] = {
+      {"6.40", 4},          {"-999.99", 7},        {"1.4723E+00", 10},
+      {"0.0000E+00", 10},   {"-87.21 LINEAR", 6},  {"12", 2},
+      {".5", 2},            {"5.", 2},             {"1e22", 4},
+      {"1e-22", 5},         {"2.5e+0022", 9},      {"123456789012345", 15},
+      {"1234567890123456", 16}, {"0.1234567890123456", 18},
+      {"9007199254740993", 0}, {"1e23", 0},        {"1E+", 0},
+      {"1E5x", 3},          {"-", 0},              {".", 0},
+      {"", 0},              {"1.5E+12345", 0},     {"3-1", 1},
+      {"-0.00", 5},         {"x1", 0}};
+  for (const decimal_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    double bounded = -1, ended = -2;
+    const char* end = exact_decimal(text.data(), text.data() + text.size(), bounded);
+    const char* end_ended = exact_decimal_ended<true>(text.c_str(), &ended);
+    const char* end_checked = exact_decimal_ended<false>(text.c_str(), nullptr);
+    if (c.length == 0) {
+      EXPECT_EQ(end, nullptr);
+      EXPECT_EQ(end_ended, nullptr);
+      EXPECT_EQ(end_checked, nullptr);
+      continue;
+    }
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(static_cast<size_t>(end - text.data()), c.length);
+    EXPECT_EQ(end_ended, end);
+    EXPECT_EQ(end_checked, end);
+    const double expected = std::strtod(text.substr(0, c.length).c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&bounded, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&ended, &expected, sizeof expected), 0);
   }
 }
 
