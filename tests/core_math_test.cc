@@ -115,3 +115,37 @@ TEST(CoreMath, PolarOfNoTurnIsTheMagnitude) {
     EXPECT_FALSE(std::signbit(z_im)) << r;
   }
 }
+
+// The values worked out side by side have the bits of their own calls, for
+// any count (groups of four and what is left), in every quadrant, far out,
+// at whole powers of ten, past exp10's range and at the values that are
+// not numbers.
+TEST(CoreMath, ManyAtOnceHaveTheBitsOfOneAtATime) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> near(-10, 10), far(-1e6, 1e6), power(-340, 320);
+  std::vector<double> xs = {0.0, -0.0, M_PI / 4, -M_PI / 2, 1e-300, 3, -2, 22, 23, -23, 309.5,
+                            -331, std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 3000; ++i) {
+    xs.push_back(i % 3 == 0 ? near(random) : i % 3 == 1 ? far(random) : power(random));
+  }
+  auto same = [](double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  for (size_t start = 0; start + 9 <= xs.size(); start += 9) {
+    for (int n = 0; n <= 9; ++n) {
+      const double* x = xs.data() + start;
+      double s[9], c[9], e[9];
+      core_math::sincos_many(x, s, c, n);
+      core_math::exp10_many(x, e, n);
+      for (int i = 0; i < n; ++i) {
+        double s1 = 0, c1 = 0;
+        core_math::sincos(x[i], s1, c1);
+        EXPECT_TRUE(same(s[i], s1)) << x[i];
+        EXPECT_TRUE(same(c[i], c1)) << x[i];
+        EXPECT_TRUE(same(e[i], core_math::exp10(x[i]))) << x[i];
+      }
+    }
+  }
+}

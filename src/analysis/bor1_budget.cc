@@ -108,13 +108,18 @@ double smooth_piece(const grid& f, int i, double fraction) {
   const double lc = core_math::log10(f[i + 1]), ld = core_math::log10(f[i + 2]);
   // Not near a null, where log P runs off: its third difference small.
   if (!(std::fabs(la - 3 * lb + 3 * lc - ld) < 0.1)) return std::nan("");
-  double sum = 0;
+  // The four nodes' powers and sines worked out side by side.
+  double l[4], angle[4], power[4], sine[4], cosine[4];
   for (int k = 0; k < 4; ++k) {
     const double t = GL4_UNIT_NODE[k] * fraction;
-    const double l = -t * (t - 1) * (t - 2) / 6 * la + (t + 1) * (t - 1) * (t - 2) / 2 * lb -
-                     (t + 1) * t * (t - 2) / 2 * lc + (t + 1) * t * (t - 1) / 6 * ld;
-    sum += GL4_UNIT_WEIGHT[k] * core_math::exp10(l) * core_math::sin((i + t) * STEP);
+    l[k] = -t * (t - 1) * (t - 2) / 6 * la + (t + 1) * (t - 1) * (t - 2) / 2 * lb -
+           (t + 1) * t * (t - 2) / 2 * lc + (t + 1) * t * (t - 1) / 6 * ld;
+    angle[k] = (i + t) * STEP;
   }
+  core_math::exp10_many(l, power, 4);
+  core_math::sincos_many(angle, sine, cosine, 4);
+  double sum = 0;
+  for (int k = 0; k < 4; ++k) sum += GL4_UNIT_WEIGHT[k] * power[k] * sine[k];
   return sum * fraction * STEP;
 }
 

@@ -176,10 +176,10 @@ dish_evaluator::shift_turn dish_evaluator::turn_for(double shift, int last) {
   static const path_table table;
   shift_turn turn;
   const double whole_turn = shift * 2 * PI_APPROX;
-  for (int i = 0; i <= std::min(last, LAST_PHASE_ERROR); ++i) {
-    const double path = table.path[i] * whole_turn;
-    core_math::sincos(path, turn.s[i], turn.c[i]);
-  }
+  const int count = std::min(last, LAST_PHASE_ERROR) + 1;
+  double path[LAST_PHASE_ERROR + 1];
+  for (int i = 0; i < count; ++i) path[i] = table.path[i] * whole_turn;
+  core_math::sincos_many(path, turn.s, turn.c, count);
   return turn;
 }
 

@@ -225,6 +225,104 @@ double exp10(double x) {
   return n >= 0 ? fraction * power : fraction / power;
 }
 
+namespace {
+
+/// How many values the _many functions work out side by side.
+constexpr int SIDE_BY_SIDE = 4;
+
+/// The sines and cosines of x[0..count), count at most SIDE_BY_SIDE, all
+/// finite: sincos's steps for each, the series of all taken together.
+void finite_sincos(const double* x, double* s, double* c, int count) {
+  double r[SIDE_BY_SIDE], z[SIDE_BY_SIDE], qs[SIDE_BY_SIDE], qc[SIDE_BY_SIDE];
+  int quadrant[SIDE_BY_SIDE];
+  for (int j = 0; j < count; ++j) {
+    quadrant[j] = reduce(x[j], r[j]);
+    z[j] = r[j] * r[j];
+    qs[j] = qc[j] = 0;
+  }
+  // taylor_tail of both series for each value.
+  for (int k = 11; k >= 1; --k) {
+    for (int j = 0; j < count; ++j) {
+      qs[j] = COEFFICIENTS.sine[k] + z[j] * qs[j];
+      qc[j] = COEFFICIENTS.cosine[k] + z[j] * qc[j];
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    const double sine = r[j] + r[j] * z[j] * qs[j];  // sin_small
+    const double cosine = 1.0 + z[j] * qc[j];        // cos_small
+    switch (quadrant[j]) {
+      case 0: s[j] = sine; c[j] = cosine; break;
+      case 1: s[j] = cosine; c[j] = -sine; break;
+      case 2: s[j] = -sine; c[j] = -cosine; break;
+      default: s[j] = -cosine; c[j] = sine; break;
+    }
+  }
+}
+
+}  // namespace
+
+void sincos_many(const double* x, double* s, double* c, int n) {
+  for (int i = 0; i < n; i += SIDE_BY_SIDE) {
+    const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
+    bool finite = true;
+    for (int j = 0; j < count; ++j) finite = finite && std::isfinite(x[i + j]);
+    if (finite) {
+      finite_sincos(x + i, s + i, c + i, count);
+    } else {
+      for (int j = 0; j < count; ++j) sincos(x[i + j], s[i + j], c[i + j]);
+    }
+  }
+}
+
+void exp10_many(const double* x, double* out, int n) {
+  for (int i = 0; i < n; i += SIDE_BY_SIDE) {
+    const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
+    // exp10's steps for each value whose fraction takes exp_finite's
+    // series (the others as exp10 gives them), the series taken together.
+    double power[SIDE_BY_SIDE] = {}, r[SIDE_BY_SIDE] = {}, series[SIDE_BY_SIDE] = {};
+    double k[SIDE_BY_SIDE] = {};
+    bool series_of[SIDE_BY_SIDE] = {}, above[SIDE_BY_SIDE] = {};
+    for (int j = 0; j < count; ++j) {
+      const double v = x[i + j];
+      series_of[j] = false;
+      if (!std::isfinite(v) || v > 309 || v < -330) {
+        out[i + j] = exp10(v);
+        continue;
+      }
+      const double whole = std::floor(v);
+      const double f = v - whole;
+      double p = 1;
+      int left = static_cast<int>(std::fabs(whole));
+      while (left > 22) {
+        p *= 1e22;
+        left -= 22;
+      }
+      double exact = 1;
+      for (int m = 0; m < left; ++m) exact *= 10;
+      power[j] = p * exact;
+      above[j] = whole >= 0;
+      if (f == 0) {
+        out[i + j] = above[j] ? 1 * power[j] : 1 / power[j];
+        continue;
+      }
+      // exp_finite(f ln 10): its argument lies in (0, 2.31), inside its
+      // range.
+      const double e = f * LN10;
+      k[j] = std::floor(e / (LN2_HI + LN2_LO) + 0.5);
+      r[j] = (e - k[j] * LN2_HI) - k[j] * LN2_LO;
+      series_of[j] = true;
+    }
+    for (int m = 24; m >= 1; --m) {
+      for (int j = 0; j < count; ++j) series[j] = 1 + r[j] * series[j] / m;
+    }
+    for (int j = 0; j < count; ++j) {
+      if (!series_of[j]) continue;
+      const double fraction = std::ldexp(series[j], static_cast<int>(k[j]));
+      out[i + j] = above[j] ? fraction * power[j] : fraction / power[j];
+    }
+  }
+}
+
 double hypot(double x, double y) {
   const double a = std::fabs(x), b = std::fabs(y);
   if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();

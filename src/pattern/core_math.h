@@ -33,6 +33,13 @@ double log10(double x);
 /// 10 to the power `x`.
 double exp10(double x);
 double hypot(double x, double y);
+/// sincos of x[0..n), into s[0..n) and c[0..n), and exp10 of x[0..n) into
+/// out[0..n): each value with the bits of its own call, several worked out
+/// side by side (their series interleaved: a series is a chain of
+/// multiplications, additions and divisions that each wait for the one
+/// before).
+void sincos_many(const double* x, double* s, double* c, int n);
+void exp10_many(const double* x, double* out, int n);
 /// The complex number of magnitude `r` and angle `theta`.
 inline std::complex<double> polar(double r, double theta) {
   double s, c;
@@ -54,6 +61,12 @@ inline double atan2(double y, double x) { return std::atan2(y, x); }
 inline double log10(double x) { return std::log10(x); }
 inline double exp10(double x) { return std::pow(10.0, x); }
 inline double hypot(double x, double y) { return std::hypot(x, y); }
+inline void sincos_many(const double* x, double* s, double* c, int n) {
+  for (int i = 0; i < n; ++i) sincos(x[i], s[i], c[i]);
+}
+inline void exp10_many(const double* x, double* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = exp10(x[i]);
+}
 inline std::complex<double> polar(double r, double theta) { return std::polar(r, theta); }
 inline double abs(std::complex<double> z) { return std::abs(z); }
 inline double arg(std::complex<double> z) { return std::arg(z); }
