@@ -123,7 +123,8 @@ TEST(CoreMath, PolarOfNoTurnIsTheMagnitude) {
 TEST(CoreMath, ManyAtOnceHaveTheBitsOfOneAtATime) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> near(-10, 10), far(-1e6, 1e6), power(-340, 320);
-  std::vector<double> xs = {0.0, -0.0, M_PI / 4, -M_PI / 2, 1e-300, 3, -2, 22, 23, -23, 309.5,
+  std::vector<double> xs = {0.0, -0.0, M_PI / 4, -M_PI / 2, M_PI / 2, 3 * M_PI / 2, 1e-300, 3,
+                            -2, 22, 23, -23, 309.5,
                             -331, std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(),
                             std::numeric_limits<double>::quiet_NaN()};
@@ -136,15 +137,17 @@ TEST(CoreMath, ManyAtOnceHaveTheBitsOfOneAtATime) {
   for (size_t start = 0; start + 9 <= xs.size(); start += 9) {
     for (int n = 0; n <= 9; ++n) {
       const double* x = xs.data() + start;
-      double s[9], c[9], e[9];
+      double s[9], c[9], e[9], t[9];
       core_math::sincos_many(x, s, c, n);
       core_math::exp10_many(x, e, n);
+      core_math::tan_many(x, t, n);
       for (int i = 0; i < n; ++i) {
         double s1 = 0, c1 = 0;
         core_math::sincos(x[i], s1, c1);
         EXPECT_TRUE(same(s[i], s1)) << x[i];
         EXPECT_TRUE(same(c[i], c1)) << x[i];
         EXPECT_TRUE(same(e[i], core_math::exp10(x[i]))) << x[i];
+        EXPECT_TRUE(same(t[i], core_math::tan(x[i]))) << x[i];
       }
     }
   }

@@ -43,11 +43,14 @@ T integrate(const T* f, double upper) {
 /// where no dish reaches), worked out once.
 struct grid_geometry {
   grid_geometry() {
+    double full[GRID_SIZE], half[GRID_SIZE];
     for (int i = 0; i < GRID_SIZE; ++i) {
-      sin_full[i] = core_math::sin(i * STEP);
-      cos_full[i] = core_math::cos(i * STEP);
-      tan_half[i] = i < 180 ? core_math::tan(i * STEP / 2) : 0.0;
+      full[i] = i * STEP;
+      half[i] = i * STEP / 2;
     }
+    core_math::sincos_many(full, sin_full, cos_full, GRID_SIZE);
+    core_math::tan_many(half, tan_half, GRID_SIZE - 1);
+    tan_half[GRID_SIZE - 1] = 0.0;
   }
   double sin_full[GRID_SIZE];
   double cos_full[GRID_SIZE];
@@ -100,12 +103,15 @@ bool is_step(const grid& f, int i) {
 /// (Abramowitz and Stegun, 25.4.29), exact for a Gaussian beam and fourth
 /// order otherwise, so that a narrow feed, whose power falls by more than
 /// half within four degrees, keeps its accuracy; NaN elsewhere.
-double smooth_piece(const grid& f, int i, double fraction) {
+/// `logs`, where given, holds log10 of f at each degree where f is above 0.
+double smooth_piece(const grid& f, int i, double fraction, const grid* logs = nullptr) {
   if (i + 2 > 180) return std::nan("");
-  const double fa = i >= 1 ? f[i - 1] : f[1];
+  const int before = i >= 1 ? i - 1 : 1;
+  const double fa = f[before];
   if (!(fa > 0 && f[i] > 0 && f[i + 1] > 0 && f[i + 2] > 0) || is_step(f, i)) return std::nan("");
-  const double la = core_math::log10(fa), lb = core_math::log10(f[i]);
-  const double lc = core_math::log10(f[i + 1]), ld = core_math::log10(f[i + 2]);
+  auto log_at = [&](int k) { return logs ? (*logs)[k] : core_math::log10(f[k]); };
+  const double la = log_at(before), lb = log_at(i);
+  const double lc = log_at(i + 1), ld = log_at(i + 2);
   // Not near a null, where log P runs off: its third difference small.
   if (!(std::fabs(la - 3 * lb + 3 * lc - ld) < 0.1)) return std::nan("");
   // The four nodes' powers and sines worked out side by side.
@@ -129,8 +135,8 @@ double smooth_piece(const grid& f, int i, double fraction) {
 /// through the four (weights -1, 13, 13, -1 over 24, fourth order, and
 /// positive there); elsewhere by power_piece, exponential at a step,
 /// straight otherwise.
-double whole_piece(const grid& f, int i, const grid_geometry& g) {
-  const double smooth = smooth_piece(f, i, 1);
+double whole_piece(const grid& f, int i, const grid_geometry& g, const grid* logs = nullptr) {
+  const double smooth = smooth_piece(f, i, 1, logs);
   if (std::isfinite(smooth)) return smooth;
   if (i >= 1 && i + 2 <= 180) {
     const double a = f[i - 1] * g.sin_full[i - 1], b = f[i] * g.sin_full[i];
@@ -150,10 +156,13 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
   for (int i = 0; i < GRID_SIZE; ++i) both[i] = e_power[i] + h_power[i];
   if (cumulative) {
     static const grid_geometry g;
+    // Each degree's logarithm once, not once for each piece it is a node of.
+    grid logs;
+    for (int i = 0; i < GRID_SIZE; ++i) logs[i] = both[i] > 0 ? core_math::log10(both[i]) : 0.0;
     double sum = 0;
     (*cumulative)[0] = 0;
     for (int i = 0; i < GRID_SIZE - 1; ++i) {
-      sum += whole_piece(both, i, g);
+      sum += whole_piece(both, i, g, &logs);
       (*cumulative)[i + 1] = sum;
     }
   }

@@ -71,10 +71,13 @@ void feed_amplitudes(const feed_grid& feed, int last, double* e, double* h) {
 plane_phases feed_phases(const feed_grid& feed) {
   plane_phases p;
   const double ref = feed.e_phase[0];
+  double e[LAST_PHASE_ERROR + 1], h[LAST_PHASE_ERROR + 1];
   for (int i = 0; i <= LAST_PHASE_ERROR; ++i) {
-    core_math::sincos(feed.e_phase[i] - ref, p.e_sin[i], p.e_cos[i]);
-    core_math::sincos(feed.h_phase[i] - ref, p.h_sin[i], p.h_cos[i]);
+    e[i] = feed.e_phase[i] - ref;
+    h[i] = feed.h_phase[i] - ref;
   }
+  core_math::sincos_many(e, p.e_sin, p.e_cos, LAST_PHASE_ERROR + 1);
+  core_math::sincos_many(h, p.h_sin, p.h_cos, LAST_PHASE_ERROR + 1);
   return p;
 }
 
@@ -123,7 +126,10 @@ namespace {
 /// 1 - cos theta at 0..100 degrees: a shift's path, in wavelengths.
 struct path_table {
   path_table() {
-    for (int i = 0; i <= LAST_PHASE_ERROR; ++i) path[i] = 1 - core_math::cos(i * (PI / 180));
+    double angle[LAST_PHASE_ERROR + 1], sine[LAST_PHASE_ERROR + 1];
+    for (int i = 0; i <= LAST_PHASE_ERROR; ++i) angle[i] = i * (PI / 180);
+    core_math::sincos_many(angle, sine, path, LAST_PHASE_ERROR + 1);
+    for (int i = 0; i <= LAST_PHASE_ERROR; ++i) path[i] = 1 - path[i];
   }
   double path[LAST_PHASE_ERROR + 1];
 };

@@ -9,11 +9,13 @@ namespace {
 /// for every call, so worked out once (the sweep sums the strips 101 times).
 struct strip_geometry {
   strip_geometry() {
+    double theta[GRID_SIZE], half[GRID_SIZE], cos_full[GRID_SIZE];
     for (int i = 1; i < GRID_SIZE; ++i) {
-      const double theta = (i - 0.5) / DEG_PER_RAD;
-      tan_half[i] = core_math::tan(0.5 * theta);
-      sin_full[i] = core_math::sin(theta);
+      theta[i] = (i - 0.5) / DEG_PER_RAD;
+      half[i] = 0.5 * theta[i];
     }
+    core_math::tan_many(half + 1, tan_half + 1, GRID_SIZE - 1);
+    core_math::sincos_many(theta + 1, sin_full + 1, cos_full + 1, GRID_SIZE - 1);
   }
   double tan_half[GRID_SIZE] = {};
   double sin_full[GRID_SIZE] = {};

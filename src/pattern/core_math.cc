@@ -274,6 +274,18 @@ void sincos_many(const double* x, double* s, double* c, int n) {
   }
 }
 
+void tan_many(const double* x, double* out, int n) {
+  // tan's sine over its cosine of the reduced argument, turned by the
+  // quadrant, is the quotient of sincos's two: the quadrant only swaps
+  // them and changes signs, which a quotient keeps to the bit.
+  for (int i = 0; i < n; i += SIDE_BY_SIDE) {
+    const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
+    double s[SIDE_BY_SIDE], c[SIDE_BY_SIDE];
+    sincos_many(x + i, s, c, count);
+    for (int j = 0; j < count; ++j) out[i + j] = s[j] / c[j];
+  }
+}
+
 void exp10_many(const double* x, double* out, int n) {
   for (int i = 0; i < n; i += SIDE_BY_SIDE) {
     const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;

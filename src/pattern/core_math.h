@@ -40,6 +40,8 @@ double hypot(double x, double y);
 /// before).
 void sincos_many(const double* x, double* s, double* c, int n);
 void exp10_many(const double* x, double* out, int n);
+/// tan of x[0..n) into out[0..n), the same way.
+void tan_many(const double* x, double* out, int n);
 /// The complex number of magnitude `r` and angle `theta`.
 inline std::complex<double> polar(double r, double theta) {
   double s, c;
@@ -66,6 +68,9 @@ inline void sincos_many(const double* x, double* s, double* c, int n) {
 }
 inline void exp10_many(const double* x, double* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = exp10(x[i]);
+}
+inline void tan_many(const double* x, double* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = tan(x[i]);
 }
 inline std::complex<double> polar(double r, double theta) { return std::polar(r, theta); }
 inline double abs(std::complex<double> z) { return std::abs(z); }
