@@ -228,7 +228,7 @@ double exp10(double x) {
 namespace {
 
 /// How many values the _many functions work out side by side.
-constexpr int SIDE_BY_SIDE = 4;
+constexpr int SIDE_BY_SIDE = 8;
 
 /// The sines and cosines of x[0..count), count at most SIDE_BY_SIDE, all
 /// finite: sincos's steps for each, the series of all taken together.
