@@ -261,7 +261,20 @@ void finite_sincos(const double* x, double* s, double* c, int count) {
 
 }  // namespace
 
+// The web page's build takes the values one at a time: its first report
+// runs before the engine has optimized the code, where the plain calls are
+// the quicker.
+#if defined(__EMSCRIPTEN__)
+constexpr bool ONE_AT_A_TIME = true;
+#else
+constexpr bool ONE_AT_A_TIME = false;
+#endif
+
 void sincos_many(const double* x, double* s, double* c, int n) {
+  if (ONE_AT_A_TIME) {
+    for (int i = 0; i < n; ++i) sincos(x[i], s[i], c[i]);
+    return;
+  }
   for (int i = 0; i < n; i += SIDE_BY_SIDE) {
     const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
     bool finite = true;
@@ -275,6 +288,10 @@ void sincos_many(const double* x, double* s, double* c, int n) {
 }
 
 void tan_many(const double* x, double* out, int n) {
+  if (ONE_AT_A_TIME) {
+    for (int i = 0; i < n; ++i) out[i] = tan(x[i]);
+    return;
+  }
   // tan's sine over its cosine of the reduced argument, turned by the
   // quadrant, is the quotient of sincos's two: the quadrant only swaps
   // them and changes signs, which a quotient keeps to the bit.
@@ -287,6 +304,10 @@ void tan_many(const double* x, double* out, int n) {
 }
 
 void exp10_many(const double* x, double* out, int n) {
+  if (ONE_AT_A_TIME) {
+    for (int i = 0; i < n; ++i) out[i] = exp10(x[i]);
+    return;
+  }
   for (int i = 0; i < n; i += SIDE_BY_SIDE) {
     const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
     // exp10's steps for each value whose fraction takes exp_finite's
