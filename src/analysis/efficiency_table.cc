@@ -25,6 +25,33 @@ int blocked_strips(double dish_diameter, double feed_diameter, double half_angle
   return static_cast<int>(beta * DEG_PER_RAD);
 }
 
+/// The in-phase strips' sum past the `blocked` ones up to `half_angle`
+/// degrees: the whole strips in order, then the strip the rim cuts with its
+/// width, its value taken at its middle (between the grid's entries).
+double open_inphase_sum(const strip_table& strips, const grid& inphase_amplitude, int blocked,
+                        double half_angle) {
+  const int whole = static_cast<int>(half_angle);
+  double sum = 0;
+  for (int l = std::max(blocked, 0) + 1; l <= whole; ++l) sum += strips.inphase[l];
+  const double width = half_angle - whole;
+  if (width > 0 && whole < GRID_SIZE - 1 && whole + 1 > blocked) {
+    const double middle = (whole + 0.5 * width) / DEG_PER_RAD;
+    const double tan_half = core_math::tan(0.5 * middle);
+    const double q = inphase_amplitude[whole] +
+                     (inphase_amplitude[whole + 1] - inphase_amplitude[whole]) * (0.5 * width);
+    sum += width * tan_half * q;
+  }
+  return sum;
+}
+
+/// The efficiency with phase error c B^2 / W of the in-phase strips' sum
+/// past the blocked ones (`inphase_open`, degrees), c = 2 / t^2.
+double phase_efficiency(double inphase_open, double t, double total_power) {
+  const double sum_b_open = inphase_open / DEG_PER_RAD;
+  const double c = 2 / (t * t);
+  return c * sum_b_open * sum_b_open / total_power;
+}
+
 /// Fills the row from its sums; `edge` is the combined amplitude at the
 /// rim. Returns the code of a fault, if any: zero_edge or not_finite.
 std::optional<failure_code> row_from_sums(const strip_table& strips, double edge, double t,
@@ -33,7 +60,6 @@ std::optional<failure_code> row_from_sums(const strip_table& strips, double edge
   const double sum_a = sums.aperture / DEG_PER_RAD;
   const double sum_p = sums.power / DEG_PER_RAD;
   const double sum_a_open = sums.aperture_open / DEG_PER_RAD;
-  const double sum_b_open = sums.inphase_open / DEG_PER_RAD;
   const double c = 2 / (t * t);
   if (!(edge > 0)) return failure_code::zero_edge;
   row.edge_db = 20 * core_math::log10(edge);
@@ -42,7 +68,7 @@ std::optional<failure_code> row_from_sums(const strip_table& strips, double edge
   row.spill = x / row.illum;
   row.no_phase = c * sum_a_open * sum_a_open / w;
   row.block = row.no_phase / (row.illum * row.spill);
-  row.with_phase = c * sum_b_open * sum_b_open / w;
+  row.with_phase = phase_efficiency(sums.inphase_open, t, w);
   const double values[] = {row.fd_ratio, row.edge_db, row.no_phase, row.illum,
                            row.spill,    row.block,   row.with_phase};
   for (double value : values) {
@@ -71,11 +97,9 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
   for (int l = 1; l <= whole; ++l) {
     sums.aperture += strips.aperture[l];
     sums.power += strips.power[l];
-    if (l > blocked) {
-      sums.aperture_open += strips.aperture[l];
-      sums.inphase_open += strips.inphase[l];
-    }
+    if (l > blocked) sums.aperture_open += strips.aperture[l];
   }
+  sums.inphase_open = open_inphase_sum(strips, inphase_amplitude, blocked, half_angle);
   double edge = mean_amplitude[whole];
   const double width = half_angle - whole;  // of the cut strip past the whole degrees
   if (width > 0 && whole < GRID_SIZE - 1) {
@@ -87,15 +111,11 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
     const double middle = (whole + 0.5 * width) / DEG_PER_RAD;
     const double tan_half = core_math::tan(0.5 * middle);
     const double m = at(mean_amplitude, 0.5 * width);
-    const double q = at(inphase_amplitude, 0.5 * width);
     sums.aperture += width * tan_half * m;
     // Never more power than the whole strip it is cut from: where the
     // level falls steeply (a step) its middle's value would count more.
     sums.power += std::min(width * core_math::sin(middle) * m * m, strips.power[whole + 1]);
-    if (whole + 1 > blocked) {
-      sums.aperture_open += width * tan_half * m;
-      sums.inphase_open += width * tan_half * q;
-    }
+    if (whole + 1 > blocked) sums.aperture_open += width * tan_half * m;
     edge = at(mean_amplitude, width);
   }
   const std::optional<failure_code> fault = row_from_sums(strips, edge, t, sums, row);
@@ -105,24 +125,10 @@ result<efficiency_row> efficiency_at(const strip_table& strips, const grid& mean
 
 double with_phase_at(const strip_table& strips, const grid& inphase_amplitude,
                      double dish_diameter, double feed_diameter, double half_angle) {
-  // efficiency_at's in-phase sum and its with_phase, the same operations in
-  // the same order.
-  const int whole = static_cast<int>(half_angle);
   double t, fd_ratio;
   const int blocked = blocked_strips(dish_diameter, feed_diameter, half_angle, t, fd_ratio);
-  double inphase_open = 0;
-  for (int l = blocked + 1; l <= whole; ++l) inphase_open += strips.inphase[l];
-  const double width = half_angle - whole;
-  if (width > 0 && whole < GRID_SIZE - 1 && whole + 1 > blocked) {
-    const double middle = (whole + 0.5 * width) / DEG_PER_RAD;
-    const double tan_half = core_math::tan(0.5 * middle);
-    const double q = inphase_amplitude[whole] +
-                     (inphase_amplitude[whole + 1] - inphase_amplitude[whole]) * (0.5 * width);
-    inphase_open += width * tan_half * q;
-  }
-  const double sum_b_open = inphase_open / DEG_PER_RAD;
-  const double c = 2 / (t * t);
-  return c * sum_b_open * sum_b_open / strips.total_power;
+  return phase_efficiency(open_inphase_sum(strips, inphase_amplitude, blocked, half_angle), t,
+                          strips.total_power);
 }
 
 result<efficiency_table> compute_efficiency_table(const grid& mean_amplitude,

@@ -123,6 +123,15 @@ dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& requ
 
 namespace {
 
+/// The BOR1 spillover efficiency of a dish of `half_angle` degrees from
+/// bor1_spillover_parts' `both`, `cumulative` and `total`. At most 1: the
+/// piece the rim cuts is integrated as a straight line in dB, the sphere's
+/// whole piece by the cubic where it is smooth; the two may differ in their
+/// last digits.
+double spillover_at(const grid& both, const grid& cumulative, double total, double half_angle) {
+  return std::min(1.0, bor1_power_integral(both, half_angle, &cumulative) / total);
+}
+
 /// 1 - cos theta at 0..100 degrees: a shift's path, in wavelengths.
 struct path_table {
   path_table() {
@@ -159,10 +168,7 @@ double dish_evaluator::classic_with_phase(double half_angle, const shift_turn& t
 
 void dish_evaluator::keep_bor1_dish(double half_angle) {
   if (half_angle == kept_half_angle_) return;
-  // At most 1: the piece the rim cuts is integrated as a straight line in
-  // dB, the sphere's whole piece by the cubic where it is smooth; the two
-  // may differ in their last digits.
-  spillover_ = std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
+  spillover_ = spillover_at(both_, both_cumulative_, both_total_, half_angle);
   weights_ = bor1_weights_for(
       half_angle, blocked_half_angle(request_.dish_diameter, request_.feed_diameter, half_angle));
   kept_half_angle_ = half_angle;
@@ -252,7 +258,7 @@ double bor1_evaluator::blocked(double half_angle) const {
 }
 
 double bor1_evaluator::spillover(double half_angle) const {
-  return std::min(1.0, bor1_power_integral(both_, half_angle, &both_cumulative_) / both_total_);
+  return spillover_at(both_, both_cumulative_, both_total_, half_angle);
 }
 
 double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_turn& turn,

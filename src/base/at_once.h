@@ -69,10 +69,7 @@ class helper_pool {
     while (threads_.size() < n) {
       try {
         // It waits for the next run (none is running while the pool is held).
-        threads_.emplace_back([this, seen = generation_.load()] {
-          let_run_anywhere();
-          serve(seen);
-        });
+        threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
         start_elsewhere(threads_.back());
       } catch (...) {  // no more threads to be had
         break;
@@ -109,22 +106,16 @@ class helper_pool {
  private:
 #if defined(__linux__)
   helper_pool() { have_cores_ = sched_getaffinity(0, sizeof cores_, &cores_) == 0; }
-  cpu_set_t cores_;  ///< the cores the process may run on, as it started
-  bool have_cores_ = false;
-#else
-  helper_pool() = default;
-#endif
 
-#if defined(__linux__)
   /// A new thread waits on its maker's core until the maker's turn there
   /// ends (milliseconds, where the maker works on), unless it may not run
-  /// there: so it is started on another core (where the process has one),
-  /// and then let run on any of the process's.
+  /// there: so it is started on another of the process's cores (where it
+  /// has one), and let run on any of them from its first run on (set
+  /// before that run begins, so never undone by this).
   void start_elsewhere(std::thread& helper) {
-    cpu_set_t others;
-    if (sched_getaffinity(0, sizeof others, &others) != 0) return;
     const int here = sched_getcpu();
-    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &others)) return;
+    if (!have_cores_ || here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &cores_)) return;
+    cpu_set_t others = cores_;
     CPU_CLR(here, &others);
     if (CPU_COUNT(&others) > 0) {
       pthread_setaffinity_np(helper.native_handle(), sizeof others, &others);
@@ -133,7 +124,11 @@ class helper_pool {
   void let_run_anywhere() {
     if (have_cores_) sched_setaffinity(0, sizeof cores_, &cores_);
   }
+
+  cpu_set_t cores_;  ///< the cores the process may run on, as it started
+  bool have_cores_ = false;
 #else
+  helper_pool() = default;
   void start_elsewhere(std::thread&) {}
   void let_run_anywhere() {}
 #endif
@@ -146,6 +141,7 @@ class helper_pool {
   }
 
   void serve(unsigned long seen) {
+    bool anywhere = false;
     for (;;) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
       for (unsigned k = 0; generation_.load() == seen && !quit_.load(); ++k) {
@@ -157,6 +153,10 @@ class helper_pool {
       }
       if (quit_.load()) return;
       seen = generation_.load();
+      if (!anywhere) {
+        let_run_anywhere();
+        anywhere = true;
+      }
       take();
       checked_in_.fetch_add(1);
     }

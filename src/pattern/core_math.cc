@@ -83,6 +83,36 @@ int reduce(double x, double& r) {
   return static_cast<int>((k + 4) % 4);
 }
 
+/// sin and cos of n pi/2 + r from sin r and cos r, n mod 4 = `quadrant`.
+void turned(int quadrant, double sine, double cosine, double& s, double& c) {
+  switch (quadrant) {
+    case 0: s = sine; c = cosine; return;
+    case 1: s = cosine; c = -sine; return;
+    case 2: s = -sine; c = -cosine; return;
+    default: s = -cosine; c = sine; return;
+  }
+}
+
+/// x = k ln 2 + r, |r| <= ln 2 / 2: r, and k in `k`.
+double ln2_reduced(double x, double& k) {
+  k = std::floor(x / (LN2_HI + LN2_LO) + 0.5);
+  return (x - k * LN2_HI) - k * LN2_LO;
+}
+
+/// 10^|whole| of a whole number: exact up to 10^22 (a few roundings
+/// beyond).
+double power_of_ten(double whole) {
+  double power = 1;
+  int left = static_cast<int>(std::fabs(whole));
+  while (left > 22) {
+    power *= 1e22;
+    left -= 22;
+  }
+  double exact = 1;
+  for (int i = 0; i < left; ++i) exact *= 10;
+  return power * exact;
+}
+
 /// atan of 0 <= x <= 1 by two halvings, atan x = 2 atan(x / (1 + sqrt(1 + x^2))),
 /// and the Taylor series on what is left (below 0.2).
 double atan_unit(double x) {
@@ -116,8 +146,8 @@ double log_positive(double x) {
 double exp_finite(double x) {
   if (x > 709.8) return std::numeric_limits<double>::infinity();
   if (x < -745.2) return 0;
-  const double k = std::floor(x / (LN2_HI + LN2_LO) + 0.5);
-  const double r = (x - k * LN2_HI) - k * LN2_LO;
+  double k;
+  const double r = ln2_reduced(x, k);
   double series = 0;
   for (int n = 24; n >= 1; --n) series = 1 + r * series / n;
   return std::ldexp(series, static_cast<int>(k));
@@ -153,12 +183,8 @@ void sincos(double x, double& s, double& c) {
     return;
   }
   double r;
-  switch (reduce(x, r)) {
-    case 0: s = sin_small(r); c = cos_small(r); return;
-    case 1: s = cos_small(r); c = -sin_small(r); return;
-    case 2: s = -sin_small(r); c = -cos_small(r); return;
-    default: s = -cos_small(r); c = sin_small(r); return;
-  }
+  const int quadrant = reduce(x, r);
+  turned(quadrant, sin_small(r), cos_small(r), s, c);
 }
 
 double tan(double x) {
@@ -212,15 +238,7 @@ double exp10(double x) {
   // exact, and 10^n is exact up to 10^22 (a few roundings beyond).
   const double n = std::floor(x);
   const double f = x - n;  // exact
-  double power = 1;
-  int left = static_cast<int>(std::fabs(n));
-  while (left > 22) {
-    power *= 1e22;
-    left -= 22;
-  }
-  double exact = 1;
-  for (int i = 0; i < left; ++i) exact *= 10;
-  power *= exact;
+  const double power = power_of_ten(n);
   const double fraction = f == 0 ? 1 : exp_finite(f * LN10);
   return n >= 0 ? fraction * power : fraction / power;
 }
@@ -250,12 +268,7 @@ void finite_sincos(const double* x, double* s, double* c, int count) {
   for (int j = 0; j < count; ++j) {
     const double sine = r[j] + r[j] * z[j] * qs[j];  // sin_small
     const double cosine = 1.0 + z[j] * qc[j];        // cos_small
-    switch (quadrant[j]) {
-      case 0: s[j] = sine; c[j] = cosine; break;
-      case 1: s[j] = cosine; c[j] = -sine; break;
-      case 2: s[j] = -sine; c[j] = -cosine; break;
-      default: s[j] = -cosine; c[j] = sine; break;
-    }
+    turned(quadrant[j], sine, cosine, s[j], c[j]);
   }
 }
 
@@ -324,15 +337,7 @@ void exp10_many(const double* x, double* out, int n) {
       }
       const double whole = std::floor(v);
       const double f = v - whole;
-      double p = 1;
-      int left = static_cast<int>(std::fabs(whole));
-      while (left > 22) {
-        p *= 1e22;
-        left -= 22;
-      }
-      double exact = 1;
-      for (int m = 0; m < left; ++m) exact *= 10;
-      power[j] = p * exact;
+      power[j] = power_of_ten(whole);
       above[j] = whole >= 0;
       if (f == 0) {
         out[i + j] = above[j] ? 1 * power[j] : 1 / power[j];
@@ -340,9 +345,7 @@ void exp10_many(const double* x, double* out, int n) {
       }
       // exp_finite(f ln 10): its argument lies in (0, 2.31), inside its
       // range.
-      const double e = f * LN10;
-      k[j] = std::floor(e / (LN2_HI + LN2_LO) + 0.5);
-      r[j] = (e - k[j] * LN2_HI) - k[j] * LN2_LO;
+      r[j] = ln2_reduced(f * LN10, k[j]);
       series_of[j] = true;
     }
     for (int m = 24; m >= 1; --m) {

@@ -18,6 +18,77 @@ inline constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+namespace exact_decimal_parts {
+
+/// exact_decimal of a decimal of more than 15 digits at `begin`: each digit
+/// checked as it comes (a whole number past 2^53 is refused).
+const char* long_decimal(const char* begin, const char* stop, double& value);
+
+/// The end of the reading: the exponent after the digits at `p` (`whole`,
+/// `scale` its power of ten so far), then the value; `within(p)` tells
+/// whether p is inside the text.
+template <bool WITH_VALUE, typename Within>
+const char* scaled(const char* p, Within within, bool negative, unsigned long long whole,
+                   int scale, double* value) {
+  auto digit = [&](const char* q) {
+    return within(q) && static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') <= 9;
+  };
+  if (within(p) && (*p == 'E' || *p == 'e')) {
+    const char* q = p + 1;
+    const bool minus = within(q) && *q == '-';
+    if (within(q) && (*q == '-' || *q == '+')) ++q;
+    int exponent = 0, exponent_digits = 0;
+    for (; exponent_digits < 4 && digit(q); ++q, ++exponent_digits) {
+      exponent = exponent * 10 + (*q - '0');
+    }
+    if (exponent_digits == 0 || digit(q)) return nullptr;
+    scale += minus ? -exponent : exponent;
+    p = q;
+  }
+  if (scale < -22 || scale > 22) return nullptr;
+  if (WITH_VALUE) {
+    // Below 2^53: exact, and the signed conversion is one step.
+    const double m = static_cast<double>(static_cast<long long>(whole));
+    const double v =
+        scale < 0 ? m / EXACT_POWERS_OF_TEN[-scale] : m * EXACT_POWERS_OF_TEN[scale];
+    *value = negative ? -v : v;
+  }
+  return p;
+}
+
+/// exact_decimal's reading, the text's bound told by `within(p)` (whether p
+/// is inside it) and `end_from(p)` (its end, for a long decimal only). Up to
+/// 15 digits (below 2^53 whatever they are) are taken without a check on
+/// each. With `WITH_VALUE` false only the end is found, not the value.
+template <bool WITH_VALUE, typename Within, typename EndFrom>
+const char* read(const char* p, Within within, EndFrom end_from, double* value) {
+  const char* const begin = p;
+  auto digit = [&](const char* q, unsigned& d) {
+    return within(q) && (d = static_cast<unsigned char>(*q) - '0') <= 9;
+  };
+  const bool negative = within(p) && *p == '-';
+  p += negative;
+  unsigned long long whole = 0;
+  const char* const first = p;
+  for (unsigned d; digit(p, d); ++p) whole = whole * 10 + d;
+  long count = p - first;
+  int scale = 0;
+  if (within(p) && *p == '.') {
+    const char* const fraction = ++p;
+    for (unsigned d; digit(p, d); ++p) whole = whole * 10 + d;
+    scale = -static_cast<int>(p - fraction);
+    count += p - fraction;
+  }
+  if (count == 0) return nullptr;
+  if (count > 15) {
+    double unused;
+    return long_decimal(begin, end_from(p), WITH_VALUE ? *value : unused);
+  }
+  return scaled<WITH_VALUE>(p, within, negative, whole, scale, value);
+}
+
+}  // namespace exact_decimal_parts
+
 /// exact_decimal of the decimal at `p` in a text that a NUL ends (a
 /// std::string's c_str()): the same answer, the bound being the NUL, which
 /// no decimal holds (a NUL inside the text ends it there too: the caller
@@ -25,53 +96,13 @@ inline constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 /// the end is found (whether the text reads as a decimal), not the value.
 template <bool WITH_VALUE>
 const char* exact_decimal_ended(const char* p, double* value) {
-  const bool negative = *p == '-';
-  p += negative;
-  unsigned long long whole = 0;
-  const char* const first = p;
-  for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) whole = whole * 10 + d;
-  long count = p - first;
-  int scale = 0;
-  if (*p == '.') {
-    const char* const fraction = ++p;
-    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
-      whole = whole * 10 + d;
-    }
-    scale = -static_cast<int>(p - fraction);
-    count += p - fraction;
-  }
-  if (count == 0) return nullptr;
-  if (count > 15) {
-    // More digits than are taken without a check on each.
-    const char* stop = p;
-    while (*stop != '\0') ++stop;
-    double unused;
-    return exact_decimal(first - negative, stop, WITH_VALUE ? *value : unused);
-  }
-  if (*p == 'E' || *p == 'e') {
-    const char* q = p + 1;
-    const bool minus = *q == '-';
-    q += *q == '-' || *q == '+';
-    int exponent = 0, exponent_digits = 0;
-    for (unsigned d; exponent_digits < 4 && (d = static_cast<unsigned char>(*q) - '0') <= 9;
-         ++q, ++exponent_digits) {
-      exponent = exponent * 10 + static_cast<int>(d);
-    }
-    if (exponent_digits == 0 || static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') <= 9) {
-      return nullptr;
-    }
-    scale += minus ? -exponent : exponent;
-    p = q;
-  }
-  if (scale < -22 || scale > 22) return nullptr;
-  if (WITH_VALUE) {
-    // Below 10^15, so below 2^53: exact, and the signed conversion is one step.
-    const double m = static_cast<double>(static_cast<long long>(whole));
-    const double v =
-        scale < 0 ? m / EXACT_POWERS_OF_TEN[-scale] : m * EXACT_POWERS_OF_TEN[scale];
-    *value = negative ? -v : v;
-  }
-  return p;
+  return exact_decimal_parts::read<WITH_VALUE>(
+      p, [](const char*) { return true; },
+      [](const char* q) {
+        while (*q != '\0') ++q;
+        return q;
+      },
+      value);
 }
 
 #endif  // PARABEFF_PATTERN_EXACT_DECIMAL_H_
