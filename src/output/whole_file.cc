@@ -80,9 +80,7 @@ namespace {
 /// are held off until its temporaries are gone or all its files are in.
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void note_signal(int signal_number) {
-  if (noted_signal == 0) noted_signal = signal_number;
-}
+extern "C" void note_signal(int signal_number) { note_first_signal(signal_number); }
 
 /// The temporaries of a set whose signals end the run at once, for the
 /// handler: fixed buffers, since a handler may not allocate. An empty one
@@ -134,14 +132,15 @@ class ending_signals {
       // noted if it came in between.
       if (old_[i].sa_handler == SIG_IGN) {
         ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
-        if (noted_signal == ENDING_SIGNALS[i]) noted_signal = 0;
+        int came = ENDING_SIGNALS[i];
+        noted_signal.compare_exchange_strong(came, 0);
       }
     }
   }
   ~ending_signals() {
     if (held_) ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
     for (size_t i = 0; i < COUNT; ++i) ::sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
-    if (noted_signal != 0) ::raise(noted_signal);
+    if (const int noted = noted_signal.load()) ::raise(noted);
   }
   ending_signals(const ending_signals&) = delete;
   ending_signals& operator=(const ending_signals&) = delete;

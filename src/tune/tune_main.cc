@@ -517,9 +517,7 @@ void run_search(search& s, const std::vector<double>& low, const std::vector<dou
   run_parts(s, NLOPT_LN_BOBYQA, local);
 }
 
-void on_signal(int signal) {
-  if (noted_signal == 0) noted_signal = signal;
-}
+void on_signal(int signal) { note_first_signal(signal); }
 
 /// The log's earlier points, as `known` of the search (their rows kept in
 /// `carried` when `carry`).
@@ -784,8 +782,7 @@ int run(int argc, char* argv[]) {
   // An interrupt ended the search: what is left is quick and in memory,
   // so the best is written before the run ends by it (a second one ends
   // that too).
-  const std::sig_atomic_t interrupted = noted_signal;
-  noted_signal = 0;
+  const int interrupted = noted_signal.exchange(0);
   // The best's own output: kept from its run, else (a point of a resumed
   // log) run again.
   result<std::string> out = s.best_output.empty() && interrupted == 0
@@ -859,7 +856,7 @@ int run(int argc, char* argv[]) {
   set.append(set.add(o.output + "_report.txt"), summary);
   if (out.ok() && !out->empty()) set.append(set.add(o.output + ".out"), *out);
   const status committed = set.commit();
-  if (noted_signal == 0) noted_signal = interrupted;
+  if (interrupted != 0) note_first_signal(interrupted);
   if (!committed.ok()) return fail(committed.why());
   if (o.gt) {
     std::printf("best of %ld runs: G/T %s dB/K", s.evaluations, decimal_text(s.best.goal).c_str());
