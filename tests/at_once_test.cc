@@ -3,9 +3,13 @@
 // the helpers kept from one call to the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +83,76 @@ TEST(AtOnce, OnlyTheHelpersMadeAheadWhenAsked) {
   start_helpers(2);
   for_each_at_once(16, [&](size_t i) { calls[i].fetch_add(1); }, true);
   for (const std::atomic<int>& c : calls) EXPECT_EQ(c.load(), 2);
+}
+
+/// Calls for_each_at_once(count, work) with the caller's own pieces made
+/// to wait (10 s at most) until a helper has begun one: so that some run
+/// on a helper, whatever the load. `work` gets the index and whether it is
+/// on a helper.
+template <typename Work>
+void with_a_helper(size_t count, Work work) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> helped{false};
+  for_each_at_once(count, [&](size_t i) {
+    if (std::this_thread::get_id() == caller) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!helped.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      work(i, false);
+      return;
+    }
+    helped.store(true);
+    work(i, true);
+  });
+}
+
+// What a piece throws on a helper (memory used up, above all) is thrown by
+// the call on the caller's thread once no piece is running: that of the
+// lowest piece that threw, every piece below it made and none twice, as
+// calls in turn would. On the helper's own thread it would end the process.
+// The pool serves the next call with its helpers.
+TEST(AtOnce, WhatAPieceThrowsOnAHelperIsThrownToTheCaller) {
+  if (threads_at_once() < 2) GTEST_SKIP() << "one core";
+  start_helpers(threads_at_once() - 1);
+  constexpr size_t COUNT = 64;
+  for (const bool memory : {true, false}) {
+    SCOPED_TRACE(memory ? "std::bad_alloc" : "std::runtime_error");
+    std::vector<std::atomic<int>> calls(COUNT);
+    std::atomic<size_t> lowest{COUNT};  // the lowest piece that threw
+    size_t thrown = COUNT;
+    bool caught = false;
+    try {
+      with_a_helper(COUNT, [&](size_t i, bool on_helper) {
+        calls[i].fetch_add(1);
+        if (!on_helper) return;
+        for (size_t seen = lowest.load(); i < seen && !lowest.compare_exchange_weak(seen, i);) {
+        }
+        if (memory) throw std::bad_alloc();
+        throw std::runtime_error(std::to_string(i));
+      });
+    } catch (const std::bad_alloc&) {
+      caught = memory;
+      thrown = lowest.load();
+    } catch (const std::runtime_error& e) {
+      caught = !memory;
+      thrown = std::stoul(e.what());
+    }
+    ASSERT_TRUE(caught) << "the call did not throw what its piece threw";
+    EXPECT_EQ(thrown, lowest.load());
+    for (size_t i = 0; i < COUNT; ++i) {
+      EXPECT_LE(calls[i].load(), 1) << i;
+      if (i < thrown) {
+        EXPECT_EQ(calls[i].load(), 1) << i;
+      }
+    }
+    std::vector<std::atomic<int>> after(COUNT);
+    std::atomic<bool> helped{false};
+    with_a_helper(COUNT, [&](size_t i, bool on_helper) {
+      after[i].fetch_add(1);
+      if (on_helper) helped.store(true);
+    });
+    for (const std::atomic<int>& n : after) EXPECT_EQ(n.load(), 1);
+    EXPECT_TRUE(helped.load()) << "the pool was left held";
+  }
 }
 
 #if defined(__linux__)

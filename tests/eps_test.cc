@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +112,37 @@ TEST(PageFile, AWriteCutShortIsCarriedOnToItsFailure) {
       },
       ExitedWithCode(EFBIG), "");
   EXPECT_EQ(read_file(path).size(), 2048u);
+}
+
+// A page is written by its finish alone. One that an exception abandons
+// (memory used up as it is drawn) writes nothing as it is dropped: writing
+// then could throw again, inside a destructor, and end the process.
+TEST(EpsPage, AnAbandonedPageWritesNothing) {
+  struct failing_sink : text_sink {
+    int writes = 0;
+    void write(const char*, size_t) override {
+      ++writes;
+      throw std::bad_alloc();
+    }
+  } sink;
+  bool caught = false;
+  try {
+    eps_page page(sink);
+    page.move_to({1, 2});
+    page.line_to({3, 4}, true);
+    throw std::runtime_error("the drawing ran out of memory");
+  } catch (const std::runtime_error&) {
+    caught = true;
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(sink.writes, 0);
+  // Not finished: nothing.
+  std::ostringstream out;
+  {
+    eps_page page(out);
+    page.move_to({1, 2});
+  }
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(EpsPoint, MovetoAndLinetoTexts) {

@@ -459,4 +459,50 @@ TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
   }
 }
 
+// Under any limit of its memory a run either answers or says that memory
+// ran out, with status 1, and leaves the old files as they were and no
+// temporary: memory used up on a helper thread too (the reading ahead of
+// a report of several frequencies, parabeff-nec's jobs) ends the run so,
+// not with an abort. (Not under the sanitizers, whose shadow memory no
+// such limit leaves room for.)
+TEST(MemoryLimit, AnyLimitEndsWithTheAnswerOrTheMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than these limits";
+#endif
+  temp_dir dir;
+  dir.write("many.out", many_frequencies(9, 1));
+  const std::string report = std::string("'") + PARABEFF_REPORT_BINARY +
+                             "' --dish=20 --feed=1.5 --nec=many.out --csv=n.csv --eps=n.eps --svg=n.svg";
+  const std::string convert = std::string("'") + PARABEFF_NEC_BINARY + "' --output=p many.out";
+  int answered = 0, ran_out = 0;
+  for (int mb = 4; mb <= 64; mb += 2) {
+    for (const std::string& command : {report, convert}) {
+      dir.write("n.csv", "old");
+      SCOPED_TRACE(std::to_string(mb) + " MB: " + command);
+      const run_result r = run_shell(
+          dir, "ulimit -v " + std::to_string(mb * 1024) + "; exec " + command + " > /dev/null", "");
+      // Too little to load the program at all: the loader's own refusal.
+      if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) {
+        continue;
+      }
+      ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+      if (r.status == 1) {
+        ++ran_out;
+        EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(dir.path("n.csv")), "old");
+      } else {
+        ++answered;
+      }
+      for (const auto& entry : fs::directory_iterator(dir.path(""))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name[0] != '.' || name == ".stdin" || name == ".stdout" || name == ".stderr")
+            << name;
+      }
+    }
+  }
+  // The limits reach both ends: runs that ran out, and runs that answered.
+  EXPECT_GT(ran_out, 0);
+  EXPECT_GT(answered, 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <functional>
 
 #if !defined(__EMSCRIPTEN__)
@@ -84,13 +85,16 @@ class helper_pool {
 
   /// Calls work(i) for every i below `count` on the caller's thread and
   /// the pool's, each taking the next i; returns when all are done and
-  /// every helper has seen the run (none is left in it). Only while holding
-  /// the pool.
+  /// every helper has seen the run (none is left in it), or throws there
+  /// what the piece of the lowest i that threw threw (the pieces not begun
+  /// by then are left). Only while holding the pool.
   void run(size_t count, const std::function<void(size_t)>& work) {
     work_ = &work;
     count_ = count;
     next_.store(0);
     checked_in_.store(0);
+    thrown_ = nullptr;
+    thrown_at_ = count;
     {
       std::lock_guard<std::mutex> held(lock_);
       generation_.fetch_add(1);
@@ -101,6 +105,7 @@ class helper_pool {
     for (unsigned k = 0; checked_in_.load() != threads_.size(); ++k) {
       if (k > 1000) std::this_thread::yield();
     }
+    if (thrown_) std::rethrow_exception(thrown_);
   }
 
  private:
@@ -133,10 +138,24 @@ class helper_pool {
   void let_run_anywhere() {}
 #endif
 
+  /// Does the run's pieces, one after another as they are taken. A piece
+  /// that throws (memory used up) is kept for run() to throw on the
+  /// caller's thread: on a helper's, it would end the process.
   void take() {
     const bool was_inside = inside_at_once();
     inside_at_once() = true;
-    for (size_t i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*work_)(i);
+    for (size_t i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+      try {
+        (*work_)(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> held(thrown_lock_);
+        if (i < thrown_at_) {
+          thrown_at_ = i;
+          thrown_ = std::current_exception();
+        }
+        next_.store(count_);  // the rest is not begun
+      }
+    }
     inside_at_once() = was_inside;
   }
 
@@ -169,6 +188,9 @@ class helper_pool {
   const std::function<void(size_t)>* work_ = nullptr;
   size_t count_ = 0;
   std::atomic<size_t> next_{0}, checked_in_{0};
+  std::mutex thrown_lock_;      ///< over the two below
+  std::exception_ptr thrown_;   ///< what the piece thrown_at_ threw, if any did
+  size_t thrown_at_ = 0;
   std::atomic<unsigned long> generation_{0};
   std::atomic<bool> quit_{false};
 };
@@ -193,9 +215,11 @@ inline void start_helpers(size_t n) {
 /// taking the next i in turn; returns when every call has returned. The
 /// calls must be independent of each other (each writes only what is its
 /// own), so that what they make does not depend on which thread makes it or
-/// when; `work` must not throw. Without threads, for one piece, inside
-/// another for_each_at_once or while another thread's is running, the
-/// calls are made in turn on the caller's thread.
+/// when. Where calls throw, it throws on the caller's thread, once none is
+/// running, what the call of the lowest i that threw threw (calls not begun
+/// by then are not made), as calls in turn would. Without threads, for one
+/// piece, inside another for_each_at_once or while another thread's is
+/// running, the calls are made in turn on the caller's thread.
 /// With `only_made`, no helper is made for it: those made before (as by
 /// start_helpers) do it with the caller, or the caller alone (for work that
 /// takes less than making a thread does).
@@ -206,12 +230,14 @@ inline void for_each_at_once(size_t count, const std::function<void(size_t)>& wo
   if (threads > 1) {
     helper_pool& pool = helper_pool::get();
     if (pool.try_hold()) {
+      struct holding {  // the pool released however the run ends
+        helper_pool& pool;
+        ~holding() { pool.release(); }
+      } held{pool};
       if (pool.reserve(only_made ? 0 : threads - 1) > 0) {
         pool.run(count, work);
-        pool.release();
         return;
       }
-      pool.release();
     }
   }
 #endif

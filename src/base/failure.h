@@ -3,6 +3,8 @@
 #define PARABEFF_BASE_FAILURE_H_
 
 #include <cmath>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +51,13 @@ inline failure make_failure(failure_code code, std::string what = "", std::strin
   why.what = std::move(what);
   why.name = std::move(name);
   return why;
+}
+
+/// The failure of an exception that ends a run: memory used up ("out of
+/// memory"), or another failure of the system in the exception's words.
+inline failure exception_failure(const std::exception& e) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  return make_failure(failure_code::no_resources, memory ? "out of memory" : e.what());
 }
 
 /// Nothing, or the failure that stopped it.

@@ -490,9 +490,7 @@ int main(int argc, char* argv[]) {
   keep_heap();
   try {
     return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    return fail(make_failure(failure_code::no_resources, e.what()));
+    return fail(exception_failure(e));
   }
 }

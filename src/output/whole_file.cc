@@ -373,6 +373,7 @@ struct file_set::state {
   file_sync sync;
   std::string folder;      ///< the output folder, or "" for none
   std::string new_folder;  ///< the new folder beside it, once made
+  std::string new_marker;  ///< its marker's name (made with it: give_up allocates nothing)
   file_system& fs;         ///< through which every call goes
   ending_signals signals;
   std::vector<pending_file> files;
@@ -467,7 +468,7 @@ struct file_set::state {
       file.temp.clear();
     }
     if (!new_folder.empty()) {
-      fs.unlink((new_folder + "/" + OUTPUT_SET_MARKER).c_str());
+      fs.unlink(new_marker.c_str());
       fs.rmdir(new_folder.c_str());
       new_folder.clear();
     }
@@ -485,6 +486,7 @@ struct file_set::state {
       if (fs.mkdtemp(&pattern[0]) == nullptr) {
         fail(name, errno);
       } else {
+        new_marker = pattern + "/" + OUTPUT_SET_MARKER;
         new_folder = pattern;
         // The mode a new folder gets (mkdtemp's is the owner's alone).
         const mode_t files = new_file_mode();

@@ -46,9 +46,10 @@ class text_sink {
   ~text_sink() = default;
 };
 
-/// Writes each drawing operation as its EPS lines, kept until `finish` (or
-/// the end of the page object) writes them to `out` (a stream or a sink) in
-/// one write; `out` is not owned. Coordinates are written in general
+/// Writes each drawing operation as its EPS lines, kept until `finish`
+/// writes them to `out` (a stream or a sink) in one write; `out` is not
+/// owned. What is not finished when the page object ends is dropped (as
+/// when an exception ends the drawing: writing it then could throw again). Coordinates are written in general
 /// notation with the digits in force (6 at first), each within
 /// +-MAX_COORDINATE. With an `x_texts` table, the text of each point's x is
 /// copied from there when the same value was written with the same digits,
@@ -59,7 +60,7 @@ class eps_page : public page {
       : stream_(&out), x_texts_(x_texts) {}
   explicit eps_page(text_sink& out, x_text_table* x_texts = nullptr)
       : sink_(&out), x_texts_(x_texts) {}
-  ~eps_page() override { finish(); }
+  ~eps_page() override = default;
   eps_page(const eps_page&) = delete;
   eps_page& operator=(const eps_page&) = delete;
 

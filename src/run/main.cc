@@ -12,9 +12,7 @@ int main(int argc, char* argv[]) {
   keep_heap();
   try {
     return run_parabeff(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return end_run(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    return end_run(make_failure(failure_code::no_resources, e.what()));
+    return end_run(exception_failure(e));
   }
 }

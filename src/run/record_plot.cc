@@ -33,6 +33,7 @@ void draw_kept(eps_page& p, analysis_record::kept_text& kept, Draw draw) {
     {
       eps_page own(text);
       draw(own);
+      own.finish();
       kept.digits = own.digits_in_force();
     }
     kept.text = text.str();

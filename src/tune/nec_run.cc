@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,13 @@ struct scratch {
   std::string path;
   ~scratch() {
     if (path.empty()) return;
+    // Names made without allocating: this may run as memory running out
+    // unwinds the run.
     for (const char* name : {"deck.nec", "deck.out", "stderr.txt"}) {
-      std::remove((path + "/" + name).c_str());
+      char file[PATH_MAX];
+      if (std::snprintf(file, sizeof file, "%s/%s", path.c_str(), name) < static_cast<int>(sizeof file)) {
+        std::remove(file);
+      }
     }
     rmdir(path.c_str());
   }
@@ -164,7 +170,13 @@ std::vector<result<std::string>> run_nec2c_batch(const std::string& program,
           if (next >= decks.size()) return;
           i = next++;
         }
-        out[i] = run_nec2c(program, decks[i], seconds);
+        try {
+          out[i] = run_nec2c(program, decks[i], seconds);
+        } catch (const std::exception& e) {
+          // Memory used up (an output too large for what is left) is this
+          // deck's failure, not the end of the process on this thread.
+          out[i] = exception_failure(e);
+        }
       }
     });
   }

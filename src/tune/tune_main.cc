@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -417,7 +419,17 @@ struct part_call {
 
 double objective(unsigned n, const double* x, double*, void* data) {
   part_call& call = *static_cast<part_call*>(data);
-  const double value = call.s->evaluate(x);
+  double value = 0;
+  try {
+    value = call.s->evaluate(x);
+  } catch (const std::exception& e) {
+    // Memory used up, on a search's thread: the search ends on it as on
+    // any fault, rather than the exception ending the process there.
+    const std::lock_guard<std::mutex> held(call.s->lock);
+    if (call.s->fault.ok()) call.s->fault = exception_failure(e);
+    call.s->stop_all();
+    return -3;
+  }
   if (value > call.p->best) {
     call.p->best = value;
     call.p->best_x.assign(x, x + n);
@@ -892,9 +904,7 @@ int main(int argc, char* argv[]) {
   keep_heap();
   try {
     return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail(make_failure(failure_code::no_resources, "out of memory"));
   } catch (const std::exception& e) {
-    return fail(make_failure(failure_code::no_resources, e.what()));
+    return fail(exception_failure(e));
   }
 }
