@@ -16,6 +16,7 @@
 
 #include "base/at_once.h"
 #include "base/decimal_text.h"
+#include "base/claim_stack.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
 #include "nec/pattern_text.h"
@@ -487,6 +488,7 @@ int run(int argc, char* argv[]) {
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  claim_stack();
   keep_heap();
   try {
     return run(argc, argv);

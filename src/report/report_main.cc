@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/claim_stack.h"
 #include "base/keep_heap.h"
 #include "output/whole_file.h"
 #include "report/report_data.h"
@@ -92,6 +93,7 @@ int run(int argc, char* argv[]) {
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  claim_stack();
   keep_heap();
   try {
     return run(argc, argv);

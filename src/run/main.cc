@@ -2,6 +2,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/claim_stack.h"
 #include "base/keep_heap.h"
 #include "run/run_driver.h"
 #include "run/run_failure.h"
@@ -9,6 +10,7 @@
 /// Every exception (memory used up, above all) ends the run with a message
 /// and status 1, not an abort.
 int main(int argc, char* argv[]) {
+  claim_stack();
   keep_heap();
   try {
     return run_parabeff(argc, argv);

@@ -28,6 +28,7 @@
 
 #include "base/at_once.h"
 #include "base/decimal_text.h"
+#include "base/claim_stack.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
 #include "base/visible_text.h"
@@ -901,6 +902,7 @@ int run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  claim_stack();
   keep_heap();
   try {
     return run(argc, argv);

@@ -1,0 +1,31 @@
+// The main thread's stack claimed at the start of a run. Under a limit of
+// the address space (ulimit -v) the stack grows into what the heap has
+// left; when nothing is left, as the heap or a helper thread's start takes
+// it, the next deeper call faults and ends the process. Claimed at the
+// start, the stack needs nothing later.
+#ifndef PARABEFF_BASE_CLAIM_STACK_H_
+#define PARABEFF_BASE_CLAIM_STACK_H_
+
+#include <cstddef>
+
+/// Room for the deepest calls of a run on the main thread, four times what
+/// the helper threads' pieces were measured to need (between 64 and 128
+/// kB: the tests pass on helpers with 128 kB stacks, not with 64).
+constexpr size_t CLAIMED_STACK_BYTES = size_t(512) << 10;
+
+/// Claims CLAIMED_STACK_BYTES of the calling thread's stack below this
+/// call: one byte at that depth is written, which makes the system extend
+/// the stack's mapping to it (one page of memory, the rest only address
+/// space). For a program's main, first thing. Does nothing outside Linux
+/// with GCC or Clang, whose stacks grow as they are used there too.
+#if defined(__linux__) && defined(__GNUC__)
+__attribute__((noinline)) inline void claim_stack() {
+  volatile char* const deep =
+      static_cast<volatile char*>(__builtin_frame_address(0)) - CLAIMED_STACK_BYTES;
+  *deep = 0;
+}
+#else
+inline void claim_stack() {}
+#endif
+
+#endif  // PARABEFF_BASE_CLAIM_STACK_H_
