@@ -163,6 +163,36 @@ TEST(Tune, TheBestDeckIsAtLeastAsGoodAsTheDecksOwn) {
   EXPECT_NE(dir.read("feed_best_sy.nec").find("SY S="), std::string::npos);
 }
 
+// Short of threads (under a limit of the address space, where each
+// thread's stack counts), the searches that no thread can be had for run on
+// the caller's thread. The run ends as it would have, or says that memory
+// ran out, but never ends in an abort (as when a search's thread was left
+// running while its std::thread was destroyed).
+TEST(Tune, ShortOfThreadsTheSearchesRunInTurn) {
+  if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than these limits";
+#endif
+  folder dir;
+  dir.write("feed.nec", deck());
+  int answered = 0;
+  for (const int mb : {24, 32, 40}) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    const int status = run(dir, "ulimit -v " + std::to_string(mb * 1024) + " && exec '" +
+                                    PARABEFF_TUNE_BINARY +
+                                    "' feed.nec --vary=S=0.04:0.09 --max-evaluations=90 --jobs=4 "
+                                    "-- --dish-m=3 --fd=0.4");
+    ASSERT_TRUE(status == 0 || status == 1) << status << "\n" << dir.read("err.txt");
+    if (status == 0) {
+      ++answered;
+      EXPECT_FALSE(std::isnan(printed_best(dir))) << dir.read("out.txt");
+    } else {
+      EXPECT_NE(dir.read("err.txt").find("out of memory"), std::string::npos) << dir.read("err.txt");
+    }
+  }
+  EXPECT_GT(answered, 0);
+}
+
 TEST(Tune, CandidatesThatCannotCountAreLoggedWithTheirReasons) {
   if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
   folder dir;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/own_threads.h"
 #include "base/stop_signal.h"
 
 namespace {
@@ -157,29 +158,31 @@ std::vector<result<std::string>> run_nec2c_batch(const std::string& program,
                                                  int jobs) {
   // Threads that each wait for their own child: the children run at once.
   std::vector<result<std::string>> out(decks.size(), result<std::string>(std::string()));
-  std::vector<std::thread> workers;
   size_t next = 0;
   std::mutex taken;
-  const int count = std::max(1, std::min<int>(jobs, static_cast<int>(decks.size())));
-  for (int w = 0; w < count; ++w) {
-    workers.emplace_back([&]() {
-      for (;;) {
-        size_t i;
-        {
-          std::lock_guard<std::mutex> lock(taken);
-          if (next >= decks.size()) return;
-          i = next++;
-        }
-        try {
-          out[i] = run_nec2c(program, decks[i], seconds);
-        } catch (const std::exception& e) {
-          // Memory used up (an output too large for what is left) is this
-          // deck's failure, not the end of the process on this thread.
-          out[i] = exception_failure(e);
-        }
+  const auto work = [&]() {
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard<std::mutex> lock(taken);
+        if (next >= decks.size()) return;
+        i = next++;
       }
-    });
-  }
-  for (std::thread& t : workers) t.join();
+      try {
+        out[i] = run_nec2c(program, decks[i], seconds);
+      } catch (const std::exception& e) {
+        // Memory used up (an output too large for what is left) is this
+        // deck's failure, not the end of the process on this thread.
+        out[i] = exception_failure(e);
+      }
+    }
+  };
+  const int count = std::max(1, std::min<int>(jobs, static_cast<int>(decks.size())));
+  own_threads workers;
+  int started = 0;
+  while (started < count && workers.start(work)) ++started;
+  // Short of threads, the caller takes decks too.
+  if (started < count) work();
+  workers.join();
   return out;
 }

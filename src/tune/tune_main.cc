@@ -30,6 +30,7 @@
 #include "base/decimal_text.h"
 #include "base/claim_stack.h"
 #include "base/keep_heap.h"
+#include "base/own_threads.h"
 #include "base/stop_signal.h"
 #include "base/visible_text.h"
 #include "output/whole_file.h"
@@ -438,41 +439,45 @@ double objective(unsigned n, const double* x, double*, void* data) {
   return value;
 }
 
-/// Runs `algorithm` in each of `parts` at once, a thread each.
+/// Runs `algorithm` in each of `parts` at once, a thread each (those no
+/// thread can be had for on the caller's, in turn).
 void run_parts(search& s, nlopt_algorithm algorithm, std::vector<part>& parts) {
-  std::vector<std::thread> threads;
-  for (part& p : parts) {
-    threads.emplace_back([&s, &p, algorithm]() {
-      // The parts share the cores: a report of several frequencies here
-      // works them out in turn.
-      inside_at_once() = true;
-      const unsigned n = static_cast<unsigned>(p.x.size());
-      nlopt_opt opt = nlopt_create(algorithm, n);
-      nlopt_set_lower_bounds(opt, p.low.data());
-      nlopt_set_upper_bounds(opt, p.high.data());
-      part_call call{&s, &p};
-      nlopt_set_max_objective(opt, objective, &call);
-      nlopt_set_maxeval(opt, static_cast<int>(std::max(1L, p.budget)));
-      nlopt_set_xtol_rel(opt, 1e-4);
-      {
-        std::lock_guard<std::mutex> held(s.lock);
-        if (!s.fault.ok()) {
-          nlopt_destroy(opt);
-          return;
-        }
-        s.running.push_back(opt);
-      }
+  auto search_part = [&s, algorithm](part& p) {
+    // The parts share the cores: a report of several frequencies here
+    // works them out in turn.
+    const bool was_inside = inside_at_once();
+    inside_at_once() = true;
+    const unsigned n = static_cast<unsigned>(p.x.size());
+    nlopt_opt opt = nlopt_create(algorithm, n);
+    nlopt_set_lower_bounds(opt, p.low.data());
+    nlopt_set_upper_bounds(opt, p.high.data());
+    part_call call{&s, &p};
+    nlopt_set_max_objective(opt, objective, &call);
+    nlopt_set_maxeval(opt, static_cast<int>(std::max(1L, p.budget)));
+    nlopt_set_xtol_rel(opt, 1e-4);
+    bool go = true;
+    {
+      std::lock_guard<std::mutex> held(s.lock);
+      go = s.fault.ok();
+      if (go) s.running.push_back(opt);
+    }
+    if (go) {
       double value = 0;
       std::vector<double> x = p.x;
       nlopt_optimize(opt, x.data(), &value);
-      {
-        std::lock_guard<std::mutex> held(s.lock);
-        s.running.erase(std::find(s.running.begin(), s.running.end(), opt));
-      }
-      nlopt_destroy(opt);
-    });
+      std::lock_guard<std::mutex> held(s.lock);
+      s.running.erase(std::find(s.running.begin(), s.running.end(), opt));
+    }
+    nlopt_destroy(opt);
+    inside_at_once() = was_inside;
+  };
+  own_threads threads;
+  std::vector<part*> left;
+  for (part& p : parts) {
+    if (!threads.start([&search_part, &p] { search_part(p); })) left.push_back(&p);
   }
-  for (std::thread& t : threads) t.join();
+  for (part* p : left) search_part(*p);
+  threads.join();
 }
 
 /// The search: DIRECT-L over two thirds of the runs, in `jobs` parts of
