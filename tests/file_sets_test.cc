@@ -463,8 +463,9 @@ TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
 // ran out, with status 1, and leaves the old files as they were and no
 // temporary: memory used up on a helper thread too (the reading ahead of
 // a report of several frequencies, parabeff-nec's jobs) ends the run so,
-// not with an abort. (Not under the sanitizers, whose shadow memory no
-// such limit leaves room for.)
+// not with an abort. From 24 MB on (about twice what these runs take) it
+// answers: its helpers and their heaps leave it room. (Not under the
+// sanitizers, whose shadow memory no such limit leaves room for.)
 TEST(MemoryLimit, AnyLimitEndsWithTheAnswerOrTheMessage) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than these limits";
@@ -474,8 +475,11 @@ TEST(MemoryLimit, AnyLimitEndsWithTheAnswerOrTheMessage) {
   const std::string report = std::string("'") + PARABEFF_REPORT_BINARY +
                              "' --dish=20 --feed=1.5 --nec=many.out --csv=n.csv --eps=n.eps --svg=n.svg";
   const std::string convert = std::string("'") + PARABEFF_NEC_BINARY + "' --output=p many.out";
+  std::vector<int> limits;
+  for (int mb = 4; mb <= 64; mb += 2) limits.push_back(mb);
+  for (int mb : {96, 128, 256, 1024}) limits.push_back(mb);
   int answered = 0, ran_out = 0;
-  for (int mb = 4; mb <= 64; mb += 2) {
+  for (const int mb : limits) {
     for (const std::string& command : {report, convert}) {
       dir.write("n.csv", "old");
       SCOPED_TRACE(std::to_string(mb) + " MB: " + command);
@@ -486,6 +490,9 @@ TEST(MemoryLimit, AnyLimitEndsWithTheAnswerOrTheMessage) {
         continue;
       }
       ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+      if (mb >= 24) {
+        EXPECT_EQ(r.status, 0) << r.err;
+      }
       if (r.status == 1) {
         ++ran_out;
         EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;

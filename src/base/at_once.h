@@ -16,8 +16,13 @@
 #include <thread>
 #include <vector>
 #if defined(__linux__)
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #endif
 #endif
 
@@ -67,7 +72,7 @@ class helper_pool {
   /// At least `n` helpers, as far as threads can be had; returns how many
   /// there are. Only from the thread that holds the pool (try_hold).
   size_t reserve(size_t n) {
-    while (threads_.size() < n) {
+    while (threads_.size() < n && room_for_helper()) {
       try {
         // It waits for the next run (none is running while the pool is held).
         threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
@@ -130,12 +135,39 @@ class helper_pool {
     if (have_cores_) sched_setaffinity(0, sizeof cores_, &cores_);
   }
 
+  /// Whether one more helper leaves the run room: always, but under a
+  /// limit of the address space (ulimit -v), where each helper's stack
+  /// counts whole (8 MB as a rule). There a helper is made only while the
+  /// process, the helper's stack with it, takes at most half the limit: a
+  /// run that needs a few megabytes is not left short of them by its
+  /// helpers.
+  static bool room_for_helper() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[96];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    const double used = std::strtod(text, nullptr) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    size_t stack = size_t(8) << 20;
+    pthread_attr_t made;
+    if (pthread_getattr_default_np(&made) == 0) {
+      pthread_attr_getstacksize(&made, &stack);
+      pthread_attr_destroy(&made);
+    }
+    return used + static_cast<double>(stack) <= static_cast<double>(limit.rlim_cur) / 2;
+  }
+
   cpu_set_t cores_;  ///< the cores the process may run on, as it started
   bool have_cores_ = false;
 #else
   helper_pool() = default;
   void start_elsewhere(std::thread&) {}
   void let_run_anywhere() {}
+  static bool room_for_helper() { return true; }
 #endif
 
   /// Does the run's pieces, one after another as they are taken. A piece

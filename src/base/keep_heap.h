@@ -7,15 +7,22 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 /// Lets the heap keep what it has grown to (up to 8 MB free at its top)
 /// instead of handing it back after each page and faulting it in again for
-/// the next; it grows a megabyte at a time. Does nothing outside glibc.
+/// the next; it grows a megabyte at a time. Under a limit of the address
+/// space (ulimit -v), all threads share one heap: each further one a
+/// thread would make reserves 64 MB of it. Does nothing outside glibc.
 inline void keep_heap() {
 #ifdef __GLIBC__
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
   mallopt(M_TOP_PAD, 1 << 20);
+  rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 1);
+  }
 #endif
 }
 
