@@ -459,6 +459,39 @@ TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
   }
 }
 
+// Under a small limit of open files (ulimit -n 8: the standard streams, an
+// input and four more) a run of many files still writes them all: its set
+// keeps fewer temporaries open at once.
+TEST(OpenFileLimit, AFewOpenFilesAreEnough) {
+  temp_dir dir;
+  dir.write("many.out", many_frequencies(9, 1));
+  struct limit_case {
+    std::string command;
+    size_t files;  ///< what it writes
+  };
+  for (const limit_case& c :
+       {limit_case{std::string("'") + PARABEFF_REPORT_BINARY +
+                       "' --dish=20 --feed=1.5 --nec=many.out --csv=out/n.csv --json=out/n.json "
+                       "--eps=out/n.eps --svg=out/n.svg",
+                   2 + 2 * 9},
+        limit_case{std::string("'") + PARABEFF_NEC_BINARY + "' --output=out/p many.out", 2 * 9}}) {
+    SCOPED_TRACE(c.command);
+    fs::remove_all(dir.path("out"));
+    fs::create_directory(dir.path("out"));
+    // (No redirection in the script: the shell's own would want a file
+    // above the limit.)
+    const run_result r = run_shell(dir, "ulimit -n 8 && exec " + c.command, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path("out"))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name[0], '.') << name;
+      ++written;
+    }
+    EXPECT_EQ(written, c.files);
+  }
+}
+
 // Under any limit of its memory a run either answers or says that memory
 // ran out, with status 1, and leaves the old files as they were and no
 // temporary: memory used up on a helper thread too (the reading ahead of

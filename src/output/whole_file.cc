@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -363,18 +364,27 @@ void sync_folder(file_system& fs, std::string folder) {
 
 /// Temporaries kept open at once: the files still written to (a CSV, a
 /// JSON) stay open, pages made in one piece are closed when others come.
-constexpr size_t OPEN_TEMPORARIES = 16;
+/// 16, or fewer where the process may open few files (ulimit -n): half of
+/// what its limit leaves beside the standard streams, the inputs and the
+/// folders' locks.
+size_t temporaries_open_at_most() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 16;
+  const rlim_t left = limit.rlim_cur > 10 ? (limit.rlim_cur - 10) / 2 : 1;
+  return static_cast<size_t>(std::max<rlim_t>(1, std::min<rlim_t>(16, left)));
+}
 
 }  // namespace
 
 struct file_set::state {
   state(file_sync s, const std::string& f, file_system& system)
-      : sync(s), folder(f), fs(system) {}
+      : sync(s), folder(f), fs(system), open_most(temporaries_open_at_most()) {}
   file_sync sync;
   std::string folder;      ///< the output folder, or "" for none
   std::string new_folder;  ///< the new folder beside it, once made
   std::string new_marker;  ///< its marker's name (made with it: give_up allocates nothing)
   file_system& fs;         ///< through which every call goes
+  size_t open_most;        ///< temporaries kept open at once
   ending_signals signals;
   std::vector<pending_file> files;
   std::vector<size_t> open;  ///< files whose temporaries are open, oldest first
@@ -410,13 +420,13 @@ struct file_set::state {
       bool opened_here;
     };
     // The closed ones are opened in batches that, with the ones still open,
-    // make OPEN_TEMPORARIES at most: the set never holds more files open
+    // make open_most at most: the set never holds more files open
     // than that, whatever their number.
     std::vector<to_sync> list;
     for (const size_t i : open) list.push_back({i, files[i].fd, false});
     size_t next = 0;
     for (;;) {
-      for (; next < files.size() && list.size() < OPEN_TEMPORARIES && error == 0; ++next) {
+      for (; next < files.size() && list.size() < open_most && error == 0; ++next) {
         const pending_file& file = files[next];
         if (file.direct || file.temp.empty() || file.fd >= 0) continue;
         const int fd = fs.open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -447,7 +457,7 @@ struct file_set::state {
       }
       open.push_back(i);
     }
-    if (open.size() > OPEN_TEMPORARIES) close(open.front());
+    if (open.size() > open_most) close(open.front());
     return file.fd;
   }
 
@@ -637,7 +647,7 @@ size_t file_set::add(const std::string& name) {
       return i;
     }
     s.open.push_back(i);
-    if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front());
+    if (s.open.size() > s.open_most) s.close(s.open.front());
     return i;
   }
   struct stat existing;
@@ -660,7 +670,7 @@ size_t file_set::add(const std::string& name) {
     s.fail(name, error);
     return i;
   }
-  if (s.open.size() > OPEN_TEMPORARIES) s.close(s.open.front());
+  if (s.open.size() > s.open_most) s.close(s.open.front());
   return i;
 }
 
