@@ -461,8 +461,12 @@ TEST(FileSizeLimit, IsAFailureThatNamesTheFile) {
 
 // Under a small limit of open files (ulimit -n 8: the standard streams, an
 // input and four more) a run of many files still writes them all: its set
-// keeps fewer temporaries open at once.
+// keeps fewer temporaries open at once. (Not under the sanitizers, whose
+// own files then fail them: their type checks report at random.)
 TEST(OpenFileLimit, AFewOpenFilesAreEnough) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more open files than this limit";
+#endif
   temp_dir dir;
   dir.write("many.out", many_frequencies(9, 1));
   struct limit_case {
