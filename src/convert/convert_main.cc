@@ -8,15 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/at_once.h"
-#include "base/decimal_text.h"
 #include "base/claim_stack.h"
+#include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/stop_signal.h"
 #include "nec/pattern_text.h"

@@ -49,11 +49,12 @@ class text_sink {
 /// Writes each drawing operation as its EPS lines, kept until `finish`
 /// writes them to `out` (a stream or a sink) in one write; `out` is not
 /// owned. What is not finished when the page object ends is dropped (as
-/// when an exception ends the drawing: writing it then could throw again). Coordinates are written in general
-/// notation with the digits in force (6 at first), each within
-/// +-MAX_COORDINATE. With an `x_texts` table, the text of each point's x is
-/// copied from there when the same value was written with the same digits,
-/// and kept there when it was not; the table is not owned.
+/// when an exception ends the drawing: writing it then could throw again).
+/// Coordinates are written in general notation with the digits in force
+/// (6 at first), each within +-MAX_COORDINATE. With an `x_texts` table,
+/// the text of each point's x is copied from there when the same value was
+/// written with the same digits, and kept there when it was not; the table
+/// is not owned.
 class eps_page : public page {
  public:
   explicit eps_page(std::ostream& out, x_text_table* x_texts = nullptr)

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "base/claim_stack.h"

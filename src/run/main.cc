@@ -1,6 +1,4 @@
 #include <iostream>
-#include <new>
-#include <stdexcept>
 
 #include "base/claim_stack.h"
 #include "base/keep_heap.h"

@@ -20,15 +20,13 @@
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <new>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/at_once.h"
-#include "base/decimal_text.h"
 #include "base/claim_stack.h"
+#include "base/decimal_text.h"
 #include "base/keep_heap.h"
 #include "base/own_threads.h"
 #include "base/stop_signal.h"
