@@ -319,7 +319,7 @@ namespace {
 /// The outcome of a report of the NEC-2 output `nec` with `options` (the
 /// program's arguments after its name) into `sink`.
 report_outcome nec_outcome(const std::string& nec, std::vector<const char*> args, int only,
-                           memory_sink& sink) {
+                           memory_sink& sink, feeds_kept kept = feeds_kept::all) {
   args.insert(args.begin(), "parabeff-report");
   args.push_back(nullptr);
   report_options options =
@@ -328,7 +328,7 @@ report_outcome nec_outcome(const std::string& nec, std::vector<const char*> args
           .options;
   options.only_feed = only;
   std::istringstream in(nec);
-  return run_report(options, nullptr, nullptr, &in, sink);
+  return run_report(options, nullptr, nullptr, &in, sink, kept);
 }
 
 /// The text of the file `name` in `sink` ("" without it).
@@ -371,6 +371,56 @@ TEST(ManyFeeds, EachIsWhatItWouldBeAlone) {
     rows += csv.substr(line);
   }
   EXPECT_EQ(sink_file(all_sink, "f.csv"), header + rows);
+}
+
+// A report that keeps only its first feed (as parabeff-report does, so that
+// its memory does not grow with the frequencies) prints the same summary:
+// every table with a line per frequency, in the order of the input.
+TEST(ManyFeeds, TheSummaryNeedsOnlyTheFirstFeedKept) {
+  std::string nec = nec_fragments::NEC_TOP;
+  const std::vector<double> mhz = {1200, 1230, 1260, 1300, 1350};
+  for (const double f : mhz) nec += nec_fragments::feed_tables(f, 5);
+  for (std::vector<const char*> args :
+       {std::vector<const char*>{"--dish=20", "--nec=f.out"},
+        {"--dish=20", "--fd=0.4", "--beam", "--elevation=30", "--elevation=60",
+         "--surface-rms=0.01", "--nec=f.out"},
+        {"--dish=20", "--fd=0.4", "--elevation=30", "--sky-k=12", "--nec=f.out"}}) {
+    memory_sink all_sink, first_sink;
+    const report_outcome all = nec_outcome(nec, args, -1, all_sink);
+    const report_outcome first = nec_outcome(nec, args, -1, first_sink, feeds_kept::first);
+    ASSERT_TRUE(all.stopped.ok() && first.stopped.ok()) << args.size();
+    EXPECT_EQ(all.reports.size(), mhz.size());
+    EXPECT_EQ(first.reports.size(), 1u);
+    const std::string summary = report_summary(first);
+    EXPECT_EQ(summary, report_summary(all));
+    // Each table's lines start with the frequencies in turn.
+    const bool given = args.size() > 2;
+    const std::vector<std::string> tables = {
+        "The best dish at each frequency, classic", "The best dish at each frequency, BOR1"};
+    for (const std::string& heading : tables) {
+      std::string::size_type at = summary.find(heading);
+      ASSERT_NE(at, std::string::npos) << summary;
+      at = summary.find('\n', summary.find('\n', at) + 1) + 1;  // past the column names
+      for (const double f : mhz) {
+        char start[16];
+        std::snprintf(start, sizeof start, "%8.2f", f);
+        EXPECT_EQ(summary.compare(at, 8, start), 0) << heading << " " << f << "\n" << summary;
+        at = summary.find('\n', at) + 1;
+      }
+    }
+    EXPECT_EQ(summary.find("The given dish at each frequency") != std::string::npos, given);
+    const bool beam = args.size() > 5;
+    EXPECT_EQ(summary.find("Beam of the dish at each frequency") != std::string::npos, beam);
+    if (beam) {
+      EXPECT_NE(summary.find("Surface at 1350.00 MHz"), std::string::npos) << summary;
+      // The noise table has one heading, then a line per frequency and
+      // elevation.
+      const std::string::size_type noise = summary.find("\nNoise (");
+      ASSERT_NE(noise, std::string::npos);
+      EXPECT_EQ(summary.find("\nNoise (", noise + 1), std::string::npos);
+      EXPECT_NE(summary.find(" 1350.00       60.0", noise), std::string::npos) << summary;
+    }
+  }
 }
 
 // A frequency that fails its check ends the run there, whatever was read

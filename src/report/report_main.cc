@@ -70,7 +70,7 @@ int run(int argc, char* argv[]) {
     if (!folder.ok()) return fail(folder.why());
   }
   file_set_sink sink(options.output_dir);
-  const report_outcome outcome = run_report(options, &e, &h, &nec, sink);
+  const report_outcome outcome = run_report(options, &e, &h, &nec, sink, feeds_kept::first);
   for (const std::string& warning : outcome.warnings) {
     std::cerr << "parabeff-report: warning: " << warning << "\n";
   }

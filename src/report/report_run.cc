@@ -387,16 +387,20 @@ feed_reader single_file_reader(std::istream& in, const report_options& o) {
 
 struct report_session::state {
   state(const report_options& o, std::istream* e_in, std::istream* h_in, std::istream* nec_in,
-        report_sink& sink)
+        report_sink& sink, feeds_kept kept)
       : options(o),
+        kept(kept),
         reader(o.nec_file.empty() ? feed_reader(*e_in, o.e_file, *h_in, o.h_file, o.phase_sign)
                                   : single_file_reader(*nec_in, o)),
-        writer(o, sink, outcome), sink(sink) {}
+        writer(o, sink, outcome), sink(sink) {
+    outcome.summary = summary_lines(o.bor1_tolerance);
+  }
 
   /// Ends the report on `why`.
   bool stop(const status& why) {
     outcome.stopped = why;
     outcome.reports.clear();
+    outcome.summary = summary_lines(options.bor1_tolerance);
     stopped = true;
     return false;
   }
@@ -484,6 +488,7 @@ struct report_session::state {
   }
 
   const report_options& options;
+  feeds_kept kept;
   report_outcome outcome;
   feed_reader reader;
   std::deque<read_ahead> ahead;
@@ -498,10 +503,11 @@ struct report_session::state {
 };
 
 report_session::report_session(const report_options& options, std::istream* e_in,
-                               std::istream* h_in, std::istream* nec_in, report_sink& sink) {
+                               std::istream* h_in, std::istream* nec_in, report_sink& sink,
+                               feeds_kept kept) {
   // The names as given are checked before anything is read: the pattern
   // files are read as the reader is made, but nothing of them is used.
-  state_.reset(new state(options, e_in, h_in, nec_in, sink));
+  state_.reset(new state(options, e_in, h_in, nec_in, sink, kept));
   const status started = state_->writer.start();
   if (!started.ok()) state_->stop(started);
 }
@@ -554,7 +560,14 @@ bool report_session::step() {
   if (report->has_whole) report.value().whole.drop_samples();  // its files have them
   const status room = s.sink.room();
   if (!room.ok()) return s.stop(of_input(room.why(), s.options));
-  s.outcome.reports.push_back(std::move(report).value());
+  std::vector<feed_report>& reports = s.outcome.reports;
+  if (reports.empty()) {
+    reports.push_back(std::move(report).value());
+    s.outcome.summary.add(reports.front(), reports.front());
+  } else {
+    s.outcome.summary.add(reports.front(), *report);
+    if (s.kept == feeds_kept::all) reports.push_back(std::move(report).value());
+  }
   ++feeds_;
   return true;
 }
@@ -586,12 +599,14 @@ report_outcome report_session::finish() {
 }
 
 std::string report_summary(const report_outcome& outcome) {
-  std::string text = summary_text(outcome.reports, outcome.sign, outcome.bor1_tolerance);
+  std::string text = outcome.summary.text(
+      outcome.reports.empty() ? nullptr : &outcome.reports.front(), outcome.sign);
   if (outcome.has_band) text += band_summary(outcome.band);
   return text;
 }
 
 report_outcome run_report(const report_options& options, std::istream* e_in,
-                          std::istream* h_in, std::istream* nec_in, report_sink& sink) {
-  return report_session(options, e_in, h_in, nec_in, sink).finish();
+                          std::istream* h_in, std::istream* nec_in, report_sink& sink,
+                          feeds_kept kept) {
+  return report_session(options, e_in, h_in, nec_in, sink, kept).finish();
 }

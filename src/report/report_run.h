@@ -13,6 +13,7 @@
 #include "report/band_report.h"
 #include "report/feed_report.h"
 #include "report/report_options.h"
+#include "report/report_summary.h"
 
 /// Where the files of a report go, piece by piece, as each feed is
 /// evaluated: so that a report of many frequencies holds no file whole.
@@ -60,7 +61,10 @@ class file_set_sink : public report_sink {
 /// feed), the names of the files it made, or the failure that stopped it
 /// (report_message words it).
 struct report_outcome {
+  /// Every feed's report; only the first one's when the session was told
+  /// to keep the summary alone (feeds_kept::first).
   std::vector<feed_report> reports;
+  summary_lines summary;           ///< the feeds' summary, made as they came
   std::vector<std::string> names;  ///< the files made, in order
   phase_sign_used sign;            ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
@@ -74,6 +78,11 @@ struct report_outcome {
 /// summary, then the band's.
 std::string report_summary(const report_outcome& outcome);
 
+/// Which feeds' reports an outcome keeps: all, or the first only (enough
+/// for the summary, which a report of many frequencies makes as they come,
+/// so that its memory does not grow with them).
+enum class feeds_kept { all, first };
+
 /// One report, a feed at a time (the web page shows its progress and can
 /// stop it between feeds): `step` reads and evaluates the next feed and
 /// puts its part of the files into the sink; `finish` ends the files and
@@ -81,7 +90,7 @@ std::string report_summary(const report_outcome& outcome);
 class report_session {
  public:
   report_session(const report_options& options, std::istream* e_in, std::istream* h_in,
-                 std::istream* nec_in, report_sink& sink);
+                 std::istream* nec_in, report_sink& sink, feeds_kept kept = feeds_kept::all);
   ~report_session();
   report_session(const report_session&) = delete;
   report_session& operator=(const report_session&) = delete;
@@ -105,6 +114,7 @@ class report_session {
 /// the options ask) into `sink`. On an error the sink holds an unfinished
 /// set, which is not to be kept.
 report_outcome run_report(const report_options& options, std::istream* e_in,
-                          std::istream* h_in, std::istream* nec_in, report_sink& sink);
+                          std::istream* h_in, std::istream* nec_in, report_sink& sink,
+                          feeds_kept kept = feeds_kept::all);
 
 #endif  // PARABEFF_REPORT_REPORT_RUN_H_

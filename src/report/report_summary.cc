@@ -70,11 +70,10 @@ std::string sign_line(const phase_sign_used& sign) {
          sign.reason + "\n";
 }
 
-/// One budget's table of one dish per frequency: the dish, its efficiency
-/// and gain at the shift in force, the budget's best shift there and what
-/// it gives.
-void frequency_table(std::string& out, const std::vector<feed_report>& reports, bool bor1,
-                     bool given) {
+/// The heading of one budget's table of one dish per frequency: the dish,
+/// its efficiency and gain at the shift in force, the budget's best shift
+/// there and what it gives.
+void frequency_heading(std::string& out, bool bor1, bool given) {
   const char* name = bor1 ? "BOR1" : "classic";
   char line[320];
   std::snprintf(line, sizeof line, "\n%s at each frequency, %s:\n",
@@ -87,20 +86,22 @@ void frequency_table(std::string& out, const std::vector<feed_report>& reports, 
                 "  there %%  there dBi\n",
                 name, name, name);
   out += line;
-  for (const feed_report& r : reports) {
-    const budget_answer& a = bor1 ? r.budget.bor1 : r.budget.classic;
-    const dish_figures& at = given ? a.given : a.best_dish;
-    const dish_figures& best = given ? a.given_best_position : a.best_position;
-    auto efficiency = [&](const dish_figures& d) {
-      return 100 * (bor1 ? d.bor1.aperture : d.classic.with_phase);
-    };
-    auto gain = [&](const dish_figures& d) { return bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi; };
-    out += fixed(r.feed.mhz, 2, 8) + "  " + fixed(r.request.dish_diameter, 3, 9) + "  " +
-           fixed(at.half_angle, 1, 10) + "  " + fixed(at.fd_ratio, 3, 5) + "  " +
-           fixed(efficiency(at), 2, 9) + "  " + fixed(gain(at), 2, 11) + "  " +
-           fixed(best.shift, 3, 23) + "  " + fixed(efficiency(best), 2, 7) + "  " +
-           fixed(gain(best), 2, 9) + "\n";
-  }
+}
+
+/// The line of feed `r` in that table.
+void frequency_row(std::string& out, const feed_report& r, bool bor1, bool given) {
+  const budget_answer& a = bor1 ? r.budget.bor1 : r.budget.classic;
+  const dish_figures& at = given ? a.given : a.best_dish;
+  const dish_figures& best = given ? a.given_best_position : a.best_position;
+  auto efficiency = [&](const dish_figures& d) {
+    return 100 * (bor1 ? d.bor1.aperture : d.classic.with_phase);
+  };
+  auto gain = [&](const dish_figures& d) { return bor1 ? d.bor1_gain_dbi : d.classic_gain_dbi; };
+  out += fixed(r.feed.mhz, 2, 8) + "  " + fixed(r.request.dish_diameter, 3, 9) + "  " +
+         fixed(at.half_angle, 1, 10) + "  " + fixed(at.fd_ratio, 3, 5) + "  " +
+         fixed(efficiency(at), 2, 9) + "  " + fixed(gain(at), 2, 11) + "  " +
+         fixed(best.shift, 3, 23) + "  " + fixed(efficiency(best), 2, 7) + "  " +
+         fixed(gain(best), 2, 9) + "\n";
 }
 
 /// The surface's line, when it has an error (after the frequency, when
@@ -305,162 +306,189 @@ void match_lines(std::string& out, const feed_report& r, double tolerance) {
   }
 }
 
-/// The match and the check, a line per frequency.
-void match_table(std::string& out, const std::vector<feed_report>& reports, double tolerance) {
-  const feed_report& first = reports.front();
-  if (!first.has_match && !first.has_check) return;
-  // The check's columns only where the output has the 45-degree plane.
+/// The heading of the match's table and the check's (the check's columns
+/// only where the output has the 45-degree plane), from the first feed.
+void match_heading(std::string& out, const feed_report& first, double tolerance) {
   out += "\nMatch (Z0 " + fixed(first.match.z0, 1) + " ohms)" +
          (first.has_check ? " and BOR1 check (tolerance " + fixed(tolerance, 2) + " dB)" : "") +
          " at each frequency:\n";
   out += "     MHz    R ohms    X ohms    VSWR  RL dB";
   out += first.has_check ? "  field dB  co dB  cross NEC  cross BOR1  BOR1\n" : "\n";
-  for (const feed_report& r : reports) {
-    out += fixed(r.feed.mhz, 2, 8);
-    if (r.has_match) {
-      out += fixed(r.match.impedance.real(), 2, 10) + fixed(r.match.impedance.imag(), 2, 10) +
-             fixed(r.match.vswr, 3, 8) + fixed(r.match.return_loss_db, 2, 7);
-    } else {
-      out += fixed(NAN, 2, 10) + fixed(NAN, 2, 10) + fixed(NAN, 3, 8) + fixed(NAN, 2, 7);
-    }
-    if (r.has_check) {
-      out += fixed(r.check.field_difference_db, 2, 10) + fixed(r.check.co_difference_db, 2, 7) +
-             fixed(r.check.nec_cross_db, 2, 11) +
-             fixed(r.check.bor1_cross_db, 2, 12) + (r.check_holds ? "  yes" : "  no");
-    }
-    out += "\n";
-  }
-  // The check's half-angle, and the sentence of each frequency that fails.
-  if (!first.has_check) return;
-  out += "  (the BOR1 check out to the beam's half-angle of " +
-         fixed(first.beam_dish().half_angle, 1) + " degrees";
-  bool same = true;
-  for (const feed_report& r : reports) {
-    same = same && r.beam_dish().half_angle == first.beam_dish().half_angle;
-  }
-  out += same ? ")\n" : " at the first frequency, each frequency at its own)\n";
-  for (const feed_report& r : reports) {
-    if (!r.has_check || r.check_holds) continue;
-    out += "  " + fixed(r.feed.mhz, 2) + " MHz: over " + fixed(tolerance, 2) +
-           " dB: the feed is not of the BOR1 form, and the polarization factor is approximate\n";
-  }
 }
 
-/// The beam's table, a line per frequency.
-void beam_table(std::string& out, const std::vector<feed_report>& reports) {
-  if (!reports.front().has_beam) return;
-  out += "\nBeam of the dish at each frequency (dB below the peak, at degrees):\n";
-  out += "     MHz  gain dBi  width E  width H   sidelobe E   sidelobe H   cross 45\n";
-  for (const feed_report& r : reports) {
-    const beam_pattern& b = r.beam;
-    auto level = [](double db) { return std::isfinite(db) ? fixed(-db, 2, 7) : fixed(NAN, 2, 7); };
-    out += fixed(r.feed.mhz, 2, 8) + fixed(b.gain_dbi, 2, 10) + fixed(b.beamwidth_e, 3, 9) +
-           fixed(b.beamwidth_h, 3, 9) + "  " + level(b.sidelobe_e_db) + fixed(b.sidelobe_e_deg, 2, 6) +
-           "  " + level(b.sidelobe_h_db) + fixed(b.sidelobe_h_deg, 2, 6) + "  " +
-           level(b.cross_db) + "\n";
+/// The line of feed `r` in that table.
+void match_row(std::string& out, const feed_report& r) {
+  out += fixed(r.feed.mhz, 2, 8);
+  if (r.has_match) {
+    out += fixed(r.match.impedance.real(), 2, 10) + fixed(r.match.impedance.imag(), 2, 10) +
+           fixed(r.match.vswr, 3, 8) + fixed(r.match.return_loss_db, 2, 7);
+  } else {
+    out += fixed(NAN, 2, 10) + fixed(NAN, 2, 10) + fixed(NAN, 3, 8) + fixed(NAN, 2, 7);
   }
+  if (r.has_check) {
+    out += fixed(r.check.field_difference_db, 2, 10) + fixed(r.check.co_difference_db, 2, 7) +
+           fixed(r.check.nec_cross_db, 2, 11) +
+           fixed(r.check.bor1_cross_db, 2, 12) + (r.check_holds ? "  yes" : "  no");
+  }
+  out += "\n";
+}
+
+/// The line of feed `r` in the beam's table.
+void beam_row(std::string& out, const feed_report& r) {
+  const beam_pattern& b = r.beam;
+  auto level = [](double db) { return std::isfinite(db) ? fixed(-db, 2, 7) : fixed(NAN, 2, 7); };
+  out += fixed(r.feed.mhz, 2, 8) + fixed(b.gain_dbi, 2, 10) + fixed(b.beamwidth_e, 3, 9) +
+         fixed(b.beamwidth_h, 3, 9) + "  " + level(b.sidelobe_e_db) + fixed(b.sidelobe_e_deg, 2, 6) +
+         "  " + level(b.sidelobe_h_db) + fixed(b.sidelobe_h_deg, 2, 6) + "  " +
+         level(b.cross_db) + "\n";
+}
+
+/// The summary of one feed alone.
+std::string one_feed_summary(const feed_report& r, const phase_sign_used& sign,
+                             double bor1_tolerance) {
+  std::string out;
+  const feed_budget& b = r.budget;
+  char line[240];
+  if (r.feed.mhz > 0) {
+    std::snprintf(line, sizeof line, "Frequency %.10g MHz\n", r.feed.mhz);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "Dish %.4g wavelengths, feed %.4g wavelengths\n",
+                r.request.dish_diameter, r.request.feed_diameter);
+  out += line;
+  out += sign_line(sign);
+  for (const auto& plane : {std::make_pair("E-plane", &b.estimate.e_plane),
+                            std::make_pair("H-plane", &b.estimate.h_plane)}) {
+    std::snprintf(line, sizeof line,
+                  "%s: 10 dB down at %d degrees, phase centre %s\n", plane.first,
+                  plane.second->edge,
+                  plane.second->usable.ok()
+                      ? (shift_words(plane.second->estimate) + " toward the dish").c_str()
+                      : "not estimated (0 taken)");
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "Feed shift: %s toward the dish (%s)\n",
+                shift_words(b.shift).c_str(),
+                r.shift_from == shift_choice::given  ? "given"
+                : r.shift_from == shift_choice::best ? "the best position"
+                                                     : "the estimate");
+  out += line;
+  if (r.has_offset) {
+    // An offset dish: its own budget instead of the prime-focus ones.
+    out += offset_summary(r.offset);
+    if (r.has_whole) out += whole_summary(r.whole);
+    return out;
+  }
+  if (r.has_dual) dual_lines(out, r);
+  out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
+  budget_lines(out, b.classic, false);
+  out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
+  budget_lines(out, b.bor1, true);
+  surface_line(out, r);
+  if (r.has_gt_goal) {
+    const dish_figures& d = r.gt_dish;
+    out += "\nBest dish for G/T at " + fixed(r.gt_elevation, 1) +
+           " degrees elevation (BOR1 budget, " +
+           (r.gt_shift_each ? "each dish at its best shift" : "the shift in force") + "): half-angle " +
+           fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ", feed shift " +
+           fixed(d.shift, 3) + " wavelengths: G/T " +
+           fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (gain " + fixed(d.bor1_gain_dbi, 2) +
+           " dBi, antenna " + fixed(r.gt_noise.antenna_k, 2) + " K, system " +
+           fixed(r.gt_noise.system_k, 2) + " K)" +
+           (r.gt_at_bound ? " (at an end of the half-angles searched, 20 to 90: a better one may "
+                            "lie beyond)"
+                          : "") +
+           "\n";
+    out += "  the best dish for gain, half-angle " + fixed(b.bor1.best_dish.half_angle, 2) +
+           " degrees: G/T " + fixed(r.gain_dish_noise.g_over_t_db, 2) + " dB/K (gain " +
+           fixed(b.bor1.best_dish.bor1_gain_dbi, 2) + " dBi, antenna " +
+           fixed(r.gain_dish_noise.antenna_k, 2) + " K)\n";
+    const dish_figures& c = r.classic_gt_dish;
+    out += "  classic budget: the best dish for G/T, half-angle " + fixed(c.half_angle, 2) +
+           " degrees, f/D " + fixed(c.fd_ratio, 3) + ", feed shift " + fixed(c.shift, 3) +
+           " wavelengths: G/T " + fixed(r.classic_gt_noise.g_over_t_db, 2) + " dB/K (gain " +
+           fixed(c.classic_gain_dbi, 2) + " dBi" +
+           (r.classic_gt_at_bound ? ", at an end of the half-angles searched" : "") +
+           "); for gain, half-angle " +
+           fixed(b.classic.best_dish.half_angle, 2) + " degrees: G/T " +
+           fixed(r.classic_gain_dish_noise.g_over_t_db, 2) + " dB/K\n";
+  }
+  if (r.has_whole) out += whole_summary(r.whole);
+  beam_lines(out, r);
+  noise_lines(out, r, true, false);
+  match_lines(out, r, bor1_tolerance);
+  return out;
 }
 
 }  // namespace
 
-std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign,
-                         double bor1_tolerance) {
-  std::string out;
-  if (reports.size() > 1 && reports.front().has_offset) {
-    out += sign_line(sign);
-    for (const feed_report& r : reports) {
-      out += "\nAt " + fixed(r.feed.mhz, 2) + " MHz:";
-      out += offset_summary(r.offset);
-      if (r.has_whole) out += whole_summary(r.whole);
-    }
-    return out;
-  }
-  if (reports.size() > 1) {
-    out += sign_line(sign);
-    const bool given = reports.front().budget.classic.has_given;
-    for (bool bor1 : {false, true}) {
-      frequency_table(out, reports, bor1, false);
-      if (given) frequency_table(out, reports, bor1, true);
-    }
-    if (reports.front().surface_rms > 0) out += "\n";
-    for (const feed_report& r : reports) surface_line(out, r, true);
-    beam_table(out, reports);
-    for (size_t i = 0; i < reports.size(); ++i) noise_lines(out, reports[i], i == 0, true);
-    match_table(out, reports, bor1_tolerance);
-    return out;
-  }
-  for (const feed_report& r : reports) {
-    const feed_budget& b = r.budget;
-    char line[240];
-    if (r.feed.mhz > 0) {
-      std::snprintf(line, sizeof line, "Frequency %.10g MHz\n", r.feed.mhz);
-      out += line;
-    }
-    std::snprintf(line, sizeof line, "Dish %.4g wavelengths, feed %.4g wavelengths\n",
-                  r.request.dish_diameter, r.request.feed_diameter);
-    out += line;
-    out += sign_line(sign);
-    for (const auto& plane : {std::make_pair("E-plane", &b.estimate.e_plane),
-                              std::make_pair("H-plane", &b.estimate.h_plane)}) {
-      std::snprintf(line, sizeof line,
-                    "%s: 10 dB down at %d degrees, phase centre %s\n", plane.first,
-                    plane.second->edge,
-                    plane.second->usable.ok()
-                        ? (shift_words(plane.second->estimate) + " toward the dish").c_str()
-                        : "not estimated (0 taken)");
-      out += line;
-    }
-    std::snprintf(line, sizeof line, "Feed shift: %s toward the dish (%s)\n",
-                  shift_words(b.shift).c_str(),
-                  r.shift_from == shift_choice::given  ? "given"
-                  : r.shift_from == shift_choice::best ? "the best position"
-                                                       : "the estimate");
-    out += line;
-    if (r.has_offset) {
-      // An offset dish: its own budget instead of the prime-focus ones.
-      out += offset_summary(r.offset);
-      if (r.has_whole) out += whole_summary(r.whole);
-      continue;
-    }
-    if (r.has_dual) dual_lines(out, r);
-    out += "\nClassic budget (parabeff's table, TOTAL with phase error):\n";
-    budget_lines(out, b.classic, false);
-    out += "\nBOR1 budget (aperture efficiency with the polarization loss):\n";
-    budget_lines(out, b.bor1, true);
-    surface_line(out, r);
-    if (r.has_gt_goal) {
-      const dish_figures& d = r.gt_dish;
-      out += "\nBest dish for G/T at " + fixed(r.gt_elevation, 1) +
-             " degrees elevation (BOR1 budget, " +
-             (r.gt_shift_each ? "each dish at its best shift" : "the shift in force") + "): half-angle " +
-             fixed(d.half_angle, 2) + " degrees, f/D " + fixed(d.fd_ratio, 3) + ", feed shift " +
-             fixed(d.shift, 3) + " wavelengths: G/T " +
-             fixed(r.gt_noise.g_over_t_db, 2) + " dB/K (gain " + fixed(d.bor1_gain_dbi, 2) +
-             " dBi, antenna " + fixed(r.gt_noise.antenna_k, 2) + " K, system " +
-             fixed(r.gt_noise.system_k, 2) + " K)" +
-             (r.gt_at_bound ? " (at an end of the half-angles searched, 20 to 90: a better one may "
-                              "lie beyond)"
-                            : "") +
-             "\n";
-      out += "  the best dish for gain, half-angle " + fixed(b.bor1.best_dish.half_angle, 2) +
-             " degrees: G/T " + fixed(r.gain_dish_noise.g_over_t_db, 2) + " dB/K (gain " +
-             fixed(b.bor1.best_dish.bor1_gain_dbi, 2) + " dBi, antenna " +
-             fixed(r.gain_dish_noise.antenna_k, 2) + " K)\n";
-      const dish_figures& c = r.classic_gt_dish;
-      out += "  classic budget: the best dish for G/T, half-angle " + fixed(c.half_angle, 2) +
-             " degrees, f/D " + fixed(c.fd_ratio, 3) + ", feed shift " + fixed(c.shift, 3) +
-             " wavelengths: G/T " + fixed(r.classic_gt_noise.g_over_t_db, 2) + " dB/K (gain " +
-             fixed(c.classic_gain_dbi, 2) + " dBi" +
-             (r.classic_gt_at_bound ? ", at an end of the half-angles searched" : "") +
-             "); for gain, half-angle " +
-             fixed(b.classic.best_dish.half_angle, 2) + " degrees: G/T " +
-             fixed(r.classic_gain_dish_noise.g_over_t_db, 2) + " dB/K\n";
-    }
-    if (r.has_whole) out += whole_summary(r.whole);
-    beam_lines(out, r);
-    noise_lines(out, r, true, false);
-    match_lines(out, r, bor1_tolerance);
-  }
-  return out;
+void summary_lines::add(const feed_report& first, const feed_report& r) {
+  ++feeds_;
+  if (feeds_ == 1) return;  // the summary of one feed is its own
+  if (feeds_ == 2) lines_of(first, first, true);
+  lines_of(first, r, false);
 }
 
+void summary_lines::lines_of(const feed_report& first, const feed_report& r, bool is_first) {
+  if (first.has_offset) {
+    offsets_ += "\nAt " + fixed(r.feed.mhz, 2) + " MHz:";
+    offsets_ += offset_summary(r.offset);
+    if (r.has_whole) offsets_ += whole_summary(r.whole);
+    return;
+  }
+  const bool given = first.budget.classic.has_given;
+  for (int table = 0; table < 4; ++table) {
+    const bool bor1 = table >= 2, of_given = table % 2 == 1;
+    if (!of_given || given) frequency_row(tables_[table], r, bor1, of_given);
+  }
+  surface_line(surfaces_, r, true);
+  if (first.has_beam) beam_row(beams_, r);
+  noise_lines(noise_, r, is_first, true);
+  if (first.has_match || first.has_check) match_row(matches_, r);
+  if (!first.has_check) return;
+  same_check_angle_ =
+      same_check_angle_ && r.beam_dish().half_angle == first.beam_dish().half_angle;
+  if (r.has_check && !r.check_holds) {
+    failed_checks_ += "  " + fixed(r.feed.mhz, 2) + " MHz: over " + fixed(tolerance_, 2) +
+                      " dB: the feed is not of the BOR1 form, and the polarization factor is "
+                      "approximate\n";
+  }
+}
+
+std::string summary_lines::text(const feed_report* first, const phase_sign_used& sign) const {
+  if (feeds_ == 0 || !first) return "";
+  if (feeds_ == 1) return one_feed_summary(*first, sign, tolerance_);
+  std::string out = sign_line(sign);
+  if (first->has_offset) return out + offsets_;
+  const bool given = first->budget.classic.has_given;
+  for (int table = 0; table < 4; ++table) {
+    const bool bor1 = table >= 2, of_given = table % 2 == 1;
+    if (of_given && !given) continue;
+    frequency_heading(out, bor1, of_given);
+    out += tables_[table];
+  }
+  if (first->surface_rms > 0) out += "\n";
+  out += surfaces_;
+  if (first->has_beam) {
+    out += "\nBeam of the dish at each frequency (dB below the peak, at degrees):\n";
+    out += "     MHz  gain dBi  width E  width H   sidelobe E   sidelobe H   cross 45\n";
+    out += beams_;
+  }
+  out += noise_;
+  if (!first->has_match && !first->has_check) return out;
+  match_heading(out, *first, tolerance_);
+  out += matches_;
+  // The check's half-angle, and the sentence of each frequency that fails.
+  if (!first->has_check) return out;
+  out += "  (the BOR1 check out to the beam's half-angle of " +
+         fixed(first->beam_dish().half_angle, 1) + " degrees";
+  out += same_check_angle_ ? ")\n" : " at the first frequency, each frequency at its own)\n";
+  return out + failed_checks_;
+}
+
+std::string summary_text(const std::vector<feed_report>& reports, const phase_sign_used& sign,
+                         double bor1_tolerance) {
+  summary_lines lines(bor1_tolerance);
+  for (const feed_report& r : reports) lines.add(reports.front(), r);
+  return lines.text(reports.empty() ? nullptr : &reports.front(), sign);
+}

@@ -810,7 +810,8 @@ int run(int argc, char* argv[]) {
     r.nec_file = o.output + ".out";
     std::istringstream in(*out);
     memory_sink sink;
-    const report_outcome outcome = run_report(without_files(r), nullptr, nullptr, &in, sink);
+    const report_outcome outcome =
+        run_report(without_files(r), nullptr, nullptr, &in, sink, feeds_kept::first);
     if (outcome.stopped.ok()) summary = report_summary(outcome);
   }
   file_set set(file_sync::synced);
