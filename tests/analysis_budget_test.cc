@@ -361,15 +361,22 @@ TEST(GivenDish, ItsBestPositionIsSearched) {
 
 // The searches take a dish's one measure alone once its classic budget
 // holds: the same bits as the whole figures, at whole and cut half-angles,
-// with and without the feed's shadow, any shift, unequal planes.
+// with and without the feed's shadow, any shift, unequal planes. So do the
+// band's evaluator (which keeps only the feed's powers and its phases'
+// cosines and sines) and an evaluator made from those alone.
 TEST(BestShift, TheMeasureAloneIsTheFiguresOne) {
   feed_grid feed = cosine_feed(2, 5, 0.3, 0.7, 1e-6);  // a floor: a rim past 90 degrees
   for (int i = 0; i < GRID_SIZE; ++i) feed.h_phase[i] += 0.4 * std::pow(i * PI / 180, 3);
+  const evaluated_feed taken = evaluated(feed);
   for (const double blocker : {0.0, 1.5}) {
     budget_request request = unblocked();
     request.feed_diameter = blocker;
     dish_evaluator evaluator(feed, request);
-    for (const double t0 : {33.0, 57.25, 64.0, 88.9, 99.5}) {
+    dish_evaluator of_taken(taken, request);
+    const bor1_evaluator band(taken, request);
+    for (const double t0 : {1.5, 33.0, 57.25, 64.0, 88.9, 99.5, 100.0}) {
+      const bor1_weights weights = bor1_weights_for(t0, band.blocked(t0));
+      const bor1_evaluator::amplitudes amplitudes = band.amplitudes_at(t0);
       for (const double shift : {-3.7, -0.41, 0.0, 0.125, 2.9}) {
         const dish_evaluator::shift_turn turn = evaluator.turn_of(shift, static_cast<int>(t0) + 1);
         const result<dish_figures> both = evaluator.figures(t0, shift, turn, true, false);
@@ -377,6 +384,16 @@ TEST(BestShift, TheMeasureAloneIsTheFiguresOne) {
         EXPECT_EQ(evaluator.bor1_aperture(t0, turn), both->bor1.aperture) << t0 << " " << shift;
         EXPECT_EQ(evaluator.classic_with_phase(t0, turn), both->classic.with_phase)
             << t0 << " " << shift << " " << blocker;
+        const result<dish_figures> again = of_taken.figures(t0, shift, turn, true, false);
+        ASSERT_TRUE(again.ok()) << t0;
+        EXPECT_EQ(again->bor1.aperture, both->bor1.aperture) << t0 << " " << shift;
+        EXPECT_EQ(again->classic.with_phase, both->classic.with_phase) << t0 << " " << shift;
+        EXPECT_EQ(band.spillover(t0), both->bor1.spillover) << t0;
+        EXPECT_EQ(band.aperture(t0, turn, weights, band.spillover(t0)), both->bor1.aperture)
+            << t0 << " " << shift << " " << blocker;
+        EXPECT_EQ(band.aperture(t0, amplitudes, turn, weights, band.spillover(t0)),
+                  both->bor1.aperture)
+            << t0 << " " << shift;
       }
     }
   }

@@ -45,10 +45,12 @@ TEST(Band, OnePositionForAllFrequencies) {
   const std::vector<report_feed> feeds = band_feeds();
   if (feeds.empty()) GTEST_SKIP() << "nec2c is not installed";
   ASSERT_EQ(feeds.size(), 5u);
+  std::vector<evaluated_feed> taken;
+  for (const report_feed& f : feeds) taken.push_back(evaluated(f.planes));
   std::vector<band_member> members;
   for (const report_feed& f : feeds) {
     band_member m;
-    m.feed = &f.planes;
+    m.feed = &taken[members.size()];
     m.request.dish_diameter = 3 * f.mhz / LIGHT_M_MHZ;  // 3 m
     m.wavelength_m = LIGHT_M_MHZ / f.mhz;
     members.push_back(m);
@@ -62,9 +64,10 @@ TEST(Band, OnePositionForAllFrequencies) {
     // The goal at a position (metres), worked out here for every member.
     auto goal_at = [&](double position) {
       double lowest = 2, sum = 0;
-      for (const band_member& m : members) {
+      for (size_t k = 0; k < members.size(); ++k) {
+        const band_member& m = members[k];
         const result<dish_figures> d =
-            dish_at(*m.feed, m.request, 66, position / m.wavelength_m);
+            dish_at(feeds[k].planes, m.request, 66, position / m.wavelength_m);
         const double v = d.ok() ? d->bor1.aperture : -1;
         lowest = std::min(lowest, v);
         sum += v;
@@ -130,11 +133,13 @@ TEST(Band, ThreadsGiveTheSameAnswerToTheBit) {
   // at dishes of growing size (each its own shadow).
   const std::vector<report_feed> feeds = band_feeds();
   if (feeds.empty()) GTEST_SKIP() << "nec2c is not installed";
+  std::vector<evaluated_feed> taken;
+  for (const report_feed& f : feeds) taken.push_back(evaluated(f.planes));
   std::vector<band_member> members;
   for (int k = 0; k < 40; ++k) {
     const report_feed& f = feeds[static_cast<size_t>(k) % feeds.size()];
     band_member m;
-    m.feed = &f.planes;
+    m.feed = &taken[static_cast<size_t>(k) % feeds.size()];
     m.request.dish_diameter = (3 + 0.01 * k) * f.mhz / LIGHT_M_MHZ;
     m.request.feed_diameter = 0.15 * f.mhz / LIGHT_M_MHZ;
     m.wavelength_m = LIGHT_M_MHZ / f.mhz;
@@ -170,10 +175,12 @@ TEST(Band, FindsOptimaBeyondTheOldFences) {
   const double centre = 5.4;                  // metres from the focus
   std::vector<feed_grid> feeds;
   for (double l : lengths) feeds.push_back(phased_cosine(2, -centre / l));
+  std::vector<evaluated_feed> taken;
+  for (const feed_grid& f : feeds) taken.push_back(evaluated(f));
   std::vector<band_member> members;
   for (size_t i = 0; i < feeds.size(); ++i) {
     band_member m;
-    m.feed = &feeds[i];
+    m.feed = &taken[i];
     m.request.dish_diameter = 12 / lengths[i];
     m.wavelength_m = lengths[i];
     members.push_back(m);
@@ -182,10 +189,13 @@ TEST(Band, FindsOptimaBeyondTheOldFences) {
   given.half_angle = 60;
   const result<band_answer> far = search_band(members, given);
   ASSERT_TRUE(far.ok());
+  const std::vector<feed_grid>* grids = &feeds;  // the members' feeds
   auto lowest_at = [&](double t0, double position) {
     double lowest = 2;
-    for (const band_member& m : members) {
-      const result<dish_figures> d = dish_at(*m.feed, m.request, t0, position / m.wavelength_m);
+    for (size_t k = 0; k < members.size(); ++k) {
+      const band_member& m = members[k];
+      const result<dish_figures> d =
+          dish_at((*grids)[k], m.request, t0, position / m.wavelength_m);
       lowest = std::min(lowest, d.ok() ? d->bor1.aperture : -1.0);
     }
     return lowest;
@@ -211,7 +221,10 @@ TEST(Band, FindsOptimaBeyondTheOldFences) {
       f.e_phase[i] = f.h_phase[i] = 0;
     }
   }
-  for (size_t i = 0; i < 3; ++i) members[i].feed = &broad[i];
+  std::vector<evaluated_feed> broad_taken;
+  for (const feed_grid& f : broad) broad_taken.push_back(evaluated(f));
+  for (size_t i = 0; i < 3; ++i) members[i].feed = &broad_taken[i];
+  grids = &broad;
   const result<band_answer> wide = search_band(members, band_request());
   ASSERT_TRUE(wide.ok());
   double best_t = 1, best_t_value = -2;
@@ -234,10 +247,12 @@ TEST(Band, AnOptimumAtTheEndOfTheRangeIsFlagged) {
   for (feed_grid& f : feeds) {
     for (int i = 0; i < GRID_SIZE; ++i) f.e_power[i] = f.h_power[i] = 1;  // isotropic
   }
+  std::vector<evaluated_feed> taken;
+  for (const feed_grid& f : feeds) taken.push_back(evaluated(f));
   std::vector<band_member> members;
   for (size_t i = 0; i < feeds.size(); ++i) {
     band_member m;
-    m.feed = &feeds[i];
+    m.feed = &taken[i];
     m.request.dish_diameter = 10;
     m.wavelength_m = 1 + 0.1 * i;
     members.push_back(m);

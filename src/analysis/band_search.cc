@@ -43,6 +43,10 @@ class band {
     each_evaluation_ = threads_ && members.size() >= request.evaluation_threads_from;
   }
 
+  /// Frees the members' evaluators, once the search is done: what is worked
+  /// out after it needs none.
+  void drop_evaluators() { std::vector<bor1_evaluator>().swap(evaluators_); }
+
   /// The longest wavelength of the band: the position's scan steps by a
   /// tenth of it and reaches SEARCHED_SHIFT of it either way, so that every
   /// member's own reach is covered.
@@ -94,8 +98,13 @@ class band {
 
   /// Member `i`'s figure at dish `d` with its shift's turn `turn`: its
   /// BOR1 aperture efficiency (a fault -1), or its G/T (a fault -1e9).
-  double value_of(const band_dish& d, size_t i, const dish_evaluator::shift_turn& turn) const {
-    const double a = evaluators_[i].aperture(d.half_angle, turn, *d.weights[i], d.spillover[i]);
+  /// `amplitudes`, when given, are the member's amplitudes_at the dish.
+  double value_of(const band_dish& d, size_t i, const dish_evaluator::shift_turn& turn,
+                  const bor1_evaluator::amplitudes* amplitudes = nullptr) const {
+    const bor1_evaluator& e = evaluators_[i];
+    const double a =
+        amplitudes ? e.aperture(d.half_angle, *amplitudes, turn, *d.weights[i], d.spillover[i])
+                   : e.aperture(d.half_angle, turn, *d.weights[i], d.spillover[i]);
     if (!gt_) return std::isfinite(a) ? a : -1.0;
     return std::isfinite(a) && a > 0 ? g_over_t(d, i, a) : -1e9;
   }
@@ -155,11 +164,12 @@ class band {
         return;
       }
       shift_walk walk(dish_evaluator::turn_for(step / members_[i].wavelength_m, d.last), d.last);
-      v[STEPS] = value_of(d, i, walk.up());
+      const bor1_evaluator::amplitudes a = evaluators_[i].amplitudes_at(d.half_angle);
+      v[STEPS] = value_of(d, i, walk.up(), &a);
       for (int j = 1; j <= STEPS; ++j) {
         walk.next();
-        v[STEPS + j] = value_of(d, i, walk.up());
-        v[STEPS - j] = value_of(d, i, walk.down());
+        v[STEPS + j] = value_of(d, i, walk.up(), &a);
+        v[STEPS - j] = value_of(d, i, walk.down(), &a);
       }
     });
     if (stop_requested()) return {0, -2};
@@ -208,6 +218,8 @@ result<band_answer> search_band(const std::vector<band_member>& members,
   answer.goal_value = found.second;
   answer.position_reach_m = SEARCHED_SHIFT * b.longest();
   answer.position_at_bound = std::fabs(found.first) > answer.position_reach_m - 0.1 * b.longest();
+  const band_dish chosen = request.gt ? b.dish_at(answer.half_angle) : band_dish();
+  b.drop_evaluators();
   // Each member's whole figures there and at its own best position, one
   // evaluator at a time a thread; then taken in the members' order (the
   // first fault is the answer's).
@@ -223,7 +235,6 @@ result<band_answer> search_band(const std::vector<band_member>& members,
     own_best[i] = evaluator.figures(answer.half_angle, own, true);
   });
   if (stop_requested()) return stop_failure();
-  const band_dish chosen = request.gt ? b.dish_at(answer.half_angle) : band_dish();
   for (size_t i = 0; i < members.size(); ++i) {
     if (stop_requested()) return stop_failure();
     const result<dish_figures>& at = at_band[i];

@@ -10,10 +10,11 @@
 #include "analysis/noise_budget.h"
 #include "base/failure.h"
 
-/// One frequency of the band: the feed on the grid, its request (the dish
-/// and feed diameters in wavelengths at this frequency) and its wavelength.
+/// One frequency of the band: the feed as the evaluators take it (it must
+/// outlive the search), its request (the dish and feed diameters in
+/// wavelengths at this frequency) and its wavelength.
 struct band_member {
-  const feed_grid* feed = nullptr;
+  const evaluated_feed* feed = nullptr;
   budget_request request;
   double wavelength_m = 0;  ///< above 0
   /// For a goal of G/T: the sky at this member's frequency (none: the

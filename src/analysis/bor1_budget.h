@@ -89,6 +89,10 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
 /// `cumulative`, from bor1_spillover_parts of the same power, gives the
 /// whole degrees' sum at once (the same bits).
 double bor1_power_integral(const grid& power, double upper, const grid* cumulative = nullptr);
+/// The part of that integral past the whole degree below `upper` (which
+/// is not a whole degree): the integral is the whole degrees' sum plus it,
+/// to the bit.
+double bor1_power_past_whole(const grid& power, double upper);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

@@ -59,10 +59,10 @@ double half_angle_of(double fd_ratio) {
 namespace {
 
 /// The square roots of the planes' powers at 0..`last` degrees.
-void feed_amplitudes(const feed_grid& feed, int last, double* e, double* h) {
+void feed_amplitudes(const grid& e_power, const grid& h_power, int last, double* e, double* h) {
   for (int i = 0; i <= last; ++i) {
-    e[i] = std::sqrt(feed.e_power[i]);
-    h[i] = std::sqrt(feed.h_power[i]);
+    e[i] = std::sqrt(e_power[i]);
+    h[i] = std::sqrt(h_power[i]);
   }
 }
 
@@ -111,14 +111,30 @@ void plane_fields(const double* e_amplitude, const double* h_amplitude, const pl
 
 }  // namespace
 
+evaluated_feed evaluated(const feed_grid& feed) {
+  evaluated_feed e;
+  std::copy(feed.e_power, feed.e_power + GRID_SIZE, e.e_power);
+  std::copy(feed.h_power, feed.h_power + GRID_SIZE, e.h_power);
+  e.phases = feed_phases(feed);
+  return e;
+}
+
 dish_evaluator::dish_evaluator(const feed_grid& feed, const budget_request& request)
-    : feed_(feed), request_(request), surface_(ruze_factor(request.surface_rms)) {
-  const combined_pattern combined = combine_planes(feed.e_power, feed.h_power, phase_errors());
+    : dish_evaluator(feed.e_power, feed.h_power, feed_phases(feed), request) {}
+
+dish_evaluator::dish_evaluator(const evaluated_feed& feed, const budget_request& request)
+    : dish_evaluator(feed.e_power, feed.h_power, feed.phases, request) {}
+
+dish_evaluator::dish_evaluator(const grid& e_power, const grid& h_power,
+                               const plane_phases& phases, const budget_request& request)
+    : e_power_(e_power), h_power_(h_power), request_(request),
+      surface_(ruze_factor(request.surface_rms)) {
+  const combined_pattern combined = combine_planes(e_power, h_power, phase_errors());
   std::copy(combined.mean_amplitude, combined.mean_amplitude + GRID_SIZE, mean_);
   strips_ = compute_strips(mean_, combined.inphase_amplitude);
-  feed_amplitudes(feed, GRID_SIZE - 1, e_amplitude_, h_amplitude_);
-  phases_ = feed_phases(feed);
-  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_, &both_cumulative_);
+  feed_amplitudes(e_power, h_power, GRID_SIZE - 1, e_amplitude_, h_amplitude_);
+  phases_ = phases;
+  bor1_spillover_parts(e_power, h_power, both_, both_total_, &both_cumulative_);
 }
 
 namespace {
@@ -149,7 +165,7 @@ void dish_evaluator::inphase_at(const double* e_cos, const double* h_cos, int la
   for (int i = 0; i <= last; ++i) {
     const bool in = i <= LAST_PHASE_ERROR;
     const double r =
-        (feed_.e_power[i] * (in ? e_cos[i] : 1.0) + feed_.h_power[i] * (in ? h_cos[i] : 1.0)) *
+        (e_power_[i] * (in ? e_cos[i] : 1.0) + h_power_[i] * (in ? h_cos[i] : 1.0)) *
         0.5;
     inphase_[i] = r >= 0 ? std::sqrt(r) : -std::sqrt(-r);
   }
@@ -244,13 +260,12 @@ result<dish_figures> dish_evaluator::figures(double half_angle, double shift,
 }
 
 
-bor1_evaluator::bor1_evaluator(const feed_grid& feed, const budget_request& request)
-    : dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
+bor1_evaluator::bor1_evaluator(const evaluated_feed& feed, const budget_request& request)
+    : feed_(&feed), dish_diameter_(request.dish_diameter), feed_diameter_(request.feed_diameter),
       surface_(ruze_factor(request.surface_rms)) {
-  // As dish_evaluator works them out, to the bit.
-  feed_amplitudes(feed, LAST_PHASE_ERROR + 1, e_amplitude_, h_amplitude_);
-  phases_ = feed_phases(feed);
-  bor1_spillover_parts(feed.e_power, feed.h_power, both_, both_total_, &both_cumulative_);
+  grid both, cumulative;
+  bor1_spillover_parts(feed.e_power, feed.h_power, both, both_total_, &cumulative);
+  std::copy(cumulative, cumulative + LAST_PHASE_ERROR + 1, cumulative_);
 }
 
 double bor1_evaluator::blocked(double half_angle) const {
@@ -258,20 +273,40 @@ double bor1_evaluator::blocked(double half_angle) const {
 }
 
 double bor1_evaluator::spillover(double half_angle) const {
-  return spillover_at(both_, both_cumulative_, both_total_, half_angle);
+  // spillover_at's sum, its whole degrees kept.
+  grid both;
+  for (int i = 0; i < GRID_SIZE; ++i) both[i] = feed_->e_power[i] + feed_->h_power[i];
+  const int whole = static_cast<int>(half_angle);
+  double sum = cumulative_[whole];
+  if (half_angle > whole) sum += bor1_power_past_whole(both, half_angle);
+  return std::min(1.0, sum / both_total_);
+}
+
+bor1_evaluator::amplitudes bor1_evaluator::amplitudes_at(double half_angle) const {
+  const int whole = static_cast<int>(half_angle);
+  const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
+  amplitudes a;
+  feed_amplitudes(feed_->e_power, feed_->h_power, last, a.e, a.h);
+  return a;
 }
 
 double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_turn& turn,
+                                const bor1_weights& weights, double spillover) const {
+  return aperture(half_angle, amplitudes_at(half_angle), turn, weights, spillover);
+}
+
+double bor1_evaluator::aperture(double half_angle, const amplitudes& a,
+                                const dish_evaluator::shift_turn& turn,
                                 const bor1_weights& weights, double spillover) const {
   const int whole = static_cast<int>(half_angle);
   const int last = whole < GRID_SIZE - 1 ? whole + 1 : whole;
   const int known = std::min(last, LAST_PHASE_ERROR);
   std::complex<double> e_field[LAST_PHASE_ERROR + 2], h_field[LAST_PHASE_ERROR + 2];
   plane_phases turned;
-  turn_back(phases_, turn, known, true, turned);
-  plane_fields(e_amplitude_, h_amplitude_, turned, last, e_field, h_field);
-  const double a = compute_bor1_budget(e_field, h_field, weights, spillover).aperture * surface_;
-  return std::isfinite(a) ? a : std::nan("");
+  turn_back(feed_->phases, turn, known, true, turned);
+  plane_fields(a.e, a.h, turned, last, e_field, h_field);
+  const double value = compute_bor1_budget(e_field, h_field, weights, spillover).aperture * surface_;
+  return std::isfinite(value) ? value : std::nan("");
 }
 
 result<dish_figures> dish_at(const feed_grid& feed, const budget_request& request,

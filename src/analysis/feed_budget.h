@@ -110,13 +110,28 @@ struct plane_phases {
   double h_cos[LAST_PHASE_ERROR + 1], h_sin[LAST_PHASE_ERROR + 1];
 };
 
+/// A feed as the evaluators below take it: both planes' power on the grid,
+/// and the cosines and sines of their phases less the E-plane's boresight
+/// phase at 0..100 degrees, which is all they read of the phases. What a
+/// search over many feeds keeps of each (6 kB).
+struct evaluated_feed {
+  grid e_power, h_power;
+  plane_phases phases;
+};
+
+/// `feed` as the evaluators take it.
+evaluated_feed evaluated(const feed_grid& feed);
+
 /// The figures of one feed for many dishes and shifts: what a shift does not
 /// change (the power of both planes, its strips) is worked out once; a shift
 /// changes the phase errors and the in-phase strips up to the half-angle.
-/// Holds `feed` and `request` by reference: they must outlive it.
+/// Holds `feed` (its powers) and `request` by reference: they must outlive
+/// it.
 class dish_evaluator {
  public:
   dish_evaluator(const feed_grid& feed, const budget_request& request);
+  /// The same of evaluated(feed), to the bit.
+  dish_evaluator(const evaluated_feed& feed, const budget_request& request);
   /// cos and sin of the path phase 2 pi shift (1 - cos theta) at 0..100
   /// degrees: what a shift turns the phases by.
   struct shift_turn {
@@ -151,7 +166,11 @@ class dish_evaluator {
   /// root of the mean cosine-weighted power (none past 100 degrees).
   void inphase_at(const double* e_cos, const double* h_cos, int last);
 
-  const feed_grid& feed_;
+  dish_evaluator(const grid& e_power, const grid& h_power, const plane_phases& phases,
+                 const budget_request& request);
+
+  const grid& e_power_;
+  const grid& h_power_;
   const budget_request& request_;
   double surface_;
   grid mean_;
@@ -177,28 +196,43 @@ class dish_evaluator {
 
 /// The BOR1 aperture efficiency alone of one feed for many dishes and
 /// shifts: the part of a dish_evaluator that a search over many feeds at
-/// once keeps of each (the band's), its numbers to the last bit those of
-/// dish_evaluator::figures(...).bor1.aperture. Keeps what it needs of
-/// `feed` (not the feed itself).
+/// once needs of each (the band's), its numbers to the last bit those of
+/// dish_evaluator::figures(...).bor1.aperture. Holds `feed` by reference
+/// (it must outlive the evaluator) and keeps of its own only the
+/// spillover's integrals to each whole degree up to 100 and over the
+/// sphere, under 1 kB: the amplitudes and the powers near the rim are taken
+/// from the feed at each evaluation.
 class bor1_evaluator {
  public:
-  bor1_evaluator(const feed_grid& feed, const budget_request& request);
+  bor1_evaluator(const evaluated_feed& feed, const budget_request& request);
+  /// The planes' amplitudes (the square roots of their powers) at 0 up to
+  /// the whole degree above a dish's half-angle: what does not change with
+  /// the shift, for many shifts at one dish.
+  struct amplitudes {
+    double e[LAST_PHASE_ERROR + 2], h[LAST_PHASE_ERROR + 2];
+  };
+  amplitudes amplitudes_at(double half_angle) const;
   /// The efficiency at `half_angle` degrees (above 0, at most 100) with the
   /// shift's turn `turn` (dish_evaluator::turn_of of the shift), the dish's
   /// `weights` (bor1_weights_for it) and its `spillover` (spillover(half_angle)):
   /// NaN where it is not finite. One evaluator serves many threads at once.
   double aperture(double half_angle, const dish_evaluator::shift_turn& turn,
                   const bor1_weights& weights, double spillover) const;
-  /// The BOR1 spillover efficiency of a dish of `half_angle` degrees.
+  /// The same with the amplitudes given (amplitudes_at(half_angle)).
+  double aperture(double half_angle, const amplitudes& a, const dish_evaluator::shift_turn& turn,
+                  const bor1_weights& weights, double spillover) const;
+  /// The BOR1 spillover efficiency of a dish of `half_angle` degrees (above
+  /// 0, at most 100).
   double spillover(double half_angle) const;
   /// The half-angle (degrees) of the feed's shadow at a dish of `half_angle`.
   double blocked(double half_angle) const;
 
  private:
+  const evaluated_feed* feed_;
   double dish_diameter_, feed_diameter_, surface_;
-  double e_amplitude_[LAST_PHASE_ERROR + 2], h_amplitude_[LAST_PHASE_ERROR + 2];
-  plane_phases phases_;
-  grid both_, both_cumulative_;  ///< P_E + P_H and its integral to each whole degree
+  /// The integral of (P_E + P_H) sin theta to each whole degree 0..100, and
+  /// over the sphere (bor1_spillover_parts').
+  double cumulative_[LAST_PHASE_ERROR + 1];
   double both_total_ = 0;
 };
 

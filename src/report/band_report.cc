@@ -44,7 +44,7 @@ result<band_report> evaluate_band(const std::deque<band_input>& inputs,
   std::deque<sky_model> skies;
   for (const band_input& in : inputs) {
     band_member m;
-    m.feed = &in.planes;
+    m.feed = &in.feed;
     m.request = in.frequency.request;
     m.wavelength_m = wavelength_m(in.frequency.mhz);
     if (band.gt && !options.sky_k_given) {

@@ -20,10 +20,11 @@ struct band_frequency {
   feed_match match;
 };
 
-/// One frequency as the band search takes it: that, and the feed's grid.
+/// One frequency as the band search takes it: that, and the feed as its
+/// evaluators take it (evaluated(planes)).
 struct band_input {
   band_frequency frequency;
-  feed_grid planes;
+  evaluated_feed feed;
 };
 
 /// The band's answer and what it was found for.

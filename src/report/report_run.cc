@@ -551,7 +551,7 @@ bool report_session::step() {
   if (!report.ok()) return s.stop(report.outcome());
   if (s.options.wants_band()) {
     s.band_inputs.push_back(
-        {{feed.mhz, report->request, report->has_match, report->match}, feed.planes});
+        {{feed.mhz, report->request, report->has_match, report->match}, evaluated(feed.planes)});
   }
   const status added = taken.texts
                            ? s.writer.add(report.value(), std::move(*taken.texts), s.reader.sign())
