@@ -550,3 +550,37 @@ TEST(MemoryLimit, AnyLimitEndsWithTheAnswerOrTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each program claims its main thread's stack as it starts. Where a stack
+// is extended only down to the stack pointer (Linux before 4.20 on x86,
+// valgrind, which runs a program so), a claim below the pointer faulted at
+// once, whatever the run: here every program runs under valgrind (its tool
+// that checks nothing) and does its work.
+TEST(StackClaim, EveryProgramRunsWhereTheStackGrowsOnlyToItsPointer) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "valgrind does not run what the sanitizers built";
+#endif
+  REQUIRE_TOOL(have_command("valgrind"), "valgrind");
+  temp_dir dir;
+  dir.write("many.out", many_frequencies(2, 1));
+  const std::string under = "exec valgrind --tool=none -q ";
+  struct program_run {
+    std::string command;
+    std::string says;  ///< in its standard output
+  };
+  for (const program_run& c :
+       {program_run{std::string("'") + PARABEFF_BINARY + "' --version", ""},
+        program_run{std::string("'") + PARABEFF_NEC_BINARY + "' --output=p many.out", "wrote"},
+        program_run{std::string("'") + PARABEFF_REPORT_BINARY +
+                        "' --dish=20 --feed=1.5 --nec=many.out",
+                    "The best dish at each frequency"}}) {
+    SCOPED_TRACE(c.command);
+    const run_result r = run_shell(dir, under + c.command, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace

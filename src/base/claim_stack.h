@@ -14,15 +14,18 @@
 constexpr size_t CLAIMED_STACK_BYTES = size_t(512) << 10;
 
 /// Claims CLAIMED_STACK_BYTES of the calling thread's stack below this
-/// call: one byte at that depth is written, which makes the system extend
-/// the stack's mapping to it (one page of memory, the rest only address
-/// space). For a program's main, first thing. Does nothing outside Linux
-/// with GCC or Clang, whose stacks grow as they are used there too.
+/// call: a frame that deep is made and its deepest byte written, which
+/// makes the system extend the stack's mapping to it (one page of memory,
+/// the rest only address space). The byte lies above the stack pointer
+/// when it is written: systems that extend a stack only down to its pointer
+/// (Linux before 4.20 on x86, valgrind) fault on a byte below it. For a
+/// program's main, first thing. Does nothing outside Linux with GCC or
+/// Clang, whose stacks grow as they are used there too.
 #if defined(__linux__) && defined(__GNUC__)
 __attribute__((noinline)) inline void claim_stack() {
-  volatile char* const deep =
-      static_cast<volatile char*>(__builtin_frame_address(0)) - CLAIMED_STACK_BYTES;
-  *deep = 0;
+  volatile char frame[CLAIMED_STACK_BYTES];
+  frame[0] = 0;          // the lowest address of the frame
+  static_cast<void>(frame[0]);  // read back: the frame is used
 }
 #else
 inline void claim_stack() {}
