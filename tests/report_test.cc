@@ -987,6 +987,16 @@ TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
               std::string::npos)
         << mhz << "\n" << two.out;
   }
+  // Without a given dish each frequency's check goes out to its own best
+  // dish: at 1000 and 1500 MHz the pair's differ, and the line says so.
+  deck.replace(deck.find("FR 0 2 0 0 1270 26"), 18, "FR 0 2 0 0 1000 500");
+  dir.write("wide.nec", deck);
+  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i wide.nec -o wide.out > /dev/null 2>&1").c_str()), 0);
+  const run_result wide = report(dir, "--dish=15 --nec=wide.out");
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.out.find(" degrees at the first frequency, each frequency at its own)\n"),
+            std::string::npos)
+      << wide.out;
 }
 
 // --band --goal=gt: the band's lowest G/T, each frequency's system that of
