@@ -88,7 +88,7 @@ std::string start_report(const std::string& arguments, const std::string& first,
   s->first.str(first);
   s->second.str(second);
   s->report.reset(new report_session(s->parsed.options, &s->first, &s->second, &s->first,
-                                     s->sink));
+                                     s->sink, feeds_kept::first));
   current = std::move(s);
   nlohmann::ordered_json result;
   result["ok"] = true;
@@ -138,8 +138,8 @@ std::string finish_report() {
   result["summary"] = report_summary(outcome);
   result["phase_sign"] = {{"nec", outcome.sign.nec}, {"reason", outcome.sign.reason}};
   nlohmann::ordered_json frequencies = nlohmann::ordered_json::array();
-  for (const feed_report& r : outcome.reports) {
-    if (r.feed.mhz > 0) frequencies.push_back(r.feed.mhz);
+  for (const double mhz : outcome.feeds_mhz) {
+    if (mhz > 0) frequencies.push_back(mhz);
   }
   result["frequencies_mhz"] = frequencies;
   nlohmann::ordered_json names = nlohmann::ordered_json::array();

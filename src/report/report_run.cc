@@ -400,6 +400,7 @@ struct report_session::state {
   bool stop(const status& why) {
     outcome.stopped = why;
     outcome.reports.clear();
+    outcome.feeds_mhz.clear();
     outcome.summary = summary_lines(options.bor1_tolerance);
     stopped = true;
     return false;
@@ -560,6 +561,7 @@ bool report_session::step() {
   if (report->has_whole) report.value().whole.drop_samples();  // its files have them
   const status room = s.sink.room();
   if (!room.ok()) return s.stop(of_input(room.why(), s.options));
+  s.outcome.feeds_mhz.push_back(report->feed.mhz);
   std::vector<feed_report>& reports = s.outcome.reports;
   if (reports.empty()) {
     reports.push_back(std::move(report).value());

@@ -65,6 +65,7 @@ struct report_outcome {
   /// to keep the summary alone (feeds_kept::first).
   std::vector<feed_report> reports;
   summary_lines summary;           ///< the feeds' summary, made as they came
+  std::vector<double> feeds_mhz;   ///< every feed's frequency (0: not known), in turn
   std::vector<std::string> names;  ///< the files made, in order
   phase_sign_used sign;            ///< the phase sign the feeds were read with
   std::vector<std::string> warnings;
