@@ -57,6 +57,12 @@ struct grid_geometry {
   double tan_half[GRID_SIZE];
 };
 
+/// The one grid_geometry, worked out at its first use.
+const grid_geometry& geometry() {
+  static const grid_geometry g;
+  return g;
+}
+
 }  // namespace
 
 namespace {
@@ -155,7 +161,7 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
                           double& total, grid* cumulative) {
   for (int i = 0; i < GRID_SIZE; ++i) both[i] = e_power[i] + h_power[i];
   if (cumulative) {
-    static const grid_geometry g;
+    const grid_geometry& g = geometry();
     // Each degree's logarithm once, not once for each piece it is a node of.
     grid logs;
     for (int i = 0; i < GRID_SIZE; ++i) logs[i] = both[i] > 0 ? core_math::log10(both[i]) : 0.0;
@@ -170,7 +176,7 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
 }
 
 double bor1_power_past_whole(const grid& f, double upper) {
-  static const grid_geometry g;
+  const grid_geometry& g = geometry();
   const int whole = static_cast<int>(upper);
   const double fraction = upper - whole;
   const double smooth = smooth_piece(f, whole, fraction);
@@ -183,7 +189,7 @@ double bor1_power_past_whole(const grid& f, double upper) {
 }
 
 double bor1_power_integral(const grid& f, double upper, const grid* cumulative) {
-  static const grid_geometry g;
+  const grid_geometry& g = geometry();
   const int whole = static_cast<int>(upper);
   double sum = 0;
   if (cumulative) {
@@ -230,21 +236,21 @@ void add_weights(double upper, double* w) {
 }  // namespace
 
 bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle) {
-  static const grid_geometry geometry;
+  const grid_geometry& g = geometry();
   bor1_weights weights;
   weights.last = std::min(static_cast<int>(half_angle) + 1, GRID_SIZE - 1);
   double w[GRID_SIZE + 1] = {};
   add_weights(half_angle, w);
   for (int i = 0; i <= weights.last; ++i) {
-    weights.sin_weight[i] = w[i] * geometry.sin_full[i];
-    weights.tan_weight[i] = w[i] * geometry.tan_half[i];
+    weights.sin_weight[i] = w[i] * g.sin_full[i];
+    weights.tan_weight[i] = w[i] * g.tan_half[i];
   }
   weights.blocked = blocked_half_angle < half_angle;
   if (weights.blocked && blocked_half_angle > 0) {
     double wb[GRID_SIZE + 1] = {};
     add_weights(blocked_half_angle, wb);
     for (int i = 0; i <= weights.last; ++i) {
-      weights.blocked_tan_weight[i] = wb[i] * geometry.tan_half[i];
+      weights.blocked_tan_weight[i] = wb[i] * g.tan_half[i];
     }
   }
   // 1 / int_0^t0 tan^2(theta/2) / sin(theta), which is 2 cot^2(t0/2), by
@@ -252,8 +258,8 @@ bor1_weights bor1_weights_for(double half_angle, double blocked_half_angle) {
   // and Schwarz keep at or below 1, whatever the pattern.
   double uniform = 0;
   for (int i = 1; i <= weights.last; ++i) {
-    if (geometry.sin_full[i] > 0) {
-      uniform += w[i] * geometry.tan_half[i] * geometry.tan_half[i] / geometry.sin_full[i];
+    if (g.sin_full[i] > 0) {
+      uniform += w[i] * g.tan_half[i] * g.tan_half[i] / g.sin_full[i];
     }
   }
   weights.two_cot_squared = 1 / uniform;
