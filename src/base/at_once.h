@@ -89,25 +89,31 @@ class helper_pool {
   void release() { run_lock_.unlock(); }
 
   /// Calls work(i) for every i below `count` on the caller's thread and
-  /// the pool's, each taking the next i; returns when all are done and
-  /// every helper has seen the run (none is left in it), or throws there
-  /// what the piece of the lowest i that threw threw (the pieces not begun
-  /// by then are left). Only while holding the pool.
+  /// the pool's, each taking the next i; returns when all are done and no
+  /// helper is left in the run, or throws there what the piece of the
+  /// lowest i that threw threw (the pieces not begun by then are left).
+  /// Only while holding the pool. It waits only for the helpers that joined
+  /// the run before the caller had done its share: a helper that wakes
+  /// later (its core busy with another program) stays out of it, instead
+  /// of holding up every run until the system gives it its turn.
   void run(size_t count, const std::function<void(size_t)>& work) {
     work_ = &work;
     count_ = count;
     next_.store(0);
-    checked_in_.store(0);
     thrown_ = nullptr;
     thrown_at_ = count;
+    open_.store(true);
     {
       std::lock_guard<std::mutex> held(lock_);
       generation_.fetch_add(1);
     }
     wake_.notify_all();
     take();
-    // The others end within one piece's time (or a wake-up's).
-    for (unsigned k = 0; checked_in_.load() != threads_.size(); ++k) {
+    // Closed, then the helpers in it waited for: each counts itself in
+    // before it looks whether the run is open (all three in one order), so
+    // one that counts itself in after the wait saw none finds it closed.
+    open_.store(false);
+    for (unsigned k = 0; in_run_.load() != 0; ++k) {
       if (k > 1000) std::this_thread::yield();
     }
     if (thrown_) std::rethrow_exception(thrown_);
@@ -208,8 +214,9 @@ class helper_pool {
         let_run_anywhere();
         anywhere = true;
       }
-      take();
-      checked_in_.fetch_add(1);
+      in_run_.fetch_add(1);
+      if (open_.load() && generation_.load() == seen) take();
+      in_run_.fetch_sub(1);
     }
   }
 
@@ -219,7 +226,9 @@ class helper_pool {
   std::condition_variable wake_;
   const std::function<void(size_t)>* work_ = nullptr;
   size_t count_ = 0;
-  std::atomic<size_t> next_{0}, checked_in_{0};
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> open_{false};   ///< the run takes helpers still
+  std::atomic<size_t> in_run_{0};   ///< the helpers in the run
   std::mutex thrown_lock_;      ///< over the two below
   std::exception_ptr thrown_;   ///< what the piece thrown_at_ threw, if any did
   size_t thrown_at_ = 0;
