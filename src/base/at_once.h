@@ -113,8 +113,12 @@ class helper_pool {
     // before it looks whether the run is open (all three in one order), so
     // one that counts itself in after the wait saw none finds it closed.
     open_.store(false);
+    // They end within a piece's time, unless the system has put one aside
+    // for another program: only past 0.1 ms is the core given up, which
+    // on a busy core lets that program run a whole turn first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
     for (unsigned k = 0; in_run_.load() != 0; ++k) {
-      if (k > 1000) std::this_thread::yield();
+      if (k % 64 == 63 && std::chrono::steady_clock::now() > until) std::this_thread::yield();
     }
     if (thrown_) std::rethrow_exception(thrown_);
   }
