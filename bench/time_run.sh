@@ -16,9 +16,10 @@
 #     (bench/file_set_floor.cc);
 #   - with nec2c: each further frequency of NEC-2 output for parabeff-nec and
 #     parabeff-report --nec (21 frequencies against 1), and the floors of
-#     their files; --band over 21 frequencies (also with one core busy
-#     elsewhere) and 1000 (its time a frequency), its peak memory at 1000
-#     and 5000, and the report's at 500 frequencies with CSV and JSON;
+#     their files; --band over 21 frequencies (also with one core and with
+#     every core busy elsewhere) and 1000 (its time a frequency), its peak
+#     memory at 1000 and 5000, and the report's at 500 frequencies with CSV
+#     and JSON;
 #   - parabeff-tune's evaluations a second at --jobs 8 against 1, and its own
 #     processor time a run against nec2c's (bench/tune_speed.sh).
 #   - the web page's first report and a warm one (build-web, Chromium).
@@ -211,8 +212,19 @@ if [ -n "$report" ] && command -v nec2c > /dev/null; then
   read -r _ _ busy_ratio < <(./pair_timer 21 empty.txt ./bare -- empty.txt \
     "$report" --dish-m=3 --feed-m=0.15 --nec=f21.out --band)
   kill "$busy"
-  awk -v b="$busy_ratio" -v d="$nec_report_21" 'BEGIN {
-    printf "  with one core busy elsewhere:  %.3f bare start-ups a frequency\n", (b - d) / 21 }'
+  # And with every core busy: each step waits for its helpers a while
+  # before it gives up its core to that program.
+  busy=()
+  for ((c = 0; c < $(nproc); c++)); do
+    timeout 300 sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  read -r _ _ all_busy_ratio < <(./pair_timer 21 empty.txt ./bare -- empty.txt \
+    "$report" --dish-m=3 --feed-m=0.15 --nec=f21.out --band)
+  kill "${busy[@]}"
+  awk -v b="$busy_ratio" -v a="$all_busy_ratio" -v d="$nec_report_21" 'BEGIN {
+    printf "  with one core busy elsewhere:  %.3f bare start-ups a frequency\n", (b - d) / 21
+    printf "  with every core busy:          %.3f (the bare start-up as slowed)\n", (a - d) / 21 }'
   [ -x /usr/bin/time ] || exit 0  # the time package measures the peak
   peak_of() { /usr/bin/time -f '%e %M' "$report" --dish-m=3 --feed-m=0.15 "$@" 2>&1 > /dev/null | tail -n 1; }
   deck 500 0.5
