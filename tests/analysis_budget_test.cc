@@ -362,7 +362,7 @@ TEST(GivenDish, ItsBestPositionIsSearched) {
 // The searches take a dish's one measure alone once its classic budget
 // holds: the same bits as the whole figures, at whole and cut half-angles,
 // with and without the feed's shadow, any shift, unequal planes. So do the
-// band's evaluator (which keeps only the feed's powers and its phases'
+// band's evaluator (which reads only the feed's powers and its phases'
 // cosines and sines) and an evaluator made from those alone.
 TEST(BestShift, TheMeasureAloneIsTheFiguresOne) {
   feed_grid feed = cosine_feed(2, 5, 0.3, 0.7, 1e-6);  // a floor: a rim past 90 degrees
@@ -389,11 +389,9 @@ TEST(BestShift, TheMeasureAloneIsTheFiguresOne) {
         EXPECT_EQ(again->bor1.aperture, both->bor1.aperture) << t0 << " " << shift;
         EXPECT_EQ(again->classic.with_phase, both->classic.with_phase) << t0 << " " << shift;
         EXPECT_EQ(band.spillover(t0), both->bor1.spillover) << t0;
-        EXPECT_EQ(band.aperture(t0, turn, weights, band.spillover(t0)), both->bor1.aperture)
-            << t0 << " " << shift << " " << blocker;
         EXPECT_EQ(band.aperture(t0, amplitudes, turn, weights, band.spillover(t0)),
                   both->bor1.aperture)
-            << t0 << " " << shift;
+            << t0 << " " << shift << " " << blocker;
       }
     }
   }

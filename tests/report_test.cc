@@ -287,12 +287,17 @@ TEST_F(Report, AnUnusableFileGetsTheMessageOfParabeff) {
   EXPECT_NE(unwritable.err.find("no/such/x.csv could not be written"), std::string::npos);
 }
 
-std::string nec_output(const temp_dir& dir, const std::string& deck, const std::string& name) {
-  dir.write(name + ".nec", read_file(EXAMPLES + "/nec/" + deck + ".nec"));
+std::string nec_output_of(const temp_dir& dir, const std::string& deck_text,
+                          const std::string& name) {
+  dir.write(name + ".nec", deck_text);
   const std::string command = "cd '" + dir.path("") + "' && nec2c -i " + name + ".nec -o " +
                               name + ".out > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return name + ".out";
+}
+
+std::string nec_output(const temp_dir& dir, const std::string& deck, const std::string& name) {
+  return nec_output_of(dir, read_file(EXAMPLES + "/nec/" + deck + ".nec"), name);
 }
 
 TEST_F(Report, ANecFileGivesWhatItsConvertedFilesGive) {
@@ -974,9 +979,8 @@ TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
   // follows for each, with the half-angle the check used.
   std::string deck = read_file(EXAMPLES + "/nec/two_dipoles_reflector.nec");
   deck.replace(deck.find("FR 0 1 0 0 1296 0"), 17, "FR 0 2 0 0 1270 26");
-  dir.write("pair2.nec", deck);
-  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i pair2.nec -o pair2.out > /dev/null 2>&1").c_str()), 0);
-  const run_result two = report(dir, "--dish=15 --half-angle=60 --nec=pair2.out");
+  const run_result two =
+      report(dir, "--dish=15 --half-angle=60 --nec=" + nec_output_of(dir, deck, "pair2"));
   ASSERT_EQ(two.status, 0) << two.err;
   EXPECT_NE(two.out.find("  (the BOR1 check out to the beam's half-angle of 60.0 degrees)\n"),
             std::string::npos)
@@ -990,9 +994,7 @@ TEST_F(Report, TheMatchAndTheBor1CheckFromNec2c) {
   // Without a given dish each frequency's check goes out to its own best
   // dish: at 1000 and 1500 MHz the pair's differ, and the line says so.
   deck.replace(deck.find("FR 0 2 0 0 1270 26"), 18, "FR 0 2 0 0 1000 500");
-  dir.write("wide.nec", deck);
-  ASSERT_EQ(std::system(("cd '" + dir.path("") + "' && nec2c -i wide.nec -o wide.out > /dev/null 2>&1").c_str()), 0);
-  const run_result wide = report(dir, "--dish=15 --nec=wide.out");
+  const run_result wide = report(dir, "--dish=15 --nec=" + nec_output_of(dir, deck, "wide"));
   ASSERT_EQ(wide.status, 0) << wide.err;
   EXPECT_NE(wide.out.find(" degrees at the first frequency, each frequency at its own)\n"),
             std::string::npos)

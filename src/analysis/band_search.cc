@@ -96,15 +96,13 @@ class band {
     return d;
   }
 
-  /// Member `i`'s figure at dish `d` with its shift's turn `turn`: its
-  /// BOR1 aperture efficiency (a fault -1), or its G/T (a fault -1e9).
-  /// `amplitudes`, when given, are the member's amplitudes_at the dish.
-  double value_of(const band_dish& d, size_t i, const dish_evaluator::shift_turn& turn,
-                  const bor1_evaluator::amplitudes* amplitudes = nullptr) const {
-    const bor1_evaluator& e = evaluators_[i];
-    const double a =
-        amplitudes ? e.aperture(d.half_angle, *amplitudes, turn, *d.weights[i], d.spillover[i])
-                   : e.aperture(d.half_angle, turn, *d.weights[i], d.spillover[i]);
+  /// Member `i`'s figure at dish `d` with its amplitudes there
+  /// (amplitudes_at) and its shift's turn `turn`: its BOR1 aperture
+  /// efficiency (a fault -1), or its G/T (a fault -1e9).
+  double value_of(const band_dish& d, size_t i, const bor1_evaluator::amplitudes& amplitudes,
+                  const dish_evaluator::shift_turn& turn) const {
+    const double a = evaluators_[i].aperture(d.half_angle, amplitudes, turn, *d.weights[i],
+                                             d.spillover[i]);
     if (!gt_) return std::isfinite(a) ? a : -1.0;
     return std::isfinite(a) && a > 0 ? g_over_t(d, i, a) : -1e9;
   }
@@ -131,17 +129,18 @@ class band {
   double goal(const band_dish& d, double position) {
     // A stopped run ends its scans and sections at once.
     if (stop_requested() || evaluators_.size() < members_.size()) return -2;
-    auto turn = [&](size_t i) {
-      return dish_evaluator::turn_for(position / members_[i].wavelength_m, d.last);
+    auto value = [&](size_t i) {
+      return value_of(d, i, evaluators_[i].amplitudes_at(d.half_angle),
+                      dish_evaluator::turn_for(position / members_[i].wavelength_m, d.last));
     };
     if (each_evaluation_) {
       // Each member's figure by the threads, then the goal in the members'
       // order.
       values_.resize(members_.size());
-      for_each_at_once(members_.size(), [&](size_t i) { values_[i] = value_of(d, i, turn(i)); });
+      for_each_at_once(members_.size(), [&](size_t i) { values_[i] = value(i); });
       return goal_of([&](size_t i) { return values_[i]; });
     }
-    return goal_of([&](size_t i) { return value_of(d, i, turn(i)); });
+    return goal_of(value);
   }
 
   /// The best position (metres) at a dish, and the goal there: a scan of
@@ -165,11 +164,11 @@ class band {
       }
       shift_walk walk(dish_evaluator::turn_for(step / members_[i].wavelength_m, d.last), d.last);
       const bor1_evaluator::amplitudes a = evaluators_[i].amplitudes_at(d.half_angle);
-      v[STEPS] = value_of(d, i, walk.up(), &a);
+      v[STEPS] = value_of(d, i, a, walk.up());
       for (int j = 1; j <= STEPS; ++j) {
         walk.next();
-        v[STEPS + j] = value_of(d, i, walk.up(), &a);
-        v[STEPS - j] = value_of(d, i, walk.down(), &a);
+        v[STEPS + j] = value_of(d, i, a, walk.up());
+        v[STEPS - j] = value_of(d, i, a, walk.down());
       }
     });
     if (stop_requested()) return {0, -2};

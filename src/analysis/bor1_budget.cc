@@ -172,32 +172,31 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
       (*cumulative)[i + 1] = sum;
     }
   }
-  total = bor1_power_integral(both, 180.0, cumulative);
+  total = bor1_power_integral(both, 180.0, cumulative ? &(*cumulative)[0] : nullptr);
 }
 
-double bor1_power_past_whole(const grid& f, double upper) {
-  const grid_geometry& g = geometry();
-  const int whole = static_cast<int>(upper);
-  const double fraction = upper - whole;
-  const double smooth = smooth_piece(f, whole, fraction);
-  if (std::isfinite(smooth)) return smooth;
-  const double end = upper * STEP;
-  const bool step = is_step(f, whole);
-  return power_piece(f[whole], power_between(f[whole], f[whole + 1], step, fraction), step,
-                     fraction * STEP, g.sin_full[whole], g.cos_full[whole], core_math::sin(end),
-                     core_math::cos(end));
-}
-
-double bor1_power_integral(const grid& f, double upper, const grid* cumulative) {
+double bor1_power_integral(const grid& f, double upper, const double* cumulative) {
   const grid_geometry& g = geometry();
   const int whole = static_cast<int>(upper);
   double sum = 0;
   if (cumulative) {
-    sum = (*cumulative)[whole];
+    sum = cumulative[whole];
   } else {
     for (int i = 0; i < whole; ++i) sum += whole_piece(f, i, g);
   }
-  if (upper - whole > 0) sum += bor1_power_past_whole(f, upper);
+  const double fraction = upper - whole;
+  if (fraction > 0) {
+    const double smooth = smooth_piece(f, whole, fraction);
+    if (std::isfinite(smooth)) {
+      sum += smooth;
+    } else {
+      const double end = upper * STEP;
+      const bool step = is_step(f, whole);
+      sum += power_piece(f[whole], power_between(f[whole], f[whole + 1], step, fraction), step,
+                         fraction * STEP, g.sin_full[whole], g.cos_full[whole],
+                         core_math::sin(end), core_math::cos(end));
+    }
+  }
   return sum;
 }
 

@@ -86,13 +86,10 @@ void bor1_spillover_parts(const grid& e_power, const grid& h_power, grid& both,
 /// straight line in power. For cos^q feeds (q 1 to 10, and 150 and 600)
 /// the spillover is within 0.01 points of 1 - cos^(q+1) t0 at half-angles
 /// 1 to 90 degrees (1 to 30 for the narrow ones; the tests check it).
-/// `cumulative`, from bor1_spillover_parts of the same power, gives the
-/// whole degrees' sum at once (the same bits).
-double bor1_power_integral(const grid& power, double upper, const grid* cumulative = nullptr);
-/// The part of that integral past the whole degree below `upper` (which
-/// is not a whole degree): the integral is the whole degrees' sum plus it,
-/// to the bit.
-double bor1_power_past_whole(const grid& power, double upper);
+/// `cumulative`, from bor1_spillover_parts of the same power (its entries
+/// up to the whole degree of `upper` at least), gives the whole degrees'
+/// sum at once (the same bits).
+double bor1_power_integral(const grid& power, double upper, const double* cumulative = nullptr);
 
 /// The half-angle (degrees) of the rays from the focus that a central disc
 /// of `feed_diameter` takes out of the aperture of a dish of

@@ -144,8 +144,9 @@ namespace {
 /// piece the rim cuts is integrated as a straight line in dB, the sphere's
 /// whole piece by the cubic where it is smooth; the two may differ in their
 /// last digits.
-double spillover_at(const grid& both, const grid& cumulative, double total, double half_angle) {
-  return std::min(1.0, bor1_power_integral(both, half_angle, &cumulative) / total);
+double spillover_at(const grid& both, const double* cumulative, double total,
+                    double half_angle) {
+  return std::min(1.0, bor1_power_integral(both, half_angle, cumulative) / total);
 }
 
 /// 1 - cos theta at 0..100 degrees: a shift's path, in wavelengths.
@@ -273,13 +274,9 @@ double bor1_evaluator::blocked(double half_angle) const {
 }
 
 double bor1_evaluator::spillover(double half_angle) const {
-  // spillover_at's sum, its whole degrees kept.
   grid both;
   for (int i = 0; i < GRID_SIZE; ++i) both[i] = feed_->e_power[i] + feed_->h_power[i];
-  const int whole = static_cast<int>(half_angle);
-  double sum = cumulative_[whole];
-  if (half_angle > whole) sum += bor1_power_past_whole(both, half_angle);
-  return std::min(1.0, sum / both_total_);
+  return spillover_at(both, cumulative_, both_total_, half_angle);
 }
 
 bor1_evaluator::amplitudes bor1_evaluator::amplitudes_at(double half_angle) const {
@@ -288,11 +285,6 @@ bor1_evaluator::amplitudes bor1_evaluator::amplitudes_at(double half_angle) cons
   amplitudes a;
   feed_amplitudes(feed_->e_power, feed_->h_power, last, a.e, a.h);
   return a;
-}
-
-double bor1_evaluator::aperture(double half_angle, const dish_evaluator::shift_turn& turn,
-                                const bor1_weights& weights, double spillover) const {
-  return aperture(half_angle, amplitudes_at(half_angle), turn, weights, spillover);
 }
 
 double bor1_evaluator::aperture(double half_angle, const amplitudes& a,

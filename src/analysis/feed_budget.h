@@ -200,8 +200,8 @@ class dish_evaluator {
 /// dish_evaluator::figures(...).bor1.aperture. Holds `feed` by reference
 /// (it must outlive the evaluator) and keeps of its own only the
 /// spillover's integrals to each whole degree up to 100 and over the
-/// sphere, under 1 kB: the amplitudes and the powers near the rim are taken
-/// from the feed at each evaluation.
+/// sphere, under 1 kB: the amplitudes are taken from the feed's powers once
+/// a dish, and the powers near the rim at each spillover.
 class bor1_evaluator {
  public:
   bor1_evaluator(const evaluated_feed& feed, const budget_request& request);
@@ -213,12 +213,10 @@ class bor1_evaluator {
   };
   amplitudes amplitudes_at(double half_angle) const;
   /// The efficiency at `half_angle` degrees (above 0, at most 100) with the
-  /// shift's turn `turn` (dish_evaluator::turn_of of the shift), the dish's
-  /// `weights` (bor1_weights_for it) and its `spillover` (spillover(half_angle)):
-  /// NaN where it is not finite. One evaluator serves many threads at once.
-  double aperture(double half_angle, const dish_evaluator::shift_turn& turn,
-                  const bor1_weights& weights, double spillover) const;
-  /// The same with the amplitudes given (amplitudes_at(half_angle)).
+  /// amplitudes `a` (amplitudes_at(half_angle)), the shift's turn `turn`
+  /// (dish_evaluator::turn_of of the shift), the dish's `weights`
+  /// (bor1_weights_for it) and its `spillover` (spillover(half_angle)): NaN
+  /// where it is not finite. One evaluator serves many threads at once.
   double aperture(double half_angle, const amplitudes& a, const dish_evaluator::shift_turn& turn,
                   const bor1_weights& weights, double spillover) const;
   /// The BOR1 spillover efficiency of a dish of `half_angle` degrees (above

@@ -24,7 +24,7 @@ constexpr size_t CLAIMED_STACK_BYTES = size_t(512) << 10;
 #if defined(__linux__) && defined(__GNUC__)
 __attribute__((noinline)) inline void claim_stack() {
   volatile char frame[CLAIMED_STACK_BYTES];
-  frame[0] = 0;          // the lowest address of the frame
+  frame[0] = 0;                 // the lowest address of the frame
   static_cast<void>(frame[0]);  // read back: the frame is used
 }
 #else
