@@ -48,6 +48,10 @@ all_runs() {
   run "$dir" sweep "$bin/parabeff-report" $dish --sweep-csv=sweep.csv $ex
   run "$dir" offset "$bin/parabeff-report" --offset --focal=14 --clearance=2 --dish=20 --feed=1.5 \
     --json=o.json --svg=o.svg $ex
+  run "$dir" offset_circular "$bin/parabeff-report" --offset --circular --focal=14 --clearance=0 \
+    --dish=20 --feed=3 --csv=oc.csv --json=oc.json --eps=oc.eps $ex
+  run "$dir" offset_family "$bin/parabeff-report" --offset --focal=10:16:2 --clearance=2 \
+    --dish=20 --feed=1.5 --csv=of.csv --json=of.json $ex
   run "$dir" noise "$bin/parabeff-report" $dish --elevation=5 --elevation=30 --elevation=90 \
     --noise-csv=noise.csv --json=noise.json $ex
   run "$dir" dual "$bin/parabeff-report" --dish=40 --feed=1.5 --fd=0.35 --dual=cassegrain \
@@ -66,6 +70,8 @@ all_runs() {
     --band-svg=band.svg --json=band.json
   run "$dir" band_gt "$bin/parabeff-report" --dish-m=3 "--nec=$band" --band --goal=gt \
     --goal-elevation=30 --band-csv=band_gt.csv --json=band_gt.json
+  run "$dir" offset_band "$bin/parabeff-report" --offset --dish-m=3 --focal-m=1.8 \
+    --clearance-m=0.2 "--nec=$band" --json=offset_band.json
   run "$dir" whole "$bin/parabeff-report" "--nec=$work/decks/dipole_disc_whole.out" --dish-m=3 \
     --fd=0.4 --aperture-svg=aperture.svg --json=whole.json
 }

@@ -119,7 +119,7 @@ TEST(CoreMath, PolarOfNoTurnIsTheMagnitude) {
 // The values worked out side by side have the bits of their own calls, for
 // any count (groups of four and what is left), in every quadrant, far out,
 // at whole powers of ten, past exp10's range and at the values that are
-// not numbers.
+// not numbers; atan2's for pairs of all of these.
 TEST(CoreMath, ManyAtOnceHaveTheBitsOfOneAtATime) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> near(-10, 10), far(-1e6, 1e6), power(-340, 320);
@@ -137,11 +137,18 @@ TEST(CoreMath, ManyAtOnceHaveTheBitsOfOneAtATime) {
   for (size_t start = 0; start + 9 <= xs.size(); start += 9) {
     for (int n = 0; n <= 9; ++n) {
       const double* x = xs.data() + start;
-      double s[9], c[9], e[9], t[9];
+      // atan2's other arguments from elsewhere in the list: every pair of
+      // kinds meets (zeros, infinities, NaN, quotients either side of 1).
+      const double* y = xs.data() + (start * 7 + 4) % (xs.size() - 9);
+      double s[9], c[9], e[9], t[9], a[9], a_reversed[9];
       core_math::sincos_many(x, s, c, n);
       core_math::exp10_many(x, e, n);
       core_math::tan_many(x, t, n);
+      core_math::atan2_many(y, x, a, n);
+      core_math::atan2_many(x, y, a_reversed, n);
       for (int i = 0; i < n; ++i) {
+        EXPECT_TRUE(same(a[i], core_math::atan2(y[i], x[i]))) << y[i] << " " << x[i];
+        EXPECT_TRUE(same(a_reversed[i], core_math::atan2(x[i], y[i]))) << x[i] << " " << y[i];
         double s1 = 0, c1 = 0;
         core_math::sincos(x[i], s1, c1);
         EXPECT_TRUE(same(s[i], s1)) << x[i];

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "analysis/golden_search.h"
 #include "analysis/phase_center.h"
 #include "analysis/gauss_legendre.h"
 #include "analysis/phase_turn.h"
+#include "base/at_once.h"
 #include "pattern/core_math.h"
 
 namespace {
@@ -53,11 +55,14 @@ struct feed_fields {
     // The same fields against the cosine of the angle, for the rays: a
     // table in steps of 2/COSINES, linear between (the fields are even in
     // the angle, so smooth in its cosine also at the axis).
+    std::vector<double> sine(COSINES + 1), cosine(COSINES + 1), angle(COSINES + 1);
     for (int k = 0; k <= COSINES; ++k) {
       const double c = -1 + 2.0 * k / COSINES;
-      at(core_math::atan2(std::sqrt(std::max(0.0, 1 - c * c)), c) / RADIAN, e_of_cos[k],
-         h_of_cos[k]);
+      cosine[k] = c;
+      sine[k] = std::sqrt(std::max(0.0, 1 - c * c));
     }
+    core_math::atan2_many(sine.data(), cosine.data(), angle.data(), COSINES + 1);
+    for (int k = 0; k <= COSINES; ++k) at(angle[k] / RADIAN, e_of_cos[k], h_of_cos[k]);
   }
   /// E_E and E_H at the angle whose cosine is `c`.
   void at_cosine(double c, complex& ee, complex& eh) const {
@@ -227,6 +232,29 @@ vec direction_of(const cell& c, double focal) {
   return {d.x / r, d.y / r, d.z / r};
 }
 
+/// Calls work(begin, end) for pieces [begin, end) of at most `size` that
+/// make up 0..count, by the helper threads, a piece a thread.
+template <typename Work>
+void in_pieces(size_t count, size_t size, const Work& work) {
+  for_each_at_once((count + size - 1) / size, [&](size_t piece) {
+    work(piece * size, std::min(count, (piece + 1) * size));
+  });
+}
+
+/// The half-planes of dish_share: the cosine and sine of each midpoint phi,
+/// the same at every tilt.
+struct share_steps {
+  static constexpr int STEPS = 1440;
+  share_steps() {
+    for (int k = 0; k < STEPS; ++k) {
+      const double phi = (k + 0.5) * 2 * PI / STEPS;
+      cos_phi[k] = core_math::cos(phi);
+      sin_phi[k] = core_math::sin(phi);
+    }
+  }
+  double cos_phi[STEPS], sin_phi[STEPS];
+};
+
 }  // namespace
 
 /// The share of the feed's power that falls on the dish, for the feed's
@@ -262,38 +290,60 @@ double dish_share(const feed_fields& fields, const offset_geometry& g, const fee
   // The cap's centre in the feed's frame.
   const double along = dot(n, frame.axis), across_e = dot(n, frame.e_dir),
                across_h = dot(n, frame.h_dir);
-  constexpr int STEPS = 1440;
+  static const share_steps step;
+  // Each half-plane's terms by the helper threads, a piece of them a
+  // thread; then their sums in turn, as one thread would add them.
+  double e_terms[share_steps::STEPS], h_terms[share_steps::STEPS];
+  constexpr size_t PIECE = 96;
+  in_pieces(share_steps::STEPS, PIECE, [&](size_t begin, size_t end) {
+    // The interval's middle and half-width in each half-plane, worked out
+    // side by side.
+    double across[PIECE] = {}, middle[PIECE], rise[PIECE] = {}, over[PIECE] = {}, half[PIECE];
+    bool meets[PIECE];
+    const int n = static_cast<int>(end - begin);
+    for (int j = 0; j < n; ++j) {
+      const size_t k = begin + static_cast<size_t>(j);
+      across[j] = step.cos_phi[k] * across_e + step.sin_phi[k] * across_h;
+      const double reach = std::sqrt(along * along + across[j] * across[j]);
+      meets[j] = reach > 0 && !(cos_radius > reach);  // else the half-plane misses the cap
+      rise[j] = std::sqrt(std::max(0.0, reach * reach - cos_radius * cos_radius));
+      over[j] = along;
+    }
+    core_math::atan2_many(across, over, middle, n);
+    for (int j = 0; j < n; ++j) over[j] = cos_radius;
+    core_math::atan2_many(rise, over, half, n);
+    for (int j = 0; j < n; ++j) {
+      const size_t k = begin + static_cast<size_t>(j);
+      e_terms[k] = h_terms[k] = 0;
+      if (!meets[j]) continue;
+      // The interval and its turns by a whole circle, where they fall in
+      // 0..pi (a cap that reaches behind the feed wraps past pi).
+      double e_part = 0, h_part = 0;
+      for (const double turn : {-2 * PI, 0.0, 2 * PI}) {
+        const double from = std::max(0.0, middle[j] - half[j] + turn);
+        const double to = std::min(PI, middle[j] + half[j] + turn);
+        if (!(to > from)) continue;
+        double e_to, h_to, e_from, h_from;
+        fields.cumulative(to, e_to, h_to);
+        fields.cumulative(from, e_from, h_from);
+        e_part += e_to - e_from;
+        h_part += h_to - h_from;
+      }
+      const double cp = step.cos_phi[k], sp = step.sin_phi[k];
+      if (circular) {
+        e_terms[k] = e_part + h_part;
+      } else {
+        e_terms[k] = cp * cp * e_part;
+        h_terms[k] = sp * sp * h_part;
+      }
+    }
+  });
   double e_sum = 0, h_sum = 0;
-  for (int k = 0; k < STEPS; ++k) {
-    const double phi = (k + 0.5) * 2 * PI / STEPS;
-    const double cp = core_math::cos(phi), sp = core_math::sin(phi);
-    const double across = cp * across_e + sp * across_h;
-    const double reach = std::sqrt(along * along + across * across);
-    if (!(reach > 0) || cos_radius > reach) continue;  // the half-plane misses the cap
-    const double middle = core_math::atan2(across, along);
-    const double half = core_math::atan2(std::sqrt(std::max(0.0, reach * reach - cos_radius * cos_radius)),
-                                         cos_radius);
-    // The interval and its turns by a whole circle, where they fall in
-    // 0..pi (a cap that reaches behind the feed wraps past pi).
-    double e_part = 0, h_part = 0;
-    for (const double turn : {-2 * PI, 0.0, 2 * PI}) {
-      const double from = std::max(0.0, middle - half + turn);
-      const double to = std::min(PI, middle + half + turn);
-      if (!(to > from)) continue;
-      double e_to, h_to, e_from, h_from;
-      fields.cumulative(to, e_to, h_to);
-      fields.cumulative(from, e_from, h_from);
-      e_part += e_to - e_from;
-      h_part += h_to - h_from;
-    }
-    if (circular) {
-      e_sum += e_part + h_part;
-    } else {
-      e_sum += cp * cp * e_part;
-      h_sum += sp * sp * h_part;
-    }
+  for (int k = 0; k < share_steps::STEPS; ++k) {
+    e_sum += e_terms[k];
+    h_sum += h_terms[k];
   }
-  const double on_dish = (e_sum + h_sum) * (2 * PI / STEPS);
+  const double on_dish = (e_sum + h_sum) * (2 * PI / share_steps::STEPS);
   const double whole = PI * (fields.e_cumulative[GRID_SIZE - 1] + fields.h_cumulative[GRID_SIZE - 1]) *
                        (circular ? 2 : 1);
   return std::min(1.0, on_dish / whole);
@@ -325,25 +375,29 @@ class offset_aperture {
     const feed_frame frame(how.tilt);
     const std::vector<cell> shadow = shadow_cells(g, how.feed_diameter / 2);
     const size_t count = setup.cells.size() + shadow.size();
-    for (size_t i = 0; i < count; ++i) {
-      const bool in_shadow = i >= setup.cells.size();
-      const cell& c = in_shadow ? shadow[i - setup.cells.size()] : setup.cells[i];
-      const aperture_ray ray =
-          ray_along(in_shadow ? direction_of(c, g.focal) : setup.directions[i], g.focal, frame,
-                    fields_, how.circular);
-      point p;
-      p.area = c.area;
-      p.one_minus_cos = ray.one_minus_cos;
-      p.shadow = in_shadow;
-      const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
-      for (int hand = 0; hand < 2; ++hand) {
-        p.hand[hand] = co_part(e, how.circular, hand == 0 ? 1 : -1);
+    points_.resize(count);
+    // Each cell's ray by the helper threads, a piece of them a thread.
+    in_pieces(count, 48, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const bool in_shadow = i >= setup.cells.size();
+        const cell& c = in_shadow ? shadow[i - setup.cells.size()] : setup.cells[i];
+        const aperture_ray ray =
+            ray_along(in_shadow ? direction_of(c, g.focal) : setup.directions[i], g.focal, frame,
+                      fields_, how.circular);
+        point p;
+        p.area = c.area;
+        p.one_minus_cos = ray.one_minus_cos;
+        p.shadow = in_shadow;
+        const cvec e = how.circular ? ray.field_x + ray.field_y * complex(0, 1) : ray.field_x;
+        for (int hand = 0; hand < 2; ++hand) {
+          p.hand[hand] = co_part(e, how.circular, hand == 0 ? 1 : -1);
+        }
+        p.power = std::norm(e.x) + std::norm(e.y) + std::norm(e.z);
+        p.x = c.x;
+        p.y = c.y;
+        points_[i] = p;
       }
-      p.power = std::norm(e.x) + std::norm(e.y) + std::norm(e.z);
-      p.x = c.x;
-      p.y = c.y;
-      points_.push_back(p);
-    }
+    });
     // The co-hand: the one that carries more of the field at no shift.
     complex sum[2];
     for (const point& p : points_) {
@@ -519,13 +573,17 @@ std::pair<double, double> tilt_range(const offset_geometry& g) {
 range_max offset_evaluator::best_tilt_found(offset_feed how) const {
   const offset_setup& setup = *setup_;
   const std::pair<double, double> range = tilt_range(setup.geometry);
-  return scanned_max(
-      [&](double tilt) {
-        how.tilt = tilt;
-        const offset_budget b = offset_aperture(setup, how).budget(how.shift);
-        return std::isfinite(b.aperture) ? b.aperture : -1.0;
-      },
-      range.first, range.second, 2, 0.01);
+  auto value = [&](double tilt) {
+    offset_feed at = how;
+    at.tilt = tilt;
+    const offset_budget b = offset_aperture(setup, at).budget(at.shift);
+    return std::isfinite(b.aperture) ? b.aperture : -1.0;
+  };
+  // The scan's tilts by the helper threads, each a tilt.
+  auto scan = [&](const std::vector<double>& tilts, std::vector<double>& values) {
+    for_each_at_once(tilts.size(), [&](size_t i) { values[i] = value(tilts[i]); });
+  };
+  return scanned_max(value, scan, range.first, range.second, 2, 0.01);
 }
 
 double offset_evaluator::best_tilt(offset_feed how) const { return best_tilt_found(how).at; }

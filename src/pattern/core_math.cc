@@ -359,6 +359,53 @@ void exp10_many(const double* x, double* out, int n) {
   }
 }
 
+void atan2_many(const double* y, const double* x, double* out, int n) {
+  if (ONE_AT_A_TIME) {
+    for (int i = 0; i < n; ++i) out[i] = atan2(y[i], x[i]);
+    return;
+  }
+  for (int i = 0; i < n; i += SIDE_BY_SIDE) {
+    const int count = n - i < SIDE_BY_SIDE ? n - i : SIDE_BY_SIDE;
+    // atan2's steps for each pair whose quotient is finite and not 0 (the
+    // others as atan2 gives them): atan of the quotient by atan_unit of
+    // its magnitude or of its reciprocal, the halvings and the series of
+    // all taken together.
+    double u[SIDE_BY_SIDE] = {}, z[SIDE_BY_SIDE] = {}, series[SIDE_BY_SIDE] = {};
+    bool series_of[SIDE_BY_SIDE] = {}, outside[SIDE_BY_SIDE] = {};
+    for (int j = 0; j < count; ++j) {
+      const double a = y[i + j], b = x[i + j];
+      series_of[j] = false;
+      if (std::isnan(a) || std::isnan(b) || b == 0 || std::isinf(a) || std::isinf(b)) {
+        out[i + j] = atan2(a, b);
+        continue;
+      }
+      const double magnitude = std::fabs(a / b);
+      if (std::isinf(magnitude) || std::isnan(magnitude)) {
+        out[i + j] = atan2(a, b);
+        continue;
+      }
+      outside[j] = !(magnitude <= 1);
+      u[j] = outside[j] ? 1 / magnitude : magnitude;
+      series_of[j] = true;
+    }
+    for (int h = 0; h < 2; ++h) {
+      for (int j = 0; j < count; ++j) u[j] = u[j] / (1 + std::sqrt(1 + u[j] * u[j]));
+    }
+    for (int j = 0; j < count; ++j) z[j] = u[j] * u[j];
+    for (int k = 25; k >= 1; --k) {
+      for (int j = 0; j < count; ++j) series[j] = RECIPROCALS.alternating[k] + z[j] * series[j];
+    }
+    for (int j = 0; j < count; ++j) {
+      if (!series_of[j]) continue;
+      const double unit = 4 * (u[j] + u[j] * z[j] * series[j]);
+      const double magnitude = outside[j] ? PI / 2 - unit : unit;
+      const double a = y[i + j], b = x[i + j];
+      const double t = a / b < 0 ? -magnitude : magnitude;
+      out[i + j] = b > 0 ? t : (std::signbit(a) ? t - PI : t + PI);
+    }
+  }
+}
+
 double hypot(double x, double y) {
   const double a = std::fabs(x), b = std::fabs(y);
   if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();

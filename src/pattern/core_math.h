@@ -42,6 +42,8 @@ void sincos_many(const double* x, double* s, double* c, int n);
 void exp10_many(const double* x, double* out, int n);
 /// tan of x[0..n) into out[0..n), the same way.
 void tan_many(const double* x, double* out, int n);
+/// atan2 of y[i] and x[i], i in [0..n), into out[0..n), the same way.
+void atan2_many(const double* y, const double* x, double* out, int n);
 /// The complex number of magnitude `r` and angle `theta`.
 inline std::complex<double> polar(double r, double theta) {
   double s, c;
@@ -71,6 +73,9 @@ inline void exp10_many(const double* x, double* out, int n) {
 }
 inline void tan_many(const double* x, double* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = tan(x[i]);
+}
+inline void atan2_many(const double* y, const double* x, double* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = atan2(y[i], x[i]);
 }
 inline std::complex<double> polar(double r, double theta) { return std::polar(r, theta); }
 inline double abs(std::complex<double> z) { return std::abs(z); }
