@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "base/at_once.h"
 #include "base/stop_signal.h"
 #include "report/report_data.h"
 
@@ -159,13 +161,21 @@ result<offset_report> evaluate_offset(const feed_grid& feed, const report_option
       r.rows.push_back(row);
     }
   } else {
-    for (int k = -20; k <= 20; ++k) {
+    // The tilts' budgets by the helper threads, a tilt a thread; then
+    // taken in turn (the first failure is the report's).
+    constexpr int REACH = 20;
+    std::vector<result<offset_budget>> budgets(2 * REACH + 1, result<offset_budget>(offset_budget()));
+    for_each_at_once(budgets.size(), [&](size_t i) {
+      offset_feed each = how;
+      each.tilt = r.angles.bisector + (static_cast<int>(i) - REACH);
+      budgets[i] = dish.efficiency(each);
+    });
+    for (int k = -REACH; k <= REACH; ++k) {
       offset_row row;
       row.focal = r.geometry.focal;
       row.angles = r.angles;
-      offset_feed each = how;
-      each.tilt = row.tilt = r.angles.bisector + k;
-      const result<offset_budget> b = dish.efficiency(each);
+      row.tilt = r.angles.bisector + k;
+      const result<offset_budget>& b = budgets[static_cast<size_t>(k + REACH)];
       if (!b.ok()) return b.why();
       row.budget = *b;
       r.rows.push_back(row);
