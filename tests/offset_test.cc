@@ -341,13 +341,16 @@ namespace {
 /// a square grid of n x n points over the aperture circle, each point's ray
 /// from the focus found from the paraboloid, the feed's field there in its
 /// own frame, reflected (E_r = 2 (n.E) n - E) and divided by the distance;
-/// the feed's power in closed form, pi (1/(q_e + 1) + 1/(q_h + 1)).
+/// the feed's power in closed form, pi (1/(q_e + 1) + 1/(q_h + 1)). The
+/// blockage of a feed's shadow, the disc of `shadow_radius` round the
+/// parent's axis: the co-polar sum without the points inside it, squared,
+/// over the whole one squared.
 offset_budget independent_offset_budget(double q_e, double q_h, const offset_geometry& g,
-                                        double tilt, int n) {
+                                        double tilt, int n, double shadow_radius = 0) {
   const analytic_feed feed{q_e, q_h, 0};
   const double radius = g.diameter / 2, centre = g.clearance + radius;
   const double cell = g.diameter / n;
-  double power = 0, co_power = 0, co_abs = 0, co = 0, area = 0;
+  double power = 0, co_power = 0, co_abs = 0, co = 0, area = 0, co_open = 0;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       const double x = centre - radius + (i + 0.5) * cell, y = -radius + (j + 0.5) * cell;
@@ -363,6 +366,7 @@ offset_budget independent_offset_budget(double q_e, double q_h, const offset_geo
       co_power += field[0] * field[0] * a;
       co_abs += std::fabs(field[0]) * a;
       co += field[0] * a;
+      if (x * x + y * y >= shadow_radius * shadow_radius) co_open += field[0] * a;
     }
   }
   offset_budget b;
@@ -370,8 +374,30 @@ offset_budget independent_offset_budget(double q_e, double q_h, const offset_geo
   b.polarization = co_power / power;
   b.illumination = co_abs * co_abs / (area * co_power);
   b.phase = co * co / (co_abs * co_abs);
-  b.aperture = b.spillover * b.polarization * b.illumination * b.phase;
+  b.blockage = co_open * co_open / (co * co);
+  b.aperture = b.spillover * b.polarization * b.illumination * b.phase * b.blockage;
   return b;
+}
+
+// A shadow that falls partly on an offset dish (the feed 2 wavelengths
+// across, the dish's near rim from half a wavelength on this side of the
+// parent's axis to 0.6 beyond it) takes out the field of the part inside
+// the rim only, as the grid above finds it (to 0.02 points: the shadow's
+// cells across the rim are kept or left out whole, by their centres).
+TEST(OffsetBudget, AShadowPartlyOnTheDishTakesOutWhatFallsInside) {
+  for (const double clearance : {-0.5, 0.3, 0.6}) {
+    SCOPED_TRACE("clearance " + std::to_string(clearance));
+    const offset_geometry g{8, 20, clearance};
+    offset_feed how;
+    how.tilt = 30;
+    how.feed_diameter = 2;
+    const result<offset_budget> b = offset_efficiency(cosine_feed(14, 9.5), g, how);
+    ASSERT_TRUE(b.ok());
+    const offset_budget expected = independent_offset_budget(14, 9.5, g, how.tilt, 800, 1);
+    EXPECT_LT(expected.blockage, 0.999);
+    EXPECT_NEAR(100 * b->blockage, 100 * expected.blockage, 0.02);
+    EXPECT_NEAR(100 * b->aperture, 100 * expected.aperture, 0.05);
+  }
 }
 
 // Every factor is a ratio of the quantities it names, in 0..1, their
