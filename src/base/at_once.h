@@ -49,9 +49,11 @@ inline bool& inside_at_once() {
 #if !defined(__EMSCRIPTEN__)
 /// The process's helper threads, made as they are first needed (or ahead,
 /// by start_helpers) and kept to its end: a thread costs tens of
-/// microseconds to make, about what a piece of work may take. Between runs
-/// a helper waits by spinning a while (0.2 ms: a search's steps come sooner), then
-/// sleeps.
+/// microseconds to make (40 to 60 on a virtual machine), about what a piece
+/// of work may take, so the caller makes only the first and each helper
+/// makes up to two more as it starts, while the caller goes on with its
+/// work. Between runs a helper waits by spinning a while (0.2 ms: a
+/// search's steps come sooner), then sleeps.
 class helper_pool {
  public:
   static helper_pool& get() {
@@ -66,22 +68,35 @@ class helper_pool {
       quit_.store(true);
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    // None is made once quit_ is set (each making looks at it under
+    // made_lock_): the ones being made are waited for, then all joined.
+    std::vector<std::thread> all;
+    {
+      std::unique_lock<std::mutex> held(made_lock_);
+      made_.wait(held, [&] { return in_making_ == 0; });
+      all.swap(threads_);
+    }
+    for (std::thread& t : all) t.join();
   }
 
-  /// At least `n` helpers, as far as threads can be had; returns how many
-  /// there are. Only from the thread that holds the pool (try_hold).
+  /// At least `n` helpers, as far as threads can be had: the first made
+  /// here if none is being made, the others by the helpers as they start.
+  /// Returns how many there are now (those still being made join the runs
+  /// that begin once they are). Only from the thread that holds the pool
+  /// (try_hold).
   size_t reserve(size_t n) {
-    while (threads_.size() < n && room_for_helper()) {
-      try {
-        // It waits for the next run (none is running while the pool is held).
-        threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
-        start_elsewhere(threads_.back());
-      } catch (...) {  // no more threads to be had
-        break;
+    if (planned_.load() < n) {
+      bool make = false;
+      {
+        std::lock_guard<std::mutex> held(made_lock_);
+        if (planned_.load() < n) {
+          planned_.store(n);
+          make = in_making_ == 0;  // else the one being made makes more
+        }
       }
+      if (make) make_one();
     }
-    return threads_.size();
+    return made_count_.load();
   }
 
   /// The pool for one run at a time: false while another thread runs one.
@@ -201,6 +216,50 @@ class helper_pool {
     inside_at_once() = was_inside;
   }
 
+  /// Makes one more helper if the pool wants more: false when it wants no
+  /// more or none can be made (then it wants no more).
+  bool make_one() {
+    {
+      std::lock_guard<std::mutex> held(made_lock_);
+      if (quit_.load() || claimed_ >= planned_.load()) return false;
+      ++claimed_;
+      ++in_making_;
+    }
+    std::thread helper;
+    bool made = room_for_helper();
+    if (made) {
+      try {
+        // It waits for the next run (one already running goes on without
+        // it), and first until it is started elsewhere: its first run lets
+        // it run anywhere, which the start must not undo.
+        const auto placed = std::make_shared<std::atomic<bool>>(false);
+        helper = std::thread([this, seen = generation_.load(), placed] {
+          while (!placed->load()) std::this_thread::yield();
+          for (int k = 0; k < 2 && make_one(); ++k) {
+          }
+          serve(seen);
+        });
+        start_elsewhere(helper);
+        placed->store(true);
+      } catch (...) {  // no more threads to be had
+        made = false;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> held(made_lock_);
+      --in_making_;
+      if (made) {
+        threads_.push_back(std::move(helper));
+        made_count_.store(threads_.size());
+      } else {
+        --claimed_;
+        planned_.store(claimed_);
+      }
+    }
+    made_.notify_all();
+    return made;
+  }
+
   void serve(unsigned long seen) {
     bool anywhere = false;
     for (;;) {
@@ -224,7 +283,13 @@ class helper_pool {
     }
   }
 
+  std::mutex made_lock_;  ///< over the five below
+  std::condition_variable made_;  ///< notified as each making ends
   std::vector<std::thread> threads_;
+  size_t claimed_ = 0;    ///< helpers made or being made
+  size_t in_making_ = 0;  ///< helpers being made
+  std::atomic<size_t> planned_{0};     ///< how many helpers the pool wants
+  std::atomic<size_t> made_count_{0};  ///< threads_.size(), read without the lock
   std::mutex run_lock_;  ///< held by the thread whose run the pool does
   std::mutex lock_;      ///< over the waits for a run
   std::condition_variable wake_;
@@ -241,8 +306,9 @@ class helper_pool {
 };
 #endif
 
-/// Makes `n` helper threads ahead of the work that will use them, so that
-/// their making overlaps what a program does first (reading its input).
+/// Has `n` helper threads made ahead of the work that will use them: the
+/// caller makes the first, the helpers the others, while the program does
+/// what it does first (reading its input).
 inline void start_helpers(size_t n) {
 #if !defined(__EMSCRIPTEN__)
   helper_pool& pool = helper_pool::get();

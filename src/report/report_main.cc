@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/at_once.h"
 #include "base/claim_stack.h"
 #include "base/keep_heap.h"
 #include "output/whole_file.h"
@@ -52,6 +53,9 @@ int run(int argc, char* argv[]) {
       break;
   }
   const report_options& options = parsed->options;
+  // An offset dish's searches and the band's take every core: their
+  // helpers are made while the input is read and the feed evaluated.
+  if (options.offset || options.band) start_helpers(threads_at_once() - 1);
   std::ifstream e, h, nec;
   for (auto [stream, name] : {std::make_pair(&nec, &options.nec_file),
                               std::make_pair(&e, &options.e_file),
