@@ -155,6 +155,47 @@ TEST(AtOnce, WhatAPieceThrowsOnAHelperIsThrownToTheCaller) {
   }
 }
 
+// The caller makes only the first helper and the helpers make the rest:
+// the pool comes to every helper asked for, and a run then has the caller
+// and each of them at work at once.
+TEST(AtOnce, TheHelpersMakeTheRestOfThem) {
+  const size_t threads = threads_at_once();
+  if (threads < 2) GTEST_SKIP() << "one core";
+  start_helpers(threads - 1);
+  helper_pool& pool = helper_pool::get();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  size_t made = 0;
+  while (made < threads - 1 && std::chrono::steady_clock::now() < until) {
+    if (pool.try_hold()) {
+      made = pool.reserve(0);
+      pool.release();
+    }
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(made, threads - 1);
+  // Each piece waits (10 s at most) until every thread has one.
+  std::mutex lock;
+  std::vector<std::thread::id> seen;
+  for_each_at_once(4 * threads, [&](size_t) {
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end()) {
+        seen.push_back(std::this_thread::get_id());
+      }
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> held(lock);
+        if (seen.size() == threads) return;
+      }
+      if (std::chrono::steady_clock::now() > end) return;
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_EQ(seen.size(), threads);
+}
+
 #if defined(__linux__)
 // A helper is started away from the core of the thread that makes it, then
 // may run on every core the process may: none is kept off one for good.
