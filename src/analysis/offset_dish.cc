@@ -18,6 +18,15 @@ namespace {
 using complex = std::complex<double>;
 constexpr double RADIAN = PI / 180;
 
+/// Calls work(begin, end) for pieces [begin, end) of at most `size` that
+/// make up 0..count, by the helper threads, a piece a thread.
+template <typename Work>
+void in_pieces(size_t count, size_t size, const Work& work) {
+  for_each_at_once((count + size - 1) / size, [&](size_t piece) {
+    work(piece * size, std::min(count, (piece + 1) * size));
+  });
+}
+
 /// A vector of three complex components (a field) or real ones.
 struct vec {
   double x = 0, y = 0, z = 0;
@@ -55,14 +64,18 @@ struct feed_fields {
     // The same fields against the cosine of the angle, for the rays: a
     // table in steps of 2/COSINES, linear between (the fields are even in
     // the angle, so smooth in its cosine also at the axis).
-    std::vector<double> sine(COSINES + 1), cosine(COSINES + 1), angle(COSINES + 1);
-    for (int k = 0; k <= COSINES; ++k) {
-      const double c = -1 + 2.0 * k / COSINES;
-      cosine[k] = c;
-      sine[k] = std::sqrt(std::max(0.0, 1 - c * c));
-    }
-    core_math::atan2_many(sine.data(), cosine.data(), angle.data(), COSINES + 1);
-    for (int k = 0; k <= COSINES; ++k) at(angle[k] / RADIAN, e_of_cos[k], h_of_cos[k]);
+    // By the helper threads, a piece of the table a thread.
+    in_pieces(COSINES + 1, 256, [&](size_t begin, size_t end) {
+      double sine[256] = {}, cosine[256] = {}, angle[256];
+      const int n = static_cast<int>(end - begin);
+      for (int j = 0; j < n; ++j) {
+        const double c = -1 + 2.0 * static_cast<int>(begin + j) / COSINES;
+        cosine[j] = c;
+        sine[j] = std::sqrt(std::max(0.0, 1 - c * c));
+      }
+      core_math::atan2_many(sine, cosine, angle, n);
+      for (int j = 0; j < n; ++j) at(angle[j] / RADIAN, e_of_cos[begin + j], h_of_cos[begin + j]);
+    });
   }
   /// E_E and E_H at the angle whose cosine is `c`.
   void at_cosine(double c, complex& ee, complex& eh) const {
@@ -232,15 +245,6 @@ vec direction_of(const cell& c, double focal) {
   return {d.x / r, d.y / r, d.z / r};
 }
 
-/// Calls work(begin, end) for pieces [begin, end) of at most `size` that
-/// make up 0..count, by the helper threads, a piece a thread.
-template <typename Work>
-void in_pieces(size_t count, size_t size, const Work& work) {
-  for_each_at_once((count + size - 1) / size, [&](size_t piece) {
-    work(piece * size, std::min(count, (piece + 1) * size));
-  });
-}
-
 /// The half-planes of dish_share: the cosine and sine of each midpoint phi,
 /// the same at every tilt.
 struct share_steps {
@@ -377,7 +381,7 @@ class offset_aperture {
     const size_t count = setup.cells.size() + shadow.size();
     points_.resize(count);
     // Each cell's ray by the helper threads, a piece of them a thread.
-    in_pieces(count, 48, [&](size_t begin, size_t end) {
+    in_pieces(count, PIECE, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) {
         const bool in_shadow = i >= setup.cells.size();
         const cell& c = in_shadow ? shadow[i - setup.cells.size()] : setup.cells[i];
@@ -407,42 +411,81 @@ class offset_aperture {
     }
     hand_ = std::norm(sum[1]) > std::norm(sum[0]) ? 1 : 0;
     for (point& p : points_) p.co_abs = core_math::abs(p.hand[hand_]);
+    // The sums that no shift changes, over the open aperture in the cells'
+    // order.
+    for (const point& p : points_) {
+      if (p.shadow) continue;
+      fixed_.co_abs += p.co_abs * p.area;
+      fixed_.co_power += p.co_abs * p.co_abs * p.area;
+      fixed_.power += p.power * p.area;
+    }
     spillover_ = dish_share(fields_, g, frame, how.circular);
   }
 
   /// The aperture efficiency at the shifts `first` + k `step` (k = 0 ..
   /// count - 1): each cell's phase turned on from one shift to the next.
+  /// The cells' co-polar fields by the helper threads, a piece of the cells
+  /// a thread, BLOCK shifts at a time; then each shift's sum in the cells'
+  /// order.
   std::vector<double> scan(double first, double step, int count) const {
-    std::vector<complex> turn, by;
-    for (const point& p : points_) {
-      turn.push_back(phase_turn(-2 * PI * first * p.one_minus_cos));
-      by.push_back(phase_turn(-2 * PI * step * p.one_minus_cos));
-    }
+    const size_t n = points_.size();
+    std::vector<complex> turn(n), by(n);
+    in_pieces(n, PIECE, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        turn[i] = phase_turn(-2 * PI * first * points_[i].one_minus_cos);
+        by[i] = phase_turn(-2 * PI * step * points_[i].one_minus_cos);
+      }
+    });
     std::vector<double> values;
     const offset_budget base = budget(first);
-    const double per_co = base.aperture / std::norm(sum_co(turn));
-    for (int k = 0; k < count; ++k) {
-      values.push_back(per_co * std::norm(sum_co(turn)));
-      for (size_t i = 0; i < turn.size(); ++i) turn[i] *= by[i];
+    double per_co = 0;
+    constexpr size_t BLOCK = 9;
+    std::vector<complex> co(n * BLOCK);
+    for (int k0 = 0; k0 < count; k0 += static_cast<int>(BLOCK)) {
+      const int shifts = std::min(static_cast<int>(BLOCK), count - k0);
+      in_pieces(n, PIECE, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          const point& p = points_[i];
+          for (int j = 0; j < shifts; ++j) {
+            const complex c = p.hand[hand_] * turn[i] * p.area;
+            co[i * BLOCK + static_cast<size_t>(j)] = p.shadow ? -c : c;
+            turn[i] *= by[i];
+          }
+        }
+      });
+      // The shifts' sums side by side, each in the cells' order.
+      complex sum[BLOCK];
+      for (size_t i = 0; i < n; ++i) {
+        for (int j = 0; j < shifts; ++j) sum[j] += co[i * BLOCK + static_cast<size_t>(j)];
+      }
+      for (int j = 0; j < shifts; ++j) {
+        if (k0 + j == 0) per_co = base.aperture / std::norm(sum[j]);
+        values.push_back(per_co * std::norm(sum[j]));
+      }
     }
     return values;
   }
 
-  /// The budget at `shift` wavelengths along the feed's axis.
+  /// The budget at `shift` wavelengths along the feed's axis: the cells'
+  /// turned fields by the helper threads, a piece of the cells a thread,
+  /// then their sums in the cells' order.
   offset_budget budget(double shift) const {
-    sums s;
-    for (const point& p : points_) {
-      const complex turn = phase_turn(-2 * PI * shift * p.one_minus_cos);
-      const complex co = p.hand[hand_] * turn;
-      if (p.shadow) {
-        s.co_open -= co * p.area;
+    const size_t n = points_.size();
+    std::vector<complex> co(n);
+    in_pieces(n, PIECE, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        co[i] = points_[i].hand[hand_] * phase_turn(-2 * PI * shift * points_[i].one_minus_cos);
+      }
+    });
+    sums s = fixed_;
+    for (size_t i = 0; i < n; ++i) {
+      const double area = points_[i].area;
+      if (points_[i].shadow) {
+        s.co_open -= co[i] * area;
         continue;
       }
-      s.co_open += co * p.area;
-      s.co += co * p.area;
-      s.co_abs += p.co_abs * p.area;
-      s.co_power += p.co_abs * p.co_abs * p.area;
-      s.power += p.power * p.area;
+      s.co_open += co[i] * area;
+      s.co += co[i] * area;
     }
     return from_sums(s);
   }
@@ -460,15 +503,8 @@ class offset_aperture {
   }
 
  private:
-  /// int E_co dA over the open aperture, each cell's field turned by `turn`.
-  complex sum_co(const std::vector<complex>& turn) const {
-    complex sum;
-    for (size_t i = 0; i < points_.size(); ++i) {
-      const complex co = points_[i].hand[hand_] * turn[i] * points_[i].area;
-      sum += points_[i].shadow ? -co : co;
-    }
-    return sum;
-  }
+  /// The cells a thread takes at a time.
+  static constexpr size_t PIECE = 48;
 
   struct point {
     double x = 0, y = 0, area = 0, one_minus_cos = 0;
@@ -497,6 +533,7 @@ class offset_aperture {
   offset_feed how_;
   std::vector<point> points_;
   int hand_ = 0;
+  sums fixed_;            ///< the sums of the open aperture that no shift changes
   double spillover_ = 0;  ///< the dish's share of the feed's power (dish_share)
 };
 
