@@ -197,6 +197,28 @@ TEST(AtOnce, TheHelpersMakeTheRestOfThem) {
 }
 
 #if defined(__linux__)
+// Under taskset (or a container's cpuset) the threads are as many as the
+// cores the process may use, not as the machine has: on two cores of
+// fifteen, fifteen threads would only keep each other waiting.
+TEST(AtOnce, TheThreadsAreAsManyAsTheCoresAllowed) {
+  cpu_set_t process;
+  ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &process)) cores.push_back(c);
+  }
+  if (cores.size() < 3) GTEST_SKIP() << "fewer than three cores";
+  for (const size_t allowed : {size_t{1}, size_t{2}}) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (size_t k = 0; k < allowed; ++k) CPU_SET(cores[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(cores_to_use(), allowed);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof process, &process), 0);
+  EXPECT_EQ(cores_to_use(), std::min<size_t>(16, cores.size()));
+}
+
 // A helper is started away from the core of the thread that makes it, then
 // may run on every core the process may: none is kept off one for good.
 TEST(AtOnce, HelpersMayRunOnEveryCoreOfTheProcess) {

@@ -26,16 +26,32 @@
 #endif
 #endif
 
-/// How many threads for_each_at_once uses at most: one a core, 16 at most
-/// (1 where there are no threads, as in the web page's build).
-inline unsigned threads_at_once() {
+/// The cores the calling thread may run on (fewer than the machine has
+/// under taskset or a container's cpuset), 16 at most, 1 at least (1 where
+/// there are no threads, as in the web page's build).
+inline unsigned cores_to_use() {
 #if defined(__EMSCRIPTEN__)
   return 1;
 #else
-  // Asked of the system once (it reads a file of the kernel's each time).
-  static const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
-  return threads;
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t mine;
+  if (sched_getaffinity(0, sizeof mine, &mine) == 0 && CPU_COUNT(&mine) > 0) {
+    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&mine));
+    cores = cores == 0 ? allowed : std::min(cores, allowed);
+  }
 #endif
+  return std::max(1u, std::min(16u, cores));
+#endif
+}
+
+/// How many threads for_each_at_once uses at most: cores_to_use() when it
+/// is first asked (a thread beyond the cores would only keep the others
+/// waiting).
+inline unsigned threads_at_once() {
+  // Asked of the system once (it reads a file of the kernel's each time).
+  static const unsigned threads = cores_to_use();
+  return threads;
 }
 
 /// True on a thread doing a for_each_at_once piece (or one that shares the
