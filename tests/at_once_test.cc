@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 #include "base/at_once.h"
@@ -194,6 +197,49 @@ TEST(AtOnce, TheHelpersMakeTheRestOfThem) {
     }
   });
   EXPECT_EQ(seen.size(), threads);
+}
+
+// A control group's CPU quota, as the kernel shows it in either version of
+// its hierarchies: the processors it gives, rounded up, the smallest on the
+// way up to the root; none where the quota is "max", -1 or unreadable.
+TEST(AtOnce, TheProcessorsOfACpuQuota) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("quota_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto put = [&](const std::string& name, const std::string& text) {
+    fs::create_directories((root / name).parent_path());
+    std::ofstream(root / name) << text;
+  };
+  // Version 2: the group and the one above it.
+  put("cpu.max", "max 100000\n");
+  put("ci/cpu.max", "400000 100000\n");
+  put("ci/job/cpu.max", "150000 100000\n");
+  put("free/cpu.max", "max 100000\n");
+  // Version 1, mounted as cpu,cpuacct.
+  put("cpu,cpuacct/cpu.cfs_quota_us", "-1\n");
+  put("cpu,cpuacct/cpu.cfs_period_us", "100000\n");
+  put("cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "250000\n");
+  put("cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
+  const std::string r = root.string();
+  struct quota_case {
+    const char* groups;
+    unsigned cores;
+  };
+  for (const quota_case& c : {
+           quota_case{"0::/ci/job\n", 2},           // 1.5 rounded up, below the 4 above
+           quota_case{"0::/ci\n", 4},
+           quota_case{"0::/free\n", 0},             // "max" all the way up
+           quota_case{"0::/\n", 0},
+           quota_case{"0::/gone\n", 0},             // no such group: nothing read
+           quota_case{"4:cpu,cpuacct:/docker/abc\n0::/\n", 3},
+           quota_case{"4:cpu,cpuacct:/\n", 0},      // -1: none
+           quota_case{"4:memory:/docker/abc\n", 0}, // not the cpu controller
+           quota_case{"4:cpu,cpuacct:/docker/abc\n0::/ci/job\n", 2},  // the smaller
+           quota_case{"garbage\n0::relative\n0::/../ci\n", 0},
+           quota_case{"", 0}}) {
+    EXPECT_EQ(cgroup_quota_cores(c.groups, r), c.cores) << c.groups;
+  }
+  fs::remove_all(root);
 }
 
 #if defined(__linux__)

@@ -7,6 +7,8 @@
 #include <exception>
 #include <functional>
 
+#include "base/cpu_quota.h"
+
 #if !defined(__EMSCRIPTEN__)
 #include <atomic>
 #include <chrono>
@@ -27,8 +29,9 @@
 #endif
 
 /// The cores the calling thread may run on (fewer than the machine has
-/// under taskset or a container's cpuset), 16 at most, 1 at least (1 where
-/// there are no threads, as in the web page's build).
+/// under taskset or a container's cpuset), and no more than its control
+/// groups' CPU quota gives (a container's --cpus): 16 at most, 1 at least
+/// (1 where there are no threads, as in the web page's build).
 inline unsigned cores_to_use() {
 #if defined(__EMSCRIPTEN__)
   return 1;
@@ -37,9 +40,9 @@ inline unsigned cores_to_use() {
 #if defined(__linux__)
   cpu_set_t mine;
   if (sched_getaffinity(0, sizeof mine, &mine) == 0 && CPU_COUNT(&mine) > 0) {
-    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&mine));
-    cores = cores == 0 ? allowed : std::min(cores, allowed);
+    cores = fewer_cores(cores, static_cast<unsigned>(CPU_COUNT(&mine)));
   }
+  cores = fewer_cores(cores, process_quota_cores());
 #endif
   return std::max(1u, std::min(16u, cores));
 #endif
