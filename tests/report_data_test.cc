@@ -339,6 +339,35 @@ std::string sink_file(const memory_sink& sink, const std::string& name) {
   return "";
 }
 
+// Asked for both, the report's page is drawn once onto the EPS and the SVG
+// page together: each the text it is when asked for alone, for the first
+// frequency's pages and a later one's.
+TEST(ReportPages, BothAtOnceAreEachAlone) {
+  std::string nec = nec_fragments::NEC_TOP;
+  for (const double f : {1200.0, 1300.0}) nec += nec_fragments::feed_tables(f, 5);
+  auto pages = [&](std::vector<const char*> files) {
+    std::vector<const char*> args = {"--dish=20", "--fd=0.4", "--nec=f.out"};
+    args.insert(args.end(), files.begin(), files.end());
+    memory_sink sink;
+    EXPECT_TRUE(nec_outcome(nec, args, -1, sink).stopped.ok());
+    return sink.files;
+  };
+  const auto both = pages({"--eps=p.eps", "--svg=p.svg"});
+  const auto eps = pages({"--eps=p.eps"});
+  const auto svg = pages({"--svg=p.svg"});
+  size_t compared = 0;
+  for (const auto& [name, text] : both) {
+    const bool is_eps = name.size() > 4 && name.compare(name.size() - 4, 4, ".eps") == 0;
+    for (const auto& [alone_name, alone_text] : is_eps ? eps : svg) {
+      if (alone_name != name) continue;
+      EXPECT_EQ(text, alone_text) << name;
+      EXPECT_EQ(text.compare(0, 5, is_eps ? "%!PS-" : "<?xml"), 0) << name;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 4u);  // both pages of both frequencies
+}
+
 // Many frequencies are worked out several at once: each frequency's rows of
 // the CSV are the rows of a report of that frequency alone, in the order of
 // the input, and the summary's figures the same.

@@ -64,6 +64,78 @@ std::string page_as_svg(const std::string& title, const std::function<void(page&
   return p.take();
 }
 
+namespace {
+
+/// A page that draws everything on two pages at once, in the same order.
+class both_pages : public page {
+ public:
+  both_pages(page& a, page& b) : a_(a), b_(b) {}
+  void digits(int n) override { a_.digits(n); b_.digits(n); }
+  void comment(const char* text) override { a_.comment(text); b_.comment(text); }
+  void gsave() override { a_.gsave(); b_.gsave(); }
+  void grestore() override { a_.grestore(); b_.grestore(); }
+  void translate(double x, double y) override { a_.translate(x, y); b_.translate(x, y); }
+  void rotate(int degrees) override { a_.rotate(degrees); b_.rotate(degrees); }
+  void line_width(int points) override { a_.line_width(points); b_.line_width(points); }
+  void color(double r, double g, double b, bool on, const char* eps) override {
+    a_.color(r, g, b, on, eps);
+    b_.color(r, g, b, on, eps);
+  }
+  void dash(const int* lengths, int count, bool on, const char* eps) override {
+    a_.dash(lengths, count, on, eps);
+    b_.dash(lengths, count, on, eps);
+  }
+  void move_to(plot_point p) override { a_.move_to(p); b_.move_to(p); }
+  void line_to(plot_point p, bool stroke_now) override {
+    a_.line_to(p, stroke_now);
+    b_.line_to(p, stroke_now);
+  }
+  void move_to_text(double x, double y, const char* eps) override {
+    a_.move_to_text(x, y, eps);
+    b_.move_to_text(x, y, eps);
+  }
+  void stroke() override { a_.stroke(); b_.stroke(); }
+  void circle(float radius) override { a_.circle(radius); b_.circle(radius); }
+  void font(const char* name, int size) override { a_.font(name, size); b_.font(name, size); }
+  void show(const std::string& text, const char* before, const char* after,
+            const std::string* eps_text) override {
+    a_.show(text, before, after, eps_text);
+    b_.show(text, before, after, eps_text);
+  }
+  void show_lambda(int size) override { a_.show_lambda(size); b_.show_lambda(size); }
+  void show_centered(const std::string& measured, const std::string& text, double y_inches,
+                     const std::string& eps_measured, const std::string& eps_text) override {
+    a_.show_centered(measured, text, y_inches, eps_measured, eps_text);
+    b_.show_centered(measured, text, y_inches, eps_measured, eps_text);
+  }
+
+ private:
+  page& a_;
+  page& b_;
+};
+
+}  // namespace
+
+std::pair<std::string, std::string> page_as_eps_and_svg(
+    const std::string& title, const std::function<void(page&)>& draw) {
+  whole_text out;
+  eps_page eps(out);
+  svg_page svg(title);
+  eps.begin_document(title);
+  both_pages both(eps, svg);
+  draw(both);
+  eps.end_document();
+  eps.finish();
+  return {std::move(out.text), svg.take()};
+}
+
+std::pair<std::string, std::string> report_pages(const feed_report& report,
+                                                 const feed_grid& feed,
+                                                 const std::string& title) {
+  return page_as_eps_and_svg(title,
+                             [&](page& p) { draw_report_page(p, report, feed, title); });
+}
+
 std::string report_page_eps(const feed_report& report, const feed_grid& feed,
                             const std::string& title) {
   return page_as_eps(title, [&](page& p) { draw_report_page(p, report, feed, title); });

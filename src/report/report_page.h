@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "plot/page.h"
 #include "report/feed_report.h"
@@ -13,6 +14,11 @@
 /// SVG text.
 std::string page_as_eps(const std::string& title, const std::function<void(page&)>& draw);
 std::string page_as_svg(const std::string& title, const std::function<void(page&)>& draw);
+
+/// The same page as both, drawn once onto the two at the same time: the
+/// same texts as each alone.
+std::pair<std::string, std::string> page_as_eps_and_svg(const std::string& title,
+                                                        const std::function<void(page&)>& draw);
 
 /// Draws the page of `report` onto `p` (after the document start).
 void draw_report_page(page& p, const feed_report& report, const feed_grid& feed,
@@ -25,6 +31,11 @@ std::string report_page_eps(const feed_report& report, const feed_grid& feed,
 /// The page as SVG text.
 std::string report_page_svg(const feed_report& report, const feed_grid& feed,
                             const std::string& title);
+
+/// The page as EPS and as SVG text, drawn once.
+std::pair<std::string, std::string> report_pages(const feed_report& report,
+                                                 const feed_grid& feed,
+                                                 const std::string& title);
 
 /// The page of the beam of `report` (which has one) as EPS or SVG text.
 std::string beam_page_eps(const feed_report& report, const std::string& title);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "base/at_once.h"
 #include "base/stop_signal.h"
@@ -300,6 +301,8 @@ class report_writer {
     if (report.has_offset) {
       if (!options_.eps_file.empty()) texts[0] = offset_page_eps(report, title);
       if (!options_.svg_file.empty()) texts[1] = offset_page_svg(report, title);
+    } else if (!options_.eps_file.empty() && !options_.svg_file.empty()) {
+      std::tie(texts[0], texts[1]) = report_pages(report, grid, title);
     } else {
       if (!options_.eps_file.empty()) texts[0] = report_page_eps(report, grid, title);
       if (!options_.svg_file.empty()) texts[1] = report_page_svg(report, grid, title);
