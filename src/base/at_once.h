@@ -68,11 +68,12 @@ inline bool& inside_at_once() {
 #if !defined(__EMSCRIPTEN__)
 /// The process's helper threads, made as they are first needed (or ahead,
 /// by start_helpers) and kept to its end: a thread costs tens of
-/// microseconds to make (40 to 60 on a virtual machine), about what a piece
-/// of work may take, so the caller makes only the first and each helper
-/// makes up to two more as it starts, while the caller goes on with its
-/// work. Between runs a helper waits by spinning a while (0.2 ms: a
-/// search's steps come sooner), then sleeps.
+/// microseconds to make (25 to 60 on a virtual machine, the first of a
+/// process some hundreds), about what a piece of work may take, so each
+/// helper makes up to two more as it starts, beside the thread that asked
+/// for them (which, ahead of the work, makes only the first and goes on).
+/// Between runs a helper waits by spinning a while (0.2 ms: a search's
+/// steps come sooner), then sleeps.
 class helper_pool {
  public:
   static helper_pool& get() {
@@ -98,22 +99,29 @@ class helper_pool {
     for (std::thread& t : all) t.join();
   }
 
-  /// At least `n` helpers, as far as threads can be had: the first made
-  /// here if none is being made, the others by the helpers as they start.
-  /// Returns how many there are now (those still being made join the runs
-  /// that begin once they are). Only from the thread that holds the pool
-  /// (try_hold).
-  size_t reserve(size_t n) {
+  /// At least `n` helpers, as far as threads can be had, made here and by
+  /// the helpers as they start, until all are made or being made; with
+  /// `ahead` (work to come, not yet a run) only the first is made here,
+  /// if none is being made, and the helpers make the others while the
+  /// caller goes on. Returns how many there are now (those still being
+  /// made join the runs that begin once they are). Only from the thread
+  /// that holds the pool (try_hold).
+  size_t reserve(size_t n, bool ahead = false) {
     if (planned_.load() < n) {
       bool make = false;
       {
         std::lock_guard<std::mutex> held(made_lock_);
         if (planned_.load() < n) {
           planned_.store(n);
-          make = in_making_ == 0;  // else the one being made makes more
+          make = !ahead || in_making_ == 0;  // else the one being made makes more
         }
       }
-      if (make) make_one();
+      if (make && ahead) {
+        make_one(true);
+      } else if (make) {
+        while (make_one(false)) {
+        }
+      }
     }
     return made_count_.load();
   }
@@ -235,9 +243,10 @@ class helper_pool {
     inside_at_once() = was_inside;
   }
 
-  /// Makes one more helper if the pool wants more: false when it wants no
-  /// more or none can be made (then it wants no more).
-  bool make_one() {
+  /// Makes one more helper if the pool wants more, which makes up to two
+  /// more itself as it starts when `makes_more`: false when the pool wants
+  /// no more or none can be made (then it wants no more).
+  bool make_one(bool makes_more) {
     {
       std::lock_guard<std::mutex> held(made_lock_);
       if (quit_.load() || claimed_ >= planned_.load()) return false;
@@ -252,9 +261,9 @@ class helper_pool {
         // it), and first until it is started elsewhere: its first run lets
         // it run anywhere, which the start must not undo.
         const auto placed = std::make_shared<std::atomic<bool>>(false);
-        helper = std::thread([this, seen = generation_.load(), placed] {
+        helper = std::thread([this, seen = generation_.load(), placed, makes_more] {
           while (!placed->load()) std::this_thread::yield();
-          for (int k = 0; k < 2 && make_one(); ++k) {
+          for (int k = 0; makes_more && k < 2 && make_one(true); ++k) {
           }
           serve(seen);
         });
@@ -332,7 +341,7 @@ inline void start_helpers(size_t n) {
 #if !defined(__EMSCRIPTEN__)
   helper_pool& pool = helper_pool::get();
   if (!pool.try_hold()) return;
-  pool.reserve(std::min<size_t>(n, threads_at_once() - 1));
+  pool.reserve(std::min<size_t>(n, threads_at_once() - 1), true);
   pool.release();
 #else
   (void)n;
