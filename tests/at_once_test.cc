@@ -254,15 +254,20 @@ TEST(AtOnce, TheThreadsAreAsManyAsTheCoresAllowed) {
     if (CPU_ISSET(c, &process)) cores.push_back(c);
   }
   if (cores.size() < 3) GTEST_SKIP() << "fewer than three cores";
+  // A CPU quota, where the tests run under one, lowers each count too.
+  auto expected = [](size_t allowed) {
+    const unsigned n = fewer_cores(static_cast<unsigned>(allowed), process_quota_cores());
+    return std::max(1u, std::min(16u, n));
+  };
   for (const size_t allowed : {size_t{1}, size_t{2}}) {
     cpu_set_t some;
     CPU_ZERO(&some);
     for (size_t k = 0; k < allowed; ++k) CPU_SET(cores[k], &some);
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
-    EXPECT_EQ(cores_to_use(), allowed);
+    EXPECT_EQ(cores_to_use(), expected(allowed));
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof process, &process), 0);
-  EXPECT_EQ(cores_to_use(), std::min<size_t>(16, cores.size()));
+  EXPECT_EQ(cores_to_use(), expected(cores.size()));
 }
 
 // A helper is started away from the core of the thread that makes it, then
