@@ -302,7 +302,9 @@ double dish_share(const feed_fields& fields, const offset_geometry& g, const fee
   in_pieces(share_steps::STEPS, PIECE, [&](size_t begin, size_t end) {
     // The interval's middle and half-width in each half-plane, worked out
     // side by side.
-    double across[PIECE] = {}, middle[PIECE], rise[PIECE] = {}, over[PIECE] = {}, half[PIECE];
+    // middle = atan2(across, along), half = atan2(rise, cos_radius).
+    double across[PIECE] = {}, rise[PIECE] = {}, middle[PIECE], half[PIECE];
+    double alongs[PIECE] = {}, cos_radii[PIECE] = {};
     bool meets[PIECE];
     const int n = static_cast<int>(end - begin);
     for (int j = 0; j < n; ++j) {
@@ -311,11 +313,11 @@ double dish_share(const feed_fields& fields, const offset_geometry& g, const fee
       const double reach = std::sqrt(along * along + across[j] * across[j]);
       meets[j] = reach > 0 && !(cos_radius > reach);  // else the half-plane misses the cap
       rise[j] = std::sqrt(std::max(0.0, reach * reach - cos_radius * cos_radius));
-      over[j] = along;
+      alongs[j] = along;
+      cos_radii[j] = cos_radius;
     }
-    core_math::atan2_many(across, over, middle, n);
-    for (int j = 0; j < n; ++j) over[j] = cos_radius;
-    core_math::atan2_many(rise, over, half, n);
+    core_math::atan2_many(across, alongs, middle, n);
+    core_math::atan2_many(rise, cos_radii, half, n);
     for (int j = 0; j < n; ++j) {
       const size_t k = begin + static_cast<size_t>(j);
       e_terms[k] = h_terms[k] = 0;

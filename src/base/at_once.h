@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 #if defined(__linux__)
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -196,13 +195,8 @@ class helper_pool {
   static bool room_for_helper() {
     rlimit limit;
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     char text[96];
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0) return false;
-    text[got] = '\0';
+    if (small_file_read("/proc/self/statm", text, sizeof text) == 0) return false;
     const double used = std::strtod(text, nullptr) * static_cast<double>(::sysconf(_SC_PAGESIZE));
     size_t stack = size_t(8) << 20;
     pthread_attr_t made;

@@ -13,20 +13,32 @@
 #include <unistd.h>
 #endif
 
+/// Reads the start of the file `name` (a file of the kernel's, read in one
+/// call) into `text`, at most `room` - 1 characters and a '\0' after them;
+/// returns how many, or 0 where it cannot be read. Allocates nothing: it
+/// serves where memory may be short.
+inline size_t small_file_read(const char* name, char* text, size_t room) {
+  if (room == 0) return 0;
+  text[0] = '\0';
+#if defined(__linux__)
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t got = ::read(fd, text, room - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  return static_cast<size_t>(got);
+#else
+  (void)name;
+  return 0;
+#endif
+}
+
 /// The text of the file `name` (at most 4 kB of it), or "" where it cannot
 /// be read.
 inline std::string small_file_text(const std::string& name) {
-#if defined(__linux__)
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
   char text[4096];
-  const ssize_t got = ::read(fd, text, sizeof text);
-  ::close(fd);
-  return got > 0 ? std::string(text, static_cast<size_t>(got)) : "";
-#else
-  (void)name;
-  return "";
-#endif
+  return std::string(text, small_file_read(name.c_str(), text, sizeof text));
 }
 
 /// The processors a quota of `quota` per `period` (the same unit) gives,
