@@ -208,16 +208,20 @@ TEST(ClassicBudget, IntegratesToTheExactHalfAngle) {
   }
 }
 
-// The BOR1 spillover of a cos^2 feed is 1 - cos^3 t0; also for the
-// shallowest dishes, whose half-angle takes less than one degree, one and
-// part of the next, or two and part of the third.
+// The BOR1 spillover of a cos^2 feed is 1 - cos^3 t0, and its aperture
+// efficiency the textbook integral's; also for the shallowest dishes, whose
+// half-angle takes less than one degree, one and part of the next, or two
+// and part of the third.
 TEST(Bor1Budget, TheSpilloverOfAShallowDishIsItsClosedForm) {
   const feed_grid feed = cosine_feed(2, 2);
   for (const double t0 : {0.6, 1.0, 1.5, 2.5, 3.25}) {
+    SCOPED_TRACE(t0);
     dish_figures dish;
     ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
     const double expected = 1 - std::pow(std::cos(t0 * PI / 180), 3);
-    EXPECT_NEAR(dish.bor1.spillover, expected, 2e-3 * expected) << t0;
+    EXPECT_NEAR(dish.bor1.spillover, expected, 2e-3 * expected);
+    const double aperture = integrate_feed(2, 2, 0, t0).bor1;
+    EXPECT_NEAR(dish.bor1.aperture, aperture, 2e-3 * aperture);
   }
 }
 

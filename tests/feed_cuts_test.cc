@@ -109,24 +109,32 @@ TEST(FeedCuts, ALongCutIsThinnedToWholeDegrees) {
 }
 
 // Without whole degrees to keep, a long cut keeps every k-th point, the
-// first and the last among them, and no more than 181.
+// first and the last among them, and no more than 181: also a cut just one
+// point too long for all to be kept, which must lose about half of them.
 TEST(FeedCuts, ALongCutWithoutWholeDegreesIsThinnedEvenly) {
-  std::string text = NEC_TOP + frequency_block(1296) + HEADING;
-  const int n = 600;  // 0.3 degrees apart, 0 to 179.7, then 180
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i <= n; ++i) {
-      const double t = i < n ? i * 0.3 : 180;
-      text += pass == 0 ? row(t, 0, 1 - t / 400, 0, 0, 0) : row(t, 90, 0, 0, 1 - t / 400, 180);
+  const struct {
+    int n;           ///< points at i * apart below 180, i = 0..n-1; then 180
+    double apart;    ///< degrees
+    size_t fewest;   ///< every k-th of the n + 1 points, k the least that keeps 181 at most
+  } cases[] = {{600, 0.3, 150}, {182, 0.99, 92}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::string text = NEC_TOP + frequency_block(1296) + HEADING;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i <= c.n; ++i) {
+        const double t = i < c.n ? i * c.apart : 180;
+        text += pass == 0 ? row(t, 0, 1 - t / 400, 0, 0, 0) : row(t, 90, 0, 0, 1 - t / 400, 180);
+      }
     }
-  }
-  const feed_cuts cuts = cuts_of(text);
-  const std::vector<double>& angle = cuts.e_plane.angle;
-  ASSERT_LE(angle.size(), 181u);
-  EXPECT_GE(angle.size(), 150u);
-  EXPECT_EQ(angle.front(), 0);
-  EXPECT_EQ(angle.back(), 180);
-  for (size_t i = 1; i + 1 < angle.size(); ++i) {
-    EXPECT_NEAR(angle[i] - angle[i - 1], angle[1] - angle[0], 1e-9) << i;
+    const feed_cuts cuts = cuts_of(text);
+    const std::vector<double>& angle = cuts.e_plane.angle;
+    ASSERT_LE(angle.size(), 181u);
+    EXPECT_GE(angle.size(), c.fewest);
+    EXPECT_EQ(angle.front(), 0);
+    EXPECT_EQ(angle.back(), 180);
+    for (size_t i = 1; i + 1 < angle.size(); ++i) {
+      EXPECT_NEAR(angle[i] - angle[i - 1], angle[1] - angle[0], 1e-9) << i;
+    }
   }
 }
 

@@ -198,6 +198,12 @@ TEST(FieldFiles, MalformedGridsAreRefusedWithTheLineAndWhatIsWrong) {
       {"components of another kind", field_format::cut, "cut\n0 30 4 0 7 1 2\n", "ICOMP 7", 2},
       {"a cut that ends early", field_format::cut, "cut\n0 30 4 0 1 1 2\n1 0 0 0\n", "ends after 1", 3},
       {"a point of three numbers", field_format::cut, "cut\n0 30 4 0 1 1 2\n1 0 0\n", "needs 4 numbers", 3},
+      // The count of a cut's points bounds what is read: a whole number, 2 to 3602.
+      {"one point", field_format::cut, "cut\n0 30 1 0 1 1 2\n1 0 0 0\n", "from 2 to 3602 points", 2},
+      {"a point and a half", field_format::cut, "cut\n0 30 2.5 0 1 1 2\n1 0 0 0\n",
+       "from 2 to 3602 points", 2},
+      {"too many points", field_format::cut, "cut\n0 0.05 3603 0 1 1 2\n1 0 0 0\n",
+       "from 2 to 3602 points", 2},
       {"no rows", field_format::table, "# only a comment\n", "no rows", 0},
   };
   for (const case_& c : cases) {

@@ -12,33 +12,6 @@ namespace {
 constexpr double STEP = PI / 180;  ///< one degree, radians
 constexpr double LN_10 = 2.302585092994045684;
 
-/// The integral of f over 0..`upper` degrees, f sampled at whole degrees
-/// (f[i] at i degrees, up to the whole degree at or above `upper`).
-template <typename T>
-T integrate(const T* f, double upper) {
-  const int whole = static_cast<int>(upper);
-  T sum = T();
-  int n = whole;  // intervals integrated by Simpson's rules
-  if (n == 1) {
-    sum = (f[0] + f[1]) * (STEP / 2);
-  } else if (n >= 2) {
-    int simpson = n % 2 == 0 ? n : n - 3;
-    T s = f[0] + f[simpson];
-    for (int i = 1; i < simpson; ++i) s += f[i] * (i % 2 ? 4.0 : 2.0);
-    sum = s * (STEP / 3);
-    if (simpson != n) {
-      sum += (f[simpson] + 3.0 * f[simpson + 1] + 3.0 * f[simpson + 2] + f[simpson + 3]) *
-             (3 * STEP / 8);
-    }
-  }
-  const double fraction = upper - whole;
-  if (fraction > 0) {
-    const T end = f[whole] + (f[whole + 1] - f[whole]) * fraction;
-    sum += (f[whole] + end) * (fraction * STEP / 2);
-  }
-  return sum;
-}
-
 /// sin(theta) and tan(theta/2) at whole degrees (tan taken as 0 at 180,
 /// where no dish reaches), worked out once.
 struct grid_geometry {
@@ -202,8 +175,12 @@ double bor1_power_integral(const grid& f, double upper, const double* cumulative
 
 namespace {
 
-/// Adds to `w` the weights that make sum w[i] f[i] the integral that
-/// `integrate` gives of f over 0..`upper` degrees, each term as it has it.
+/// Adds to `w` the weights that make sum w[i] f[i] the integral of f over
+/// 0..`upper` degrees, f sampled at whole degrees (f[i] at i degrees, up to
+/// the whole degree at or above `upper`): the whole degrees by Simpson's
+/// rule (its 3/8 rule over the last three of an odd count; the trapezoid
+/// over a single one), the part of a degree past them by the trapezoid to
+/// f interpolated linearly at `upper`.
 void add_weights(double upper, double* w) {
   const int whole = static_cast<int>(upper);
   const int n = whole;
