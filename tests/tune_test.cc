@@ -469,6 +469,29 @@ TEST(Tune, SearchesAtOnceKeepOneLogOfEveryRun) {
   EXPECT_DOUBLE_EQ(printed_best(dir), goal);
 }
 
+// A batch holds as many tasks as --tasks says, else as many as the search
+// would have runs (--max-evaluations, 100 when not given); writing it runs
+// nothing, so nec2c need not be there.
+TEST(Tune, AnEmittedBatchHasTheTasksAskedFor) {
+  folder dir;
+  dir.write("feed.nec", deck());
+  const struct {
+    const char* options;
+    size_t tasks;
+  } cases[] = {{"--tasks=6", 6}, {"--max-evaluations=5", 5}, {"--tasks=3 --max-evaluations=9", 3}, {"", 100}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string list = "tasks" + std::to_string(++n) + ".txt";
+    ASSERT_EQ(run(dir, std::string("'") + PARABEFF_TUNE_BINARY + "' feed.nec --vary=S=0.04:0.09 " +
+                           c.options + " --emit-tasks=" + list + " --task-dir=results" +
+                           std::to_string(n) + " -- --dish-m=3 --fd=0.4"),
+              0)
+        << dir.read("err.txt");
+    EXPECT_EQ(log_rows(dir, list).size() + 1, c.tasks);  // (log_rows leaves out the first line)
+  }
+}
+
 TEST(Tune, GnuParallelRunsAnEmittedBatchAndItIsCollected) {
   if (!have_nec2c()) GTEST_SKIP() << "nec2c is not installed";
   if (std::system("parallel --version 2>/dev/null | grep -q 'GNU parallel'") != 0) {
