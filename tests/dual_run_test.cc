@@ -60,6 +60,29 @@ TEST(DualRun, AnIsotropicFeedSpillsPastTheSubWhatTheClosedFormSays) {
   }
 }
 
+// The two reflectors' surface errors are independent: their rms adds as
+// a root sum of squares, and Ruze's factor exp(-(4 pi sigma / lambda)^2)
+// is that of the sum (10 GHz: a wavelength of 29.979 mm).
+TEST(DualRun, TheSubsSurfaceErrorAddsToTheMainsInRuzesFactor) {
+  temp_dir dir;
+  dir.write("e.txt", tapered(4));
+  dir.write("h.txt", tapered(4));
+  const double lambda_mm = 299.792458 / 10;
+  const struct {
+    const char* errors;
+    double main_mm, sub_mm;
+  } cases[] = {{"--surface-rms-mm=0.6", 0.6, 0}, {"--sub-surface-rms-mm=0.8", 0, 0.8},
+               {"--surface-rms-mm=0.6 --sub-surface-rms-mm=0.8", 0.6, 0.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    const nlohmann::json f = given_dish(dir, std::string("--dish-m=10 --fd=0.35 -F 10000 --dual=cassegrain "
+                                                         "--sub-diameter-m=1 --feed-angle=15 ") + c.errors);
+    const double sigma = std::hypot(c.main_mm, c.sub_mm) / lambda_mm;
+    const double ruze = std::exp(-std::pow(4 * PI * sigma, 2));
+    EXPECT_NEAR(f["bor1"]["given_dish"]["surface_percent"].get<double>(), 100 * ruze, 1e-6);
+  }
+}
+
 TEST(DualRun, ACassegrainAndAGregorianOfOneEquivalentParaboloidAgree) {
   temp_dir dir;
   dir.write("e.txt", tapered(40));

@@ -93,7 +93,7 @@ std::string table_file(bool co_cross, const std::string& frequency_line) {
 
 void expect_analytic(const far_field& f, double scale, double tolerance) {
   for (const auto& [t, p] : {std::pair<double, double>{0.1, 0.2}, {0.7, 1.9}, {1.3, 3.5},
-                             {2.2, 5.9}, {3.0, 0.05}, {0.02, 4.0}}) {
+                             {2.2, 5.9}, {3.0, 0.05}, {0.02, 4.0}, {3.135, 2.5}}) {
     complex et, ep;
     analytic(t, p, scale, et, ep);
     const field_value v = field_at(f, t, p);

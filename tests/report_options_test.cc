@@ -220,6 +220,21 @@ TEST(ReportOptions, AnOffsetDishOutsideItsRangesIsRefused) {
   }
 }
 
+// A rim's three lengths are each above 0 and at most 10000 metres: any one
+// of them out of range, or one missing, is refused as the option is read.
+TEST(ReportOptions, ARimOfLengthsOutOfRangeIsRefused) {
+  for (const char* rim : {"--rim-m=0,0.65,0.05", "--rim-m=0.6,0,0.05", "--rim-m=0.6,0.65,0",
+                          "--rim-m=0.6,0.65,-0.05", "--rim-m=10000.5,0.65,0.05",
+                          "--rim-m=0.6,10000.5,0.05", "--rim-m=0.6,0.65,10000.5", "--rim-m=0.6,0.65"}) {
+    const result<parsed_options> p = parse({"--offset", rim, "-F", "11700", "e.txt", "h.txt"});
+    ASSERT_FALSE(p.ok()) << rim;
+    EXPECT_EQ(p.why().exit_status(), 2);
+    EXPECT_NE(p.why().what.find("--rim-m takes WIDTH,HEIGHT,DEPTH"), std::string::npos)
+        << rim << ": " << p.why().what;
+  }
+  EXPECT_TRUE(parse({"--offset", "--rim-m=10000,10000,10000", "-F", "11700", "e.txt", "h.txt"}).ok());
+}
+
 // The defaults are the ones --help and the README give: Z0 50 ohms, the
 // ground 290 K, the sky 10 K, the receiver 35 K, the BOR1 tolerance 1 dB,
 // the sweep's largest shift 2 wavelengths, NEC-2's floor 60 dB.
