@@ -373,6 +373,22 @@ TEST(ShiftEfficiency, FractionalHalfAngleSumsToItsWholeDegrees) {
   EXPECT_NEAR(record.eff_with_phase[0], 2 / (t * t) * sum * sum / 2, 1e-5);
 }
 
+// A step's dish whose rim is at a zero of the amplitude ends the run as the
+// table's does; the dish a degree inside it is evaluated.
+TEST(ShiftEfficiency, ZeroAmplitudeAtTheEdgeIsAnIllegalLog) {
+  analysis_record record;
+  make_isotropic(record, 10, 0);
+  record.mean_amplitude[45] = 0;
+  must(record.compute_shift_efficiency(44.5, 0, 0));
+  EXPECT_GT(record.eff_with_phase[0], 0);
+  EXPECT_EXIT(
+      {
+        quiet_stdout();
+        end_on(record.compute_shift_efficiency(45.5, 1, 0));
+      },
+      ExitedWithCode(1), "^ illegal log\\(\\)$");
+}
+
 TEST(DisplacementSweep, StepsFromMinusMToPlusMAndPeaksAtThePhaseCentre) {
   // Both planes carry the path phase of a phase centre 0.52 wavelengths
   // toward the dish: with M = 2, step 63 shifts the feed by exactly that.
