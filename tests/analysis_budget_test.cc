@@ -293,6 +293,31 @@ TEST(Bor1Budget, AStepInThePatternKeepsEveryFactorInItsBounds) {
   }
 }
 
+// Within the degree of a step the power is taken as a straight line in dB
+// between its two levels: for a feed that is just that (1 to 30 degrees, then
+// falling 80 dB by 31 along a straight line in dB, then level), the BOR1
+// spillover of a rim inside that degree is the integral's, done here by
+// Simpson's rule over each piece.
+TEST(Bor1Budget, ARimInsideAStepTakesTheStepAsAStraightLineInDb) {
+  const double deg = PI / 180, fall = std::log(1e8) / deg;  // nepers a radian
+  feed_grid feed;
+  for (int i = 0; i < GRID_SIZE; ++i) {
+    feed.e_power[i] = feed.h_power[i] = i <= 30 ? 1.0 : 1e-8;
+    feed.e_phase[i] = feed.h_phase[i] = 0;
+  }
+  auto stepped = [&](double t) { return std::exp(-fall * (t - 30 * deg)) * std::sin(t); };
+  const double flat = simpson([](double t) { return std::sin(t); }, 0, 30 * deg);
+  const double total = flat + simpson(stepped, 30 * deg, 31 * deg) +
+                       1e-8 * simpson([](double t) { return std::sin(t); }, 31 * deg, PI);
+  for (const double t0 : {30.1, 30.25, 30.5, 30.9}) {
+    SCOPED_TRACE(t0);
+    dish_figures dish;
+    ASSERT_TRUE(figures_at(feed, unblocked(), t0, 0, dish));
+    const double inside = flat + simpson(stepped, 30 * deg, t0 * deg);
+    EXPECT_NEAR(dish.bor1.spillover, inside / total, 1e-9);
+  }
+}
+
 // The BOR1 blockage takes the disc of the feed out of the aperture as it
 // is, at a blocked half-angle that is seldom a whole degree.
 TEST(Bor1Budget, BlockageIsTheIntegralToTheExactBlockedAngle) {
