@@ -262,7 +262,22 @@ TEST(Tune, AMatchLimitIsMetAndThePageOfTheSweepsDraws) {
   if (std::system("command -v gs > /dev/null 2>&1") == 0) {
     EXPECT_EQ(run(dir, "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage sweep.eps"), 0) << dir.read("err.txt");
   }
-  EXPECT_NE(dir.read("sweep.svg").find("Each name from its best"), std::string::npos);
+  const std::string svg = dir.read("sweep.svg");
+  EXPECT_NE(svg.find("Each name from its best"), std::string::npos);
+  // Each name's sweep looks both ways from its best: the axis of the
+  // parts of the range (the only one of the page's scales that goes below
+  // 0; the goal's and the VSWR's do not) is marked below 0 and above it.
+  bool below = false, above = false;
+  for (size_t at = svg.find('>'); at != std::string::npos; at = svg.find('>', at + 1)) {
+    const size_t end = svg.find('<', at);
+    const std::string text = svg.substr(at + 1, end - at - 1);
+    char* stop = nullptr;
+    const double v = std::strtod(text.c_str(), &stop);
+    if (text.empty() || *stop != '\0') continue;
+    below = below || v < 0;
+    above = above || (v > 0 && v < 1);
+  }
+  EXPECT_TRUE(below && above) << svg;
 }
 
 TEST(Tune, GOverTAsTheGoalIsTheReportsGOverT) {
