@@ -392,6 +392,21 @@ TEST(Bor1Check, HoldsForTheBor1FormOnly) {
               1e-9);
   EXPECT_FALSE(doubled.check.holds(1));
   EXPECT_FALSE(check_bor1({}, 60).checked);
+  // The levels are below the co-polar peak, whatever the field's own scale
+  // (volts at NEC-2's range): the plane a thousand times over gives the
+  // same figures; its co-polar field halved at one angle, 6.02 dB there.
+  std::vector<plane45_point> louder = plane;
+  for (plane45_point& p : louder) {
+    p.nec_cross /= 2.0;
+    for (std::complex<double>* v : {&p.nec_co, &p.nec_cross, &p.bor1_co, &p.bor1_cross}) *v *= 1000.0;
+  }
+  const bor1_check_result scaled = check_bor1(louder, 60);
+  EXPECT_NEAR(scaled.check.field_difference_db, 0, 1e-9);
+  EXPECT_NEAR(scaled.check.co_difference_db, 0, 1e-9);
+  EXPECT_NEAR(scaled.check.nec_cross_db, exact.check.nec_cross_db, 1e-9);
+  EXPECT_NEAR(scaled.check.bor1_cross_db, exact.check.bor1_cross_db, 1e-9);
+  louder[10].nec_co /= 2.0;  // at 20 degrees
+  EXPECT_NEAR(check_bor1(louder, 60).check.co_difference_db, 20 * std::log10(2.0), 1e-9);
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--surface-rms=0.5", true}, bound_case{"--surface-rms=0.51", false},
                               bound_case{"--surface-rms-mm=1000", true, "-F1000"},
                               bound_case{"--surface-rms-mm=1000.5", false, "-F1000"},
+                              bound_case{"--galaxy-k=100000,100000", true, "--elevation=10"},
+                              bound_case{"--galaxy-k=0,10", true, "--elevation=10"},
+                              bound_case{"--galaxy-k=100000.5", false, "--elevation=10"},
+                              bound_case{"--galaxy-k=-1", false, "--elevation=10"},
+                              bound_case{"--galaxy-k=20,9.5", false, "--elevation=10"},
+                              bound_case{"--galaxy-k=20,100000.5", false, "--elevation=10"},
                               bound_case{"--sky-k=10000", true, "--elevation=10"},
                               bound_case{"--sky-k=10000.5", false, "--elevation=10"},
                               bound_case{"--ground-k=0", true, "--elevation=10"},
@@ -233,6 +239,16 @@ TEST(ReportOptions, ARimOfLengthsOutOfRangeIsRefused) {
         << rim << ": " << p.why().what;
   }
   EXPECT_TRUE(parse({"--offset", "--rim-m=10000,10000,10000", "-F", "11700", "e.txt", "h.txt"}).ok());
+  // The rim gives the dish whole: with any of the other way's lengths it
+  // is refused.
+  for (const char* other : {"--focal=8", "--focal-m=0.5", "--clearance=1", "--clearance-m=0.05"}) {
+    const result<parsed_options> p =
+        parse({"--offset", "--rim-m=0.6,0.65,0.05", other, "-F", "11700", "e.txt", "h.txt"});
+    ASSERT_FALSE(p.ok()) << other;
+    EXPECT_NE(p.why().what.find("by --rim-m or by --focal and --clearance, not both"),
+              std::string::npos)
+        << other << ": " << p.why().what;
+  }
 }
 
 // The defaults are the ones --help and the README give: Z0 50 ohms, the
