@@ -149,6 +149,11 @@ TEST(ReportOptions, AnOptionWithoutEffectIsRefused) {
                            "--half-angle=60"}),
                      "--half-angle"},
            mode_case{with({"--dish=20", "--fd=0.4"}), nullptr},
+           // an offset dish's lengths, each alone, without --offset
+           mode_case{with({"--dish=20", "--focal=8"}), "--focal"},
+           mode_case{with({"--dish=20", "--focal-m=0.5", "-F", "1296"}), "--focal"},
+           mode_case{with({"--dish=20", "--clearance=1"}), "--focal"},
+           mode_case{with({"--dish=20", "--feed-tilt=10"}), "--focal"},
            mode_case{with({"--dish=20", "--z0=75"}), "--z0"},
            mode_case{{"--dish=20", "--z0=75", "--nec=f.out"}, nullptr},
            mode_case{with({"--dish=20", "--bor1-tolerance=2"}), "--bor1-tolerance"},
