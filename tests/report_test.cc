@@ -813,6 +813,21 @@ TEST_F(Report, TheBeamTheSurfaceAndTheNoise) {
   EXPECT_LT(beam["beamwidth_e_deg"].get<double>(), 1.6 * 180 / std::acos(-1.0) / 20);
   EXPECT_GT(beam["sidelobe_e_db"].get<double>(), 17.5);  // tapered: below the uniform disc's
   EXPECT_GT(beam["cross_polar_45_db"].get<double>(), 10);
+  // The summary shows the same beam: each level (the JSON's dB below the
+  // peak, as a level) to 0.01 dB, at its angle to 0.001 degree.
+  auto at = [&](const char* db, const char* deg) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f dB at %.3f degrees", -beam[db].get<double>(),
+                  beam[deg].get<double>());
+    return std::string(text);
+  };
+  EXPECT_NE(r.out.find("  first sidelobe:   E-plane " + at("sidelobe_e_db", "sidelobe_e_deg") +
+                       ", H-plane " + at("sidelobe_h_db", "sidelobe_h_deg") + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  cross-polar peak: " + at("cross_polar_45_db", "cross_polar_45_deg")),
+            std::string::npos)
+      << r.out;
   // On the axis there is no cross-polar field (J2(0) = 0): an empty cell,
   // not a number; the co-polar cells are the gain. The rows after it are
   // all numbers.
