@@ -256,6 +256,28 @@ TEST(ReportOptions, ARimOfLengthsOutOfRangeIsRefused) {
   }
 }
 
+// A run's work is bounded before it is done: frequencies x focal lengths x
+// elevations at most 100000, the band's frequencies at most 5000; past a
+// bound the failure says what the run would take.
+TEST(ReportOptions, TheWorkOfARunIsBounded) {
+  const result<parsed_options> noise = parse({"--dish=20", "--elevation=0:90:1", "--nec=f.out"});
+  ASSERT_TRUE(noise.ok()) << noise.why().what;
+  ASSERT_EQ(noise->options.elevations.size(), 91u);
+  EXPECT_TRUE(check_work(noise->options, 1098).ok());  // 99918
+  const status past = check_work(noise->options, 1099);
+  ASSERT_FALSE(past.ok());
+  EXPECT_EQ(past.why().exit_status(), 2);
+  EXPECT_NE(past.why().what.find("takes 1099 or more x 1 x 91 = 100009 or more"), std::string::npos)
+      << past.why().what;
+  const result<parsed_options> band = parse({"--dish=20", "--band", "--nec=f.out"});
+  ASSERT_TRUE(band.ok()) << band.why().what;
+  EXPECT_TRUE(check_work(band->options, 5000).ok());
+  const status more = check_work(band->options, 5001);
+  ASSERT_FALSE(more.ok());
+  EXPECT_NE(more.why().what.find("--band takes at most 5000 frequencies"), std::string::npos)
+      << more.why().what;
+}
+
 // The defaults are the ones --help and the README give: Z0 50 ohms, the
 // ground 290 K, the sky 10 K, the receiver 35 K, the BOR1 tolerance 1 dB,
 // the sweep's largest shift 2 wavelengths, NEC-2's floor 60 dB.
