@@ -1138,6 +1138,43 @@ namespace {
 // An offset dish: the geometry from --focal and --clearance or from the
 // rim, the budget, the searches, the CSV over the tilts (or over f), the
 // page; the options that do not go with it are refused.
+// The summary tells the offset dish's geometry in the lengths it was given
+// (metres to 0.1 mm, wavelengths to 0.001): the focus is f + x^2 / 4f from
+// the rim at x from the axis, a rim 2 atan(x / 2f) off the parent's axis.
+TEST_F(Report, AnOffsetDishsGeometryIsToldInItsOwnLengths) {
+  const struct {
+    const char* dish;
+    double diameter, focal, clearance;
+    const char* unit;
+    int decimals;
+  } cases[] = {{"--dish=20 --focal=14 --clearance=2", 20, 14, 2, " wavelengths", 3},
+               {"--dish-m=0.6 --focal-m=0.5 --clearance-m=0.06 -F 11700", 0.6, 0.5, 0.06, " m", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dish);
+    const run_result r = report(dir, std::string("--offset ") + c.dish + " e.txt h.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double near = c.clearance, far = c.clearance + c.diameter, f = c.focal;
+    const double near_deg = 2 * std::atan(near / (2 * f)) * 180 / M_PI,
+                 far_deg = 2 * std::atan(far / (2 * f)) * 180 / M_PI;
+    char lengths[300], angles[200], focus[300];
+    std::snprintf(lengths, sizeof lengths,
+                  "Offset dish: diameter %.*f%s, parent focal length %.*f%s, clearance %.*f%s\n",
+                  c.decimals, c.diameter, c.unit, c.decimals, f, c.unit, c.decimals, near, c.unit);
+    std::snprintf(angles, sizeof angles,
+                  "  rim angles from the parent's axis: near %.2f, far %.2f degrees; bisector %.2f "
+                  "degrees, half-angle %.2f,",
+                  near_deg, far_deg, (near_deg + far_deg) / 2, (far_deg - near_deg) / 2);
+    std::snprintf(focus, sizeof focus,
+                  "  focus: %.*f%s from the near rim, %.*f%s from the far rim, %.*f%s above the "
+                  "parent's vertex\n",
+                  c.decimals, f + near * near / (4 * f), c.unit, c.decimals, f + far * far / (4 * f),
+                  c.unit, c.decimals, f, c.unit);
+    for (const char* line : {lengths, angles, focus}) {
+      EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+  }
+}
+
 TEST_F(Report, AnOffsetDish) {
   const run_result r = report(dir, "--offset --dish=30 --focal=20 --clearance=3 --csv=o.csv "
                                    "--json=o.json --svg=o.svg --eps=o.eps e.txt h.txt");
