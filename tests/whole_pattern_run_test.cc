@@ -118,7 +118,8 @@ TEST(WholePatternRun, Nec2cModelsSpillWhatTheirOwnRowsSay) {
     SCOPED_TRACE(deck);
     temp_dir dir;
     run_deck(dir, deck);
-    const run_result r = report(dir, "--nec=feed.out --dish=13 --half-angle=64 --whole-csv=w.csv --json=w.json");
+    const run_result r =
+        report(dir, "--nec=feed.out --dish=13 --feed=1.5 --half-angle=64 --whole-csv=w.csv --json=w.json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Whole pattern"), std::string::npos);
     const auto row = csv_row(read_file(dir.path("w.csv")));
@@ -143,6 +144,14 @@ TEST(WholePatternRun, Nec2cModelsSpillWhatTheirOwnRowsSay) {
     EXPECT_NEAR(column(row, "aperture_percent"), 100 * product, 1e-9);
     EXPECT_GE(column(row, "best_aperture_percent"), column(row, "aperture_percent") - 1e-9);
     const nlohmann::json j = nlohmann::json::parse(read_file(dir.path("w.json")));
+    // The JSON has the CSV's figures; the feed's disc shadows the dish.
+    const nlohmann::json& at = j["feeds"][0]["whole"]["at"];
+    for (const char* factor : {"spillover_percent", "polarization_percent", "illumination_percent",
+                               "phase_percent", "blockage_percent", "surface_percent",
+                               "aperture_percent"}) {
+      EXPECT_NEAR(at[factor].get<double>(), column(row, factor), 1e-9) << factor;
+    }
+    EXPECT_LT(column(row, "blockage_percent"), 99.9);
     const double bor1_spillover = j["feeds"][0]["whole"]["bor1_spillover_percent"];
     if (std::string(deck) == "two_dipoles_whole") {
       EXPECT_GT(std::fabs(bor1_spillover - expected), 1.0);
