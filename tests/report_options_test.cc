@@ -43,6 +43,8 @@ TEST(ReportOptions, RangesHoldAtTheirBounds) {
                               bound_case{"--dish-m=10000.5", false, "-F1000"},
                               bound_case{"--dish-m=0", false, "-F1000"},
                               bound_case{"--feed-m=0", true, "-F1000"},
+                              // a feed in metres beside a dish in wavelengths
+                              bound_case{"--feed-m=1", true, "-F1000"},
                               bound_case{"--feed-m=10000.5", false, "-F1000"},
                               bound_case{"--beam-span=90", true}, bound_case{"--beam-span=90.5", false},
                               bound_case{"--beam-span=0", false},

@@ -180,6 +180,31 @@ TEST_F(Report, TheTablesAreParabeffsTableAndTheFilesReadBack) {
     }
     EXPECT_NEAR(b["aperture_percent"].get<double>(), 100 * product, 1e-9);
   }
+  // Each budget's best dish is one of the rows, member for member (the
+  // rows and the dishes are written apart); every dish's classic TOTAL is
+  // the product of its factors, and its BOR1 aperture efficiency of its own.
+  for (const char* budget : {"classic", "bor1"}) {
+    SCOPED_TRACE(budget);
+    const json& best_dish = feed[budget]["best_dish"];
+    size_t same = 0;
+    for (const json& row : feed["rows"]) same += row == best_dish;
+    EXPECT_EQ(same, 1u) << best_dish;
+    for (const char* dish : {"best_dish", "best_position", "given_dish"}) {
+      SCOPED_TRACE(dish);
+      const json& c = feed[budget][dish]["classic"];
+      EXPECT_NEAR(c["total_percent"].get<double>(),
+                  c["illumination_percent"].get<double>() * c["spillover_percent"].get<double>() *
+                      c["blockage_percent"].get<double>() / 1e4,
+                  1e-9);
+      const json& b = feed[budget][dish]["bor1"];
+      double product = 1;
+      for (const char* factor : {"spillover_percent", "polarization_percent",
+                                 "illumination_percent", "phase_percent", "blockage_percent"}) {
+        product *= b[factor].get<double>() / 100;
+      }
+      EXPECT_NEAR(b["aperture_percent"].get<double>(), 100 * product, 1e-9);
+    }
+  }
   // The summary's BOR1 factors are the JSON's, rounded.
   const json& best_bor1 = feed["bor1"]["best_dish"]["bor1"];
   char factors[200];

@@ -153,6 +153,14 @@ TEST(WholePatternRun, Nec2cModelsSpillWhatTheirOwnRowsSay) {
     }
     EXPECT_LT(column(row, "blockage_percent"), 99.9);
     const double bor1_spillover = j["feeds"][0]["whole"]["bor1_spillover_percent"];
+    // The summary tells how far the whole pattern is from the BOR1 budget
+    // of the same place, in points.
+    const double bor1_aperture = j["feeds"][0]["whole"]["bor1_aperture_percent"];
+    char points[120];
+    std::snprintf(points, sizeof points, ": the whole pattern %.2f points (spillover %.2f)\n",
+                  at["aperture_percent"].get<double>() - bor1_aperture,
+                  at["spillover_percent"].get<double>() - bor1_spillover);
+    EXPECT_NE(r.out.find(points), std::string::npos) << points << r.out;
     if (std::string(deck) == "two_dipoles_whole") {
       EXPECT_GT(std::fabs(bor1_spillover - expected), 1.0);
     } else {
