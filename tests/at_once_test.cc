@@ -220,6 +220,9 @@ TEST(AtOnce, TheProcessorsOfACpuQuota) {
   put("cpu,cpuacct/cpu.cfs_period_us", "100000\n");
   put("cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "250000\n");
   put("cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
+  // And mounted as cpu alone.
+  put("cpu/job/cpu.cfs_quota_us", "50000\n");
+  put("cpu/job/cpu.cfs_period_us", "100000\n");
   const std::string r = root.string();
   struct quota_case {
     const char* groups;
@@ -233,6 +236,7 @@ TEST(AtOnce, TheProcessorsOfACpuQuota) {
            quota_case{"0::/gone\n", 0},             // no such group: nothing read
            quota_case{"4:cpu,cpuacct:/docker/abc\n0::/\n", 3},
            quota_case{"4:cpu,cpuacct:/\n", 0},      // -1: none
+           quota_case{"3:cpu:/job\n", 1},             // half a processor: one
            quota_case{"4:memory:/docker/abc\n", 0}, // not the cpu controller
            quota_case{"4:cpu,cpuacct:/docker/abc\n0::/ci/job\n", 2},  // the smaller
            quota_case{"garbage\n0::relative\n0::/../ci\n", 0},

@@ -104,10 +104,14 @@ inline unsigned cgroup_quota_cores(const std::string& groups, const std::string&
       at = comma + 1;
     }
     if (!has_cpu) continue;
-    for (const std::string& mount : {root + "/" + controllers, root + "/cpu"}) {
+    // Mounted under its controllers' names, or as cpu (once, when that is
+    // the same folder).
+    const std::string named = root + "/" + controllers, plain = root + "/cpu";
+    for (const std::string* mount : {&named, &plain}) {
+      if (mount == &plain && plain == named) continue;
       each_level(path, [&](const std::string& level) {
-        const std::string quota = small_file_text(mount + level + "/cpu.cfs_quota_us");
-        const std::string period = small_file_text(mount + level + "/cpu.cfs_period_us");
+        const std::string quota = small_file_text(*mount + level + "/cpu.cfs_quota_us");
+        const std::string period = small_file_text(*mount + level + "/cpu.cfs_period_us");
         if (quota.empty() || period.empty()) return;
         cores = fewer_cores(cores, quota_cores(std::strtod(quota.c_str(), nullptr),
                                                std::strtod(period.c_str(), nullptr)));
